@@ -1,0 +1,24 @@
+# The two commands of a fresh machine: `make test` and `make demo`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build test sanitize demo clean
+
+all: build
+
+build:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+sanitize:
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+demo: build
+	@sh examples/demo.sh build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,28 @@
+// The four console shapes both programs use: the framed title box, status
+// lines, hints and the fatal error.
+#pragma once
+
+#include <string_view>
+#include <string>
+
+#include "platform/console.h"
+
+namespace qv {
+
+// Thrown by FatalError; the program's entry point catches it and exits 1.
+struct FatalStop {
+  std::string message;
+};
+
+inline constexpr const char* kProgramVersion = "2.0.1 alpha 7";
+inline constexpr const char* kProgramName = "Quorvik";
+
+void ShowBanner(Console& console, std::string_view title);
+void ShowStatus(Console& console, std::string_view text);
+void ShowHint(Console& console, std::string_view text);
+[[noreturn]] void FatalError(Console& console, std::string_view message);
+
+// The one-line report of an unhandled file failure.
+std::string DescribeIoFailure(int error, std::string_view action, std::string_view path);
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+// Conversions between texts and numbers, field filling, the normal form of a
+// FidoNet address, the token filter and the working-time setting. Texts are
+// code page 866 bytes of at most 255 characters. None of these reports an
+// error: bad input gives 0 or a shorter text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr size_t kMaxText = 255;
+
+// The first `width` bytes of a text (the one place a field width is applied).
+std::string Cut(std::string_view text, size_t width);
+
+// Adds blanks up to `width`: after the text for side 0, in front for side 1.
+std::string PadText(std::string_view text, int16_t width, int side);
+std::string IntToText(int64_t value);
+int32_t TextToInt(std::string_view text);
+// Two decimals, halves away from zero after rounding to 15 significant
+// digits; never "-0.00"; non-finite values give "0.00".
+std::string RealToText(double value);
+double TextToReal(std::string_view text);
+// zone:net/node.point of the first four digit groups.
+std::string NormalizeAddress(std::string_view text);
+// Keeps A-Z a-z 0-9, bytes 128-159 and - + _ = / : . # @ $ % ( ).
+std::string CleanToken(std::string_view text);
+// Like CleanToken, but keeps '*' too (for @Define expressions).
+std::string CleanExpression(std::string_view text);
+int32_t ParseWorkTime(std::string_view text);
+
+// Rounding to a whole number, halves to the even neighbour; values outside
+// the 32-bit range saturate and NaN gives 0.
+int32_t RoundEven(double value);
+// Wraps to the low 16 bits, as a signed 16-bit number.
+int16_t Low16(int64_t value);
+
+// Plain substring test; an empty needle is never contained.
+bool Contains(std::string_view text, std::string_view needle);
+// 1-based position of needle in text, 0 when absent or needle empty.
+size_t Pos(std::string_view needle, std::string_view text);
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+// The date of the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace qv {
+
+struct Date {
+  uint16_t Year = 0;
+  uint16_t Month = 0;
+  uint16_t Day = 0;
+  uint16_t DayOfWeek = 0;  // 0 = Sunday
+};
+
+// Day of the week (0 = Sunday) of a Gregorian date.
+uint16_t DayOfWeekOf(int year, int month, int day);
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
+// Parses "YYYY-MM-DD" (a real calendar date, years 1980 to 2099).
+std::optional<Date> ParseIsoDate(std::string_view text);
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // nullopt only when QUORVIK_DATE is set and is not a valid date.
+  virtual std::optional<Date> Today() = 0;
+};
+
+// The name of the environment variable that fixes the date of a run.
+inline constexpr const char* kDateVariable = "QUORVIK_DATE";
+
+}  // namespace qv

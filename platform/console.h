@@ -1,0 +1,83 @@
+// The console: a model of the 80x25 colour text page that every write
+// updates, in front of the real terminal. Texts are code page 866 bytes; only
+// the terminal converts them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// Palette numbers of the 16-colour text screen that the programs use.
+enum Colour : uint8_t {
+  kGrey = 7,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightRed = 12,
+  kYellow = 14,
+  kWhite = 15,
+};
+
+// The 4096-byte colour text page: 2000 character/colour pairs row by row,
+// then 96 bytes that belong to no row; cursor column and row are 0-based.
+struct TextPage {
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr size_t kBytes = 4096;
+  std::array<uint8_t, kBytes> bytes{};
+  int column = 0;
+  int row = 0;
+
+  uint8_t CharAt(int col, int r) const { return bytes[(r * kColumns + col) * 2]; }
+  uint8_t ColourAt(int col, int r) const { return bytes[(r * kColumns + col) * 2 + 1]; }
+  std::string RowText(int r) const;  // the 80 characters of a row
+};
+
+// The device behind the page model.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  virtual void Put(std::string_view cp866, uint8_t colour) = 0;
+  virtual void LineEnd() = 0;
+  virtual void Clear() = 0;
+  // Shows a saved page again, cursor included.
+  virtual void Redraw(const TextPage& page) = 0;
+  virtual void Flush() {}
+};
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal);
+
+  void SetColour(uint8_t colour) { colour_ = colour; }
+  uint8_t CurrentColour() const { return colour_; }
+  void Write(std::string_view text);                  // in the current colour
+  void Write(uint8_t colour, std::string_view text);  // sets the colour first
+  void LineEnd();
+  // Ends the current line unless the cursor already stands at its start.
+  void EndLine();
+  void Clear();
+  // Output of a started program: goes to the page and the terminal as is.
+  void ProgramOutput(std::string_view bytes);
+
+  const TextPage& Page() const { return page_; }
+  void RestorePage(const TextPage& page);
+  Terminal& Device() { return terminal_; }
+
+ private:
+  void PutByte(uint8_t byte);
+  void NewLine();
+  Terminal& terminal_;
+  TextPage page_;
+  uint8_t colour_ = kGrey;
+};
+
+// Code page 866 to UTF-8, byte by byte (the lower half is ASCII).
+std::string Cp866ToUtf8(std::string_view cp866);
+// UTF-8 to code page 866; characters it lacks become '?'.
+std::string Utf8ToCp866(std::string_view utf8);
+
+}  // namespace qv

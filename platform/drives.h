@@ -1,0 +1,22 @@
+// Disk drives and their space.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+struct DriveSpace {
+  char letter = 'C';
+  int64_t free_bytes = -1;   // -1 when the drive cannot be asked
+  int64_t total_bytes = -1;
+};
+
+class Drives {
+ public:
+  virtual ~Drives() = default;
+  // The station's hard disks, lettered C: upward, in order.
+  virtual std::vector<DriveSpace> List() = 0;
+};
+
+}  // namespace qv

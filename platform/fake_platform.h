@@ -1,0 +1,123 @@
+// Fakes of the platform for unit tests: an in-memory file system, a fixed
+// clock, a terminal that records what was shown, scripted programs and a
+// fixed drive list.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class FakeFileSystem : public FileSystem {
+ public:
+  // Paths are normalised like the host's: backslashes become '/', a leading
+  // "./" is dropped, and an existing file is found whatever its letter case.
+  void Put(const std::string& path, std::string content);
+  void MakeDirectory(const std::string& path);
+  bool Has(const std::string& path) const;
+  std::string Get(const std::string& path) const;  // "" when missing
+  const std::map<std::string, std::string>& Files() const { return files_; }
+  // Makes the n-th later call of `operation` ("write", "create", "rename",
+  // "sync", "close", "append") fail with `error`; -1 disables.
+  void FailOn(const std::string& operation, int nth, int error);
+  // Files that may not be created or written (a read-only folder or file).
+  void MakeReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
+
+  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) override;
+  std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) override;
+  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error = nullptr) override;
+  std::optional<int64_t> Size(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  int Erase(const std::string& path) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Truncate(const std::string& path, int64_t size) override;
+  int SyncDirectory(const std::string& dir) override;
+  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
+
+  // Internal: a fault check by the fake's files.
+  int Fault(const std::string& operation);
+
+ private:
+  friend class FakeOutputFile;
+  std::string Key(const std::string& path) const;
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
+  std::set<std::string> read_only_;
+  struct FaultPlan {
+    int countdown = -1;
+    int error = 0;
+  };
+  std::map<std::string, FaultPlan> faults_;
+};
+
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(Date date) : date_(date) {}
+  FixedClock(int year, int month, int day);
+  std::optional<Date> Today() override { return date_; }
+  void Set(Date date) { date_ = date; }
+
+ private:
+  std::optional<Date> date_;
+};
+
+// Records the console: the plain text with '\n' line ends, and the colour of
+// every piece.
+class RecordingTerminal : public Terminal {
+ public:
+  struct Piece {
+    std::string text;
+    uint8_t colour;
+  };
+  void Put(std::string_view cp866, uint8_t colour) override;
+  void LineEnd() override;
+  void Clear() override;
+  void Redraw(const TextPage& page) override;
+
+  std::string text;  // everything shown since the last Clear, '\n' line ends
+  std::vector<Piece> pieces;
+  int clears = 0;
+  int redraws = 0;
+};
+
+class FakeProcesses : public Processes {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                    Console& console) override;
+  std::optional<std::string> GetEnv(const std::string& name) override;
+  void Sleep(uint32_t milliseconds) override { slept.push_back(milliseconds); }
+
+  std::vector<Call> calls;
+  std::vector<uint32_t> slept;
+  std::map<std::string, std::string> env;
+  // What a started program does; default: prints nothing and exits 0.
+  std::function<ProgramResult(const Call&, Console&)> behaviour;
+};
+
+class FakeDrives : public Drives {
+ public:
+  std::vector<DriveSpace> List() override { return drives; }
+  std::vector<DriveSpace> drives;
+};
+
+// A whole fake platform in one object.
+struct FakePlatform {
+  FakeFileSystem files;
+  FixedClock clock{2026, 12, 23};
+  RecordingTerminal terminal;
+  Console console{terminal};
+  FakeProcesses processes;
+  FakeDrives drives;
+  Platform platform{files, clock, console, processes, drives};
+};
+
+}  // namespace qv

@@ -1,0 +1,144 @@
+// Files as the system sees them: byte streams, DOS text lines, directory
+// listings and the atomic replace of a state file. Paths are as written in
+// settings and templates; the file system implementation maps them to the
+// host (a backslash is a separator, letter case is forgiven for existing
+// files).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// A failure of a file operation that the caller does not handle itself: the
+// program ends with a one-line report naming the error, and the error number
+// becomes the exit status.
+struct IoFailure {
+  int error;           // the operating system's error number (never 0)
+  std::string action;  // what failed, e.g. "write" or "rename"
+  std::string path;
+};
+
+[[noreturn]] void ThrowIoFailure(int error, std::string action, std::string path);
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to n bytes; 0 means the end of the file. Throws IoFailure.
+  virtual size_t Read(char* data, size_t n) = 0;
+  virtual int64_t Size() = 0;
+  virtual void Seek(int64_t offset) = 0;
+};
+
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(std::string_view bytes) = 0;  // throws IoFailure
+  virtual void Sync() = 0;                         // to disk; throws IoFailure
+  virtual void Close() = 0;                        // throws IoFailure
+};
+
+struct DirEntry {
+  std::string name;  // as stored in the directory, no folder part
+  int64_t size = 0;  // 0 for directories
+  bool directory = false;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Each returns null when the file cannot be opened; *error gets the reason.
+  virtual std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) = 0;
+  virtual std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) = 0;
+  // Opens an existing file for appending; null when it does not exist.
+  virtual std::unique_ptr<OutputFile> OpenAppend(const std::string& path,
+                                                 int* error = nullptr) = 0;
+  virtual std::optional<int64_t> Size(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual int Erase(const std::string& path) = 0;  // 0 or the error number
+  // Renames, replacing an existing target in one step. 0 or the error number.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Truncate(const std::string& path, int64_t size) = 0;
+  virtual int SyncDirectory(const std::string& dir) = 0;
+  // Entries of dir (empty = current folder) whose names match a DOS wildcard
+  // such as "*.set" or "*.*", ignoring letter case, sorted by name.
+  virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
+};
+
+// DOS wildcard match ('*' and '?'), ignoring the letter case of a-z.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The folder part of a path as written ("C:\T-MAIL\T-MAIL.LOG" -> "C:\T-MAIL\"),
+// empty for a bare name. Either separator counts.
+std::string FolderOf(const std::string& path);
+
+// Reads a DOS text file line by line: lines end at CR LF or a bare LF, a last
+// line without a line end is a line, a ^Z as the last byte ends the file, and
+// a line longer than the limit reads as its first `limit` bytes with the rest
+// of that line skipped.
+class TextReader {
+ public:
+  explicit TextReader(std::unique_ptr<InputFile> file, size_t limit = 255);
+  // False at the end of the file. Throws IoFailure on a read failure.
+  bool ReadLine(std::string& line);
+  // True when no byte is left to read (the text-file end of DOS).
+  bool AtEnd();
+  // Byte offset of the next unread byte.
+  int64_t Offset() const { return offset_; }
+  // Moves to a byte offset, dropping buffered data.
+  void Seek(int64_t offset);
+  // The whole next line, however long (for copying lines unchanged).
+  bool ReadFullLine(std::string& line);
+
+ private:
+  bool Fill();
+  bool ReadLineLimited(std::string& line, size_t limit);
+  std::unique_ptr<InputFile> file_;
+  size_t limit_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  int64_t offset_ = 0;
+  bool eof_ = false;
+};
+
+// Writes text lines ended by CR LF.
+class TextWriter {
+ public:
+  explicit TextWriter(std::unique_ptr<OutputFile> file);
+  ~TextWriter();
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);
+  void Flush();
+  void Sync();
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+  std::string pending_;
+};
+
+// Opens a text file for appending so that a new line never glues onto the old
+// last one: a final ^Z is dropped and an unterminated last line is ended.
+// Null when the file does not exist.
+std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& path,
+                                           int* error = nullptr);
+
+// Replaces `path` atomically: `write` fills a temporary file in the same
+// folder (named `temp_name`, or "<name>.$$$" when empty), which is synced,
+// renamed over the target and the folder synced. Throws IoFailure; on any
+// failure the old file is untouched and the temporary file removed.
+void ReplaceFile(FileSystem& fs, const std::string& path,
+                 const std::function<void(OutputFile&)>& write,
+                 const std::string& temp_name = "");
+
+// Reads a whole (small) file; nullopt when it cannot be opened.
+std::optional<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);
+
+}  // namespace qv

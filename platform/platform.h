@@ -1,0 +1,40 @@
+// Everything that touches the outside world, in one bundle that the steps
+// receive. Tests put fakes in it (fake_platform.h).
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+
+#include <memory>
+
+namespace qv {
+
+struct Platform {
+  FileSystem& files;
+  Clock& clock;
+  Console& console;
+  Processes& processes;
+  Drives& drives;
+};
+
+// The host's implementations, owned together.
+class HostPlatform {
+ public:
+  HostPlatform();
+  ~HostPlatform();
+  Platform& Get() { return *platform_; }
+
+ private:
+  std::unique_ptr<FileSystem> files_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Processes> processes_;
+  std::unique_ptr<Drives> drives_;
+  std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace qv

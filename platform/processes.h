@@ -1,0 +1,35 @@
+// Started programs, the environment and pauses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Console;
+
+struct ProgramResult {
+  bool started = false;
+  int start_error = 0;  // the error number when the program could not be started
+  int exit_status = 0;  // meaningful when started
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Starts `program` by its path taken literally (no search path), in the
+  // current directory, with the given arguments, and waits for its end. Its
+  // output reaches the console.
+  virtual ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                            Console& console) = 0;
+  virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
+  virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+// Splits a DOS command tail into arguments the way a C runtime does: blanks
+// separate, a pair of double quotes groups and is removed.
+std::vector<std::string> SplitCommandTail(const std::string& tail);
+
+}  // namespace qv

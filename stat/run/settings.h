@@ -1,0 +1,57 @@
+// The run's configuration: the settings file's values, the language set's
+// phrases and the notify list, filled once by Initialize.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct Settings {
+  std::string FileName;  // the settings file chosen from the command line
+  bool Debug = false;
+  bool ScreenShot = false;
+  std::string From_Field;
+  std::string To_Field;
+  std::string Log_Path;
+  std::string Outbound_Path;
+  int32_t LogFile_Size_Limit = 0;
+  bool Purge_LogFile = false;
+  int32_t ArchiveFile_Size_Limit = 0;
+  bool Purge_ArchiveFile = false;
+  std::string PostProgram_Directory;
+  std::string PostProgram_Template;
+  bool Post_Statistics = true;
+  bool Erase_Statistics = true;
+  std::string Network_Address;
+  std::string Sysop_Name;
+  std::string Station_Name;
+  std::string Report_Area;
+  std::string Template_FileName;
+  std::string LangSet;
+  std::string Archive_Name;
+  int32_t WorkMinutes = 0;    // lowered by Tuning by the day's lost time
+  int16_t WorkStartHour = 0;
+  double Min_Cost = 0;
+  double Free_Minutes = 0;
+  std::string BusyGraph_UsedChar;     // at most one character
+  std::string BusyGraph_NotUsedChar;  // at most one character
+  std::string Digits_Divider;
+  std::vector<std::string> NotifyList;  // normalised addresses, at most 20 characters
+};
+
+inline constexpr size_t kMaxNotifyEntries = 62;
+
+struct LanguageSet {
+  std::string OutgoingCall_Text;
+  std::string IncomingCall_Text;
+  std::string Failure_Text;
+  std::string Using_Text;
+  std::string Bytes_Text;
+  std::string Time_Text;
+  std::string Cancelled_Text;
+  std::string LanguageSet_Caption;
+};
+
+}  // namespace qv

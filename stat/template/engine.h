@@ -1,0 +1,38 @@
+// The template interpreter and the directives it carries out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace qv {
+
+struct Run;
+
+void TemplateEngine(Run& run, const std::string& template_file);
+// The only way report text is written; dropped while no report is open.
+void ReportWrite(Run& run, std::string_view text);
+void ReportWriteLine(Run& run, std::string_view text);
+// Closes a report file left open at the end of the run.
+void CloseReportAtEnd(Run& run);
+
+// Cludge table.
+void ClearCludgeTable(Run& run);
+void SetValue(Run& run, std::string_view name, std::string_view value);
+std::optional<std::string> LookupCludge(const Run& run, std::string_view name);
+void DefineCludge(Run& run, const std::string& name, const std::string& expression,
+                  const std::string& type);
+std::string GroupDigits(const Run& run, std::string_view text);
+
+// Conditions.
+bool Compare(Run& run, const std::string& expression, const std::string& type);
+void SkipToEndIf(TextReader& template_file);
+
+// Header, signature and tear line.
+void Header(Run& run);
+void WriteTearLine(Run& run, std::string_view text);
+void WriteSignature(Run& run);
+
+}  // namespace qv
