@@ -4,6 +4,7 @@
 # STATION_CASE holds
 #   source    the station's input folder, relative to the repository (or a
 #             folder "station/" beside it)
+#   overlay/  (optional) files copied over the source, e.g. other settings
 #   runs      one run per line: the date (YYYY-MM-DD) and any arguments
 #   outputs   the files to compare after the last run, one per line
 #   expected/ their expected bytes; console.txt is the console of every run
@@ -26,6 +27,7 @@ fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-$name.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 cp -R "$src/." "$scratch/"
+if [ -d "$case_dir/overlay" ]; then cp -R "$case_dir/overlay/." "$scratch/"; fi
 
 cd "$scratch"
 n=0
