@@ -17,16 +17,15 @@ namespace qv {
 namespace {
 
 std::string ExampleFile(const std::string& name) {
-  std::ifstream in(std::string(QUORVIK_SOURCE_DIR) + "/examples/station/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(QUORVIK_SOURCE_DIR) + "/examples/station/" + name, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
 std::string Settings(const std::string& work_time) {
-  return "Program_Version: 2.0.1 alpha 7\r\n"
-         "Work_Time: " + work_time + "\r\n"
+  const std::string work = "Work_Time: " + work_time + "\r\n";
+  return "Program_Version: 2.0.1 alpha 7\r\n" + work +
          "From_Field: Statistics Center\r\n"
          "To_Field: All\r\n"
          "Log_Path: tmail.log\r\n"
@@ -149,8 +148,9 @@ TEST(ExampleStation, TheRussianSet) {
   const LanguageSet& l = run.language;
   EXPECT_EQ(l.OutgoingCall_Text, "\x88\xE1\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
   EXPECT_EQ(l.IncomingCall_Text, "\x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
-  EXPECT_EQ(l.Failure_Text,
-            "\x91\xA1\xAE\xA9 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA8\xEF \xE1\xA2\xEF\xA7\xA8");
+  EXPECT_EQ(
+      l.Failure_Text,
+      "\x91\xA1\xAE\xA9 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA8\xEF \xE1\xA2\xEF\xA7\xA8");
   EXPECT_EQ(l.Using_Text, ", \xA8\xE1\xAF\xAE\xAB\xEC\xA7\xE3\xA5\xE2 ");
   EXPECT_EQ(l.Bytes_Text, "\xA1\xA0\xA9\xE2");
   EXPECT_EQ(l.Time_Text, ", \xA2\xE0\xA5\xAC\xEF ");

@@ -195,8 +195,8 @@ void Analyze(Run& run, TextReader& log) {
     std::string duration;
     if (slash != std::string::npos) {
       const size_t comma = rest.find(',', slash + 1);
-      sent = rest.substr(slash + 1, comma == std::string::npos ? std::string::npos
-                                                               : comma - slash - 1);
+      sent = rest.substr(slash + 1,
+                         comma == std::string::npos ? std::string::npos : comma - slash - 1);
       if (comma != std::string::npos) duration = Mid(rest, comma + 1 + phrases.Time_Text.size());
     }
     session.BytesReceived = Cut(received, kBytesWidth);
@@ -218,15 +218,15 @@ void Analyze(Run& run, TextReader& log) {
 
     session.Duration = Cut(duration, kDurationWidth);
     // Only the first character is the hour, as the mailer writes H:MM:SS.
-    session.DurationSeconds = static_cast<int32_t>(
-        static_cast<int64_t>(TextToInt(Mid(duration, 6, 2))) +
-        60 * static_cast<int64_t>(TextToInt(Mid(duration, 3, 2))) +
-        3600 * static_cast<int64_t>(TextToInt(Mid(duration, 1, 1))));
+    session.DurationSeconds =
+        static_cast<int32_t>(static_cast<int64_t>(TextToInt(Mid(duration, 6, 2))) +
+                             60 * static_cast<int64_t>(TextToInt(Mid(duration, 3, 2))) +
+                             3600 * static_cast<int64_t>(TextToInt(Mid(duration, 1, 1))));
     // A start hour beyond 23 has no half hour of its own: the session counts,
     // its time is booked nowhere.
     if (slot >= 0 && slot < static_cast<int>(table.BusySeconds.size())) {
-      table.BusySeconds[slot] = static_cast<int32_t>(
-          static_cast<int64_t>(table.BusySeconds[slot]) + session.DurationSeconds);
+      table.BusySeconds[slot] = static_cast<int32_t>(static_cast<int64_t>(table.BusySeconds[slot]) +
+                                                     session.DurationSeconds);
     }
   } while (!log.AtEnd());
 
@@ -250,8 +250,8 @@ void Tuning(Run& run, TextReader& log) {
     lost_seconds += TextToInt(cost);
   }
   run.sessions.LostTime = RoundEven(static_cast<double>(lost_seconds) / 60.0);
-  run.settings.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(run.settings.WorkMinutes) -
-                                                  run.sessions.LostTime);
+  run.settings.WorkMinutes =
+      static_cast<int32_t>(static_cast<int64_t>(run.settings.WorkMinutes) - run.sessions.LostTime);
   DebugLog(run, "Tuning: Closing LogFile ...");
 }
 

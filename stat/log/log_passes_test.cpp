@@ -52,6 +52,7 @@ struct LogTest : ::testing::Test {
 // ---------------------------------------------------------------- SeekToday
 
 TEST_F(LogTest, SeekTodayRules) {
+  // clang-format off
   const struct {
     const char* name;
     int year, month, day, start_hour;
@@ -83,6 +84,7 @@ TEST_F(LogTest, SeekTodayRules) {
       {"only earlier days", 2026, 3, 15, 0, {"12/03 10:00:00 a", "13/03 23:00:00 b"}, -1},
       {"an empty log", 2026, 3, 15, 0, {}, -1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
@@ -119,10 +121,9 @@ TEST_F(LogTest, TheFirstLineOfTheDayReachesBothPasses) {
   // stops at.
   run.today = Date{2026, 12, 22, 2};
   run.settings.WorkMinutes = 600;
-  const std::string content =
-      Join({"21/12 10:00:00 \xFE Incoming call: CONNECT 28800/ARQ/V34",
-            "21/12 10:00:12 2:5020/52, using T-Mail",
-            "21/12 10:01:00 \xFE 2:5020/52, bytes 100/200, time 0:00:48"});
+  const std::string content = Join({"21/12 10:00:00 \xFE Incoming call: CONNECT 28800/ARQ/V34",
+                                    "21/12 10:00:12 2:5020/52, using T-Mail",
+                                    "21/12 10:01:00 \xFE 2:5020/52, bytes 100/200, time 0:00:48"});
   TextReader first = Log(content);
   SeekToday(run, first, 22, 12);
   Analyze(run, first);
@@ -184,6 +185,7 @@ TEST_F(LogTest, SessionsOfBothDirections) {
 }
 
 TEST_F(LogTest, SpeedOfTheMarkerLine) {
+  // clang-format off
   const struct {
     const char* marker;
     const char* speed;
@@ -194,6 +196,7 @@ TEST_F(LogTest, SpeedOfTheMarkerLine) {
       // Without "CONNECT " the speed is taken from column 8 on.
       {"22/12 10:00:00 \xFE Incoming call", "0:00:0"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
     run.sessions = SessionTable{};
@@ -285,10 +288,10 @@ TEST_F(LogTest, TrafficLineMissingOrLast) {
   {
     SCOPED_TRACE("the traffic line is the last line of the log, unterminated");
     run.sessions = SessionTable{};
-    TextReader log = Log(
-        "22/12 09:02:11 \xFE Incoming call: CONNECT 28800\r\n"
-        "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS\r\n"
-        "22/12 09:03:06 \xFE 2:463/68, bytes 2048/1024, time 0:00:43");
+    TextReader log =
+        Log("22/12 09:02:11 \xFE Incoming call: CONNECT 28800\r\n"
+            "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS\r\n"
+            "22/12 09:03:06 \xFE 2:463/68, bytes 2048/1024, time 0:00:43");
     Analyze(run, log);
     ASSERT_EQ(run.sessions.Sessions.size(), 1u);
     const SessionRecord& s = run.sessions.Sessions[0];
@@ -332,6 +335,7 @@ TEST_F(LogTest, EmptyCallsCountedPerRawAddress) {
 }
 
 TEST_F(LogTest, TrafficLineReadings) {
+  // clang-format off
   const struct {
     const char* traffic;
     const char* received;
@@ -349,6 +353,7 @@ TEST_F(LogTest, TrafficLineReadings) {
       {"bytes 735/250", "735", "250", "", 0},
       {"bytes 12345678901/98765432109, time 0:00:01", "1234567890", "9876543210", "0:00:01", 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.traffic);
     run.sessions = SessionTable{};
@@ -432,15 +437,15 @@ TEST_F(LogTest, AnalyzeWritesItsDebugLines) {
   const std::string traffic_found =
       "\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\r\n";
   EXPECT_EQ(fake.files.Get("debug.log"),
-            looking + found + speed + address + failed +                         //
-                looking + found + speed + address + address_found + traffic +    //
+            looking + found + speed + address + failed +                       //
+                looking + found + speed + address + address_found + traffic +  //
                 traffic_found + looking + found + "Analyze: Closing LogFile ...\r\n");
 }
 
 TEST_F(LogTest, TrafficNotFoundDebugLine) {
   run.settings.Debug = true;
-  AnalyzeLines({"22/12 10:05:00 \xFE Incoming call: CONNECT 9600",
-                "22/12 10:05:10 2:5020/1, using T-Mail"});
+  AnalyzeLines(
+      {"22/12 10:05:00 \xFE Incoming call: CONNECT 9600", "22/12 10:05:10 2:5020/1, using T-Mail"});
   const std::string log = fake.files.Get("debug.log");
   EXPECT_NE(log.find("\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA8\xE2\xEC "
                      "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\nAnalyze: Closing LogFile ...\r\n"),
@@ -450,6 +455,7 @@ TEST_F(LogTest, TrafficNotFoundDebugLine) {
 // ------------------------------------------------------------------- Tuning
 
 TEST_F(LogTest, TuningCountsFailedCallsAndLostTime) {
+  // clang-format off
   const struct {
     const char* name;
     std::vector<std::string> lines;
@@ -470,6 +476,7 @@ TEST_F(LogTest, TuningCountsFailedCallsAndLostTime) {
       {"the number runs to the end of the line", {"22/12 10:00:00 BUSY: 120"}, 1, 2},
       {"an unreadable number adds nothing", {"22/12 10:00:00 BUSY: 1x sec"}, 1, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     run.sessions = SessionTable{};

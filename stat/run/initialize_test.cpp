@@ -106,6 +106,7 @@ TEST(Initialize, SettingsChecks) {
   const std::string old_archive_hints =
       Hint("Archive file format was changed in versions greater then 2.0 alpha 7") + "\n" +
       Hint("You're using old archive file \"archive.log\".");
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Edit> edits;
@@ -176,6 +177,7 @@ TEST(Initialize, SettingsChecks) {
       {"no settings file", {}, {{"Quorvik.ini", std::nullopt}}, {},
        Error("Cannot load \"Quorvik.ini\" file."), true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station(SettingsText(c.edits), c.args);
@@ -255,6 +257,7 @@ TEST(Initialize, FillsTheSettingsAndTheLanguageSet) {
 }
 
 TEST(Initialize, FlagsAndWorkingTime) {
+  // clang-format off
   const struct {
     Edit edit;
     bool debug, purge_log, post, erase;
@@ -270,6 +273,7 @@ TEST(Initialize, FlagsAndWorkingTime) {
       {{"Work_Time", "CM"}, false, true, true, false, 1440, 0},
       {{"Work_Time", "22:00-06:30"}, false, true, true, false, 510, 22},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edit.key + ": " + c.edit.value.value_or("(missing)"));
     Station station(SettingsText({c.edit}));
@@ -292,6 +296,7 @@ TEST(Initialize, NotifyList) {
     if (i <= 62) first62.push_back("2:5020/" + std::to_string(i) + ".0");
   }
   many += "%End notify\r\n";
+  // clang-format off
   const struct {
     const char* name;
     std::string tail;
@@ -312,6 +317,7 @@ TEST(Initialize, NotifyList) {
       {"an entry is cut to 20 characters", "%Notify list\r\n12345:12345/12345.12345\r\n",
        {"12345:12345/12345.12"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station(SettingsText({}, c.tail));
@@ -345,6 +351,7 @@ TEST(DetectLanguageSet, Candidates) {
   const char* const first_phrase_late =
       "OutgoingCall_Text: Outgoing call\r\nIncomingCall_Text: Incoming call\r\n";
   const char* const matches_early = "IncomingCall_Text: Handshake\r\n";
+  // clang-format off
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> sets;
@@ -368,6 +375,7 @@ TEST(DetectLanguageSet, Candidates) {
        {{"a.sets", first_phrase_late}, {"a.set.txt", first_phrase_late}},
        "22/12 09:53:51 \xFE Incoming call\r\n", ""},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
