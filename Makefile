@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize demo clean update-expected
+.PHONY: all build test sanitize fuzz demo clean update-expected
 
 all: build
 
@@ -16,6 +16,14 @@ sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# Fuzzes each target for FUZZ_SECONDS (clang with libFuzzer); the corpora
+# are replayed by `make test` without clang.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build build/fuzz -j $(JOBS)
+	sh fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 demo: build
 	@sh examples/demo.sh build/release
