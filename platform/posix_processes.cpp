@@ -2,13 +2,17 @@
 // pipe where there is none), so it prints as it would on the screen while its
 // output still reaches the console's page model.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/host.h"
@@ -62,10 +66,52 @@ OutputChannel OpenPipe() {
   return channel;
 }
 
-int WaitFor(pid_t pid) {
+int64_t NowMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t TimeoutMilliseconds() {
+  if (const char* text = std::getenv(kProgramTimeoutVariable)) {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(text, &end, 10);
+    if (end != text && *end == '\0' && seconds > 0 && seconds <= 31L * 24 * 3600) {
+      return static_cast<int64_t>(seconds) * 1000;
+    }
+  }
+  return static_cast<int64_t>(kProgramTimeoutSeconds) * 1000;
+}
+
+// The program runs in a session of its own, so that everything it started
+// can be stopped with it.
+void StopGroup(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);  // in case it had not yet left our group
+}
+
+void Pause(int milliseconds) {
+  struct timespec left = {0, milliseconds * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+// Waits for the program's end; past the deadline its group is stopped.
+int WaitFor(pid_t pid, int64_t deadline, bool& timed_out) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, timed_out ? 0 : WNOHANG);
+    if (done == pid) break;
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (NowMilliseconds() >= deadline) {
+      StopGroup(pid);
+      timed_out = true;
+      continue;
+    }
+    Pause(10);
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -107,6 +153,7 @@ class PosixProcesses : public Processes {
     }
     if (pid == 0) {
       // The child: only calls that are safe between fork and exec.
+      setsid();
       if (channel.theirs >= 0) {
         dup2(channel.theirs, STDOUT_FILENO);
         dup2(channel.theirs, STDERR_FILENO);
@@ -117,6 +164,7 @@ class PosixProcesses : public Processes {
       (void)ignored;
       _exit(127);
     }
+    const int64_t deadline = NowMilliseconds() + TimeoutMilliseconds();
     close(report[1]);
     CloseQuietly(channel.theirs);
 
@@ -128,7 +176,8 @@ class PosixProcesses : public Processes {
     close(report[0]);
     if (got == static_cast<ssize_t>(sizeof exec_error)) {
       CloseQuietly(channel.ours);
-      WaitFor(pid);
+      bool ignored = false;
+      WaitFor(pid, deadline, ignored);
       result.start_error = exec_error != 0 ? exec_error : ENOEXEC;
       return result;
     }
@@ -137,6 +186,16 @@ class PosixProcesses : public Processes {
     if (channel.ours >= 0) {
       char block[4096];
       while (true) {
+        struct pollfd ready = {channel.ours, POLLIN, 0};
+        const int64_t left = deadline - NowMilliseconds();
+        if (left <= 0) {
+          StopGroup(pid);
+          result.timed_out = true;
+          break;
+        }
+        const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
+        if (polled < 0 && errno != EINTR) break;
+        if (polled <= 0) continue;
         const ssize_t n = read(channel.ours, block, sizeof block);
         if (n > 0) {
           console.ProgramOutput(std::string_view(block, static_cast<size_t>(n)));
@@ -147,7 +206,7 @@ class PosixProcesses : public Processes {
       }
       CloseQuietly(channel.ours);
     }
-    result.exit_status = WaitFor(pid);
+    result.exit_status = WaitFor(pid, deadline, result.timed_out);
     return result;
   }
 

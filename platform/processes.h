@@ -14,7 +14,14 @@ struct ProgramResult {
   bool started = false;
   int start_error = 0;  // the error number when the program could not be started
   int exit_status = 0;  // meaningful when started
+  bool timed_out = false;  // stopped (with its process group) after the bound
 };
+
+// How long a started program may run before it is stopped, so that a hung
+// posting program cannot hold up the run for ever: ten minutes, or the number
+// of seconds in the environment variable QUORVIK_PROGRAM_TIMEOUT.
+inline constexpr int kProgramTimeoutSeconds = 600;
+inline constexpr const char* kProgramTimeoutVariable = "QUORVIK_PROGRAM_TIMEOUT";
 
 class Processes {
  public:
