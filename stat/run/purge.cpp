@@ -50,24 +50,27 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
   return cut;
 }
 
-// Copies the file from `cut` to its end, including whatever a writer appended
-// while the copy ran, so that no line written meanwhile is lost.
-void CopyTail(Run& run, const std::string& name, int64_t cut, OutputFile& out) {
-  int error = 0;
-  auto file = run.platform.files.OpenRead(name, &error);
-  if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
-  file->Seek(cut);
+// Copies what is left to read of the file; the bytes a writer appends
+// meanwhile are read as they come.
+void CopyRest(InputFile& file, OutputFile& out) {
   std::vector<char> buffer(1 << 20);
-  int64_t offset = cut;
-  while (true) {
-    size_t n = file->Read(buffer.data(), buffer.size());
-    if (n == 0) {
-      auto now = run.platform.files.Size(name);
-      if (!now || *now <= offset) break;
-      continue;
-    }
+  while (const size_t n = file.Read(buffer.data(), buffer.size())) {
     out.Write(std::string_view(buffer.data(), n));
-    offset += static_cast<int64_t>(n);
+  }
+}
+
+// A mailer may append to the log while it is cut. What it appended after the
+// copy, while the cut file was synced and renamed, went to the old file, which
+// is still open here: it is added to the new file, until nothing more comes.
+void CopyLateLines(Run& run, const std::string& name, InputFile& old_file) {
+  std::vector<char> buffer(1 << 20);
+  while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
+    int error = 0;
+    auto out = run.platform.files.OpenAppend(name, &error);
+    if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
+    out->Write(std::string_view(buffer.data(), n));
+    out->Sync();
+    out->Close();
   }
 }
 
@@ -101,9 +104,14 @@ void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind
   }
 
   const int64_t cut = FindCut(run, name, size, limit, kind);
+  int error = 0;
+  auto old_file = files.OpenRead(name, &error);
+  if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
+  old_file->Seek(cut);
   DebugLog(run, "PurgeAFile: Opening rf for write...");
   ReplaceFile(
-      files, name, [&](OutputFile& out) { CopyTail(run, name, cut, out); }, kPurgeTempName);
+      files, name, [&](OutputFile& out) { CopyRest(*old_file, out); }, kPurgeTempName);
+  CopyLateLines(run, name, *old_file);
   DebugLog(run, "PurgeAFile: Closing rf ...");
   DebugLog(run, "PurgeAFile: Closing pf ...");
   Result(console, kGrey, " done");

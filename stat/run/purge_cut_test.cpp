@@ -1,0 +1,206 @@
+// Cutting a log that the mailer appends to meanwhile: every line it appends,
+// before, during or after the copy and around the replace, survives once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/fake_platform.h"
+#include "platform/host.h"
+#include "stat/run/purge.h"
+#include "stat/run/run.h"
+
+namespace qv {
+namespace {
+
+struct ScratchFolder {
+  ScratchFolder() {
+    path = std::filesystem::temp_directory_path() /
+           ("qv-cut-" + std::to_string(std::hash<std::string>()(
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+// The mailer's way of writing: open, append one line, close.
+void AppendLine(const std::string& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << "\r\n";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A log of `lines` numbered lines of about 100 bytes.
+std::string MakeLog(const std::string& path, int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += "22/12 10:00:00 old line " + std::to_string(i) + " " + std::string(70, 'x') + "\r\n";
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  return text;
+}
+
+// How often each appended line ("new line N") is in the text.
+std::map<int, int> FindAppended(const std::string& text) {
+  std::map<int, int> seen;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("new line ");
+    if (at != std::string::npos) ++seen[std::stoi(line.substr(at + 9))];
+  }
+  return seen;
+}
+
+struct Count {
+  int lost = 0;
+  int doubled = 0;
+};
+Count CountAppended(const std::string& text, int appended) {
+  const std::map<int, int> seen = FindAppended(text);
+  Count count;
+  for (int n = 0; n < appended; ++n) {
+    const auto it = seen.find(n);
+    if (it == seen.end()) {
+      ++count.lost;
+    } else if (it->second > 1) {
+      ++count.doubled;
+    }
+  }
+  return count;
+}
+
+// The host's files, with a mailer that appends a line to the log at the
+// steps of the cut that touch it: each read and size query (up to a budget,
+// as a mailer's lines come to an end) and just before the temporary file
+// replaces the log.
+class AppendingFiles : public FileSystem {
+ public:
+  AppendingFiles(FileSystem& host, std::string log) : host_(host), log_(std::move(log)) {}
+  int appended = 0;
+  int budget = 1000;
+
+  void Append() {
+    if (appended < budget) Force();
+  }
+  void Force() { AppendLine(log_, "22/12 10:00:01 new line " + std::to_string(appended++)); }
+
+  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error) override {
+    auto file = host_.OpenRead(path, error);
+    if (!file || path != log_) return file;
+    return std::make_unique<Reading>(std::move(file), *this);
+  }
+  std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
+    return host_.Create(path, error);
+  }
+  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error) override {
+    return host_.OpenAppend(path, error);
+  }
+  std::optional<int64_t> Size(const std::string& path) override {
+    if (path == log_) Append();
+    return host_.Size(path);
+  }
+  bool IsDirectory(const std::string& path) override { return host_.IsDirectory(path); }
+  int Erase(const std::string& path) override { return host_.Erase(path); }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (to == log_) Force();
+    return host_.Rename(from, to);
+  }
+  int Truncate(const std::string& path, int64_t size) override {
+    return host_.Truncate(path, size);
+  }
+  int SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
+  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+    return host_.List(dir, pattern);
+  }
+
+ private:
+  class Reading : public InputFile {
+   public:
+    Reading(std::unique_ptr<InputFile> file, AppendingFiles& fs)
+        : file_(std::move(file)), fs_(fs) {}
+    size_t Read(char* data, size_t n) override {
+      fs_.Append();
+      return file_->Read(data, n);
+    }
+    int64_t Size() override { return file_->Size(); }
+    void Seek(int64_t offset) override { file_->Seek(offset); }
+
+   private:
+    std::unique_ptr<InputFile> file_;
+    AppendingFiles& fs_;
+  };
+  FileSystem& host_;
+  std::string log_;
+};
+
+TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
+  ScratchFolder folder;
+  const std::string log = (folder.path / "tmail.log").string();
+  const std::string old_text = MakeLog(log, 50000);  // 5 MB, several read blocks
+  const auto host = MakeHostFileSystem();
+  AppendingFiles files(*host, log);
+  FakePlatform fake;
+  Platform platform{files, fake.clock, fake.console, fake.processes, fake.drives};
+  qv::Run run(platform);
+
+  PurgeAFile(run, log, 1000000);
+
+  const std::string cut = ReadAll(log);
+  ASSERT_GT(files.appended, 3);
+  const Count count = CountAppended(cut, files.appended);
+  RecordProperty("appended", files.appended);
+  EXPECT_EQ(count.lost, 0) << "of " << files.appended << " appended lines";
+  EXPECT_EQ(count.doubled, 0);
+  // The old lines kept are the newest ones, whole and in order.
+  const size_t first_new = cut.find("22/12 10:00:01 new line ");
+  ASSERT_NE(first_new, std::string::npos);
+  const std::string kept_old = cut.substr(0, first_new);
+  EXPECT_LT(kept_old.size(), 1000000u);
+  EXPECT_EQ(old_text.substr(old_text.size() - kept_old.size()), kept_old);
+  EXPECT_FALSE(std::filesystem::exists(folder.path / kPurgeTempName));
+}
+
+TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
+  ScratchFolder folder;
+  const std::string log = (folder.path / "tmail.log").string();
+  MakeLog(log, 200000);  // 20 MB
+  const auto host = MakeHostFileSystem();
+  FakePlatform fake;
+  Platform platform{*host, fake.clock, fake.console, fake.processes, fake.drives};
+  qv::Run run(platform);
+
+  std::atomic<bool> cut_done = false;
+  std::atomic<int> written = 0;
+  std::thread mailer([&] {
+    // Keeps writing until the cut is over, then a few lines more.
+    int after = 0;
+    while (after < 20) {
+      AppendLine(log, "22/12 10:00:01 new line " + std::to_string(written.load()));
+      ++written;
+      if (cut_done) ++after;
+    }
+  });
+  while (written < 20) std::this_thread::yield();
+  PurgeAFile(run, log, 4000000);
+  cut_done = true;
+  mailer.join();
+
+  const Count count = CountAppended(ReadAll(log), written);
+  RecordProperty("appended", written.load());
+  EXPECT_EQ(count.lost, 0) << "of " << written << " appended lines";
+  EXPECT_EQ(count.doubled, 0);
+}
+
+}  // namespace
+}  // namespace qv
