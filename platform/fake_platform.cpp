@@ -148,6 +148,11 @@ void FakeFileSystem::FailOn(const std::string& operation, int nth, int error) {
   faults_[operation] = FaultPlan{nth > 0 ? nth : -1, error};
 }
 
+bool FakeFileSystem::FaultPending(const std::string& operation) const {
+  auto it = faults_.find(operation);
+  return it != faults_.end() && it->second.countdown > 0;
+}
+
 int FakeFileSystem::Fault(const std::string& operation) {
   auto it = faults_.find(operation);
   if (it == faults_.end() || it->second.countdown <= 0) return 0;

@@ -27,6 +27,9 @@ class FakeFileSystem : public FileSystem {
   // "sync", "close", "append", "read", "erase", "truncate", "syncdir") fail
   // with `error`, once; -1 disables.
   void FailOn(const std::string& operation, int nth, int error);
+  // Whether a fault planned by FailOn is still to come (the operation was
+  // not called that often).
+  bool FaultPending(const std::string& operation) const;
   // Files that may not be created, written, erased or renamed onto (a
   // read-only folder or file): those fail with EACCES.
   void MakeReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
