@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize demo clean
+.PHONY: all build test sanitize demo clean update-expected
 
 all: build
 
@@ -22,3 +22,8 @@ demo: build
 
 clean:
 	rm -rf build
+
+# Rewrites the expected files of every end-to-end station from a fresh run;
+# review the diff before committing it.
+update-expected: build
+	@for c in tests/stations/*/; do UPDATE_EXPECTED=1 bash tests/run_station.sh build/release $$c; done

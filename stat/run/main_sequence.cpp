@@ -1,0 +1,137 @@
+#include "stat/run/main_sequence.h"
+
+#include <memory>
+#include <optional>
+
+#include "common/messages.h"
+#include "stat/archive/statistics.h"
+#include "stat/log/log_passes.h"
+#include "stat/run/debug_log.h"
+#include "stat/run/initialize.h"
+#include "stat/run/purge.h"
+#include "stat/run/run.h"
+#include "stat/template/engine.h"
+
+namespace qv {
+namespace {
+
+// Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
+std::unique_ptr<TextReader> OpenLog(Run& run, const char* failure) {
+  auto file = run.platform.files.OpenRead(run.settings.Log_Path);
+  DebugLog(run, "Main: Opening LogFile for read ...");
+  if (!file) FatalError(run.platform.console, failure);
+  return std::make_unique<TextReader>(std::move(file));
+}
+
+void RunSteps(Run& run) {
+  Console& console = run.platform.console;
+  ShowBanner(console, kQuorvikTitle);
+  Initialize(run);
+  console.EndLine();
+  console.Write(kGrey, "Using language set : ");
+  console.Write(kWhite, run.language.LanguageSet_Caption);
+  console.SetColour(kGrey);
+  console.LineEnd();
+  console.LineEnd();
+
+  ShowStatus(console, "Analyzing a log-file . . . ");
+  {
+    auto log = OpenLog(run, "Failed to load log-file.");
+    SeekToday(run, *log, run.today.Day, run.today.Month);
+    console.Write("done");
+    console.LineEnd();
+    Analyze(run, *log);
+  }
+  {
+    auto log = OpenLog(run, "Cannot load T-mail's log file.");
+    SeekToday(run, *log, run.today.Day, run.today.Month);
+    Tuning(run, *log);
+  }
+
+  BuildReport(run);
+  console.EndLine();
+
+  if (run.settings.Purge_LogFile) {
+    PurgeAFile(run, run.settings.Log_Path, run.settings.LogFile_Size_Limit);
+  }
+  if (run.settings.Purge_ArchiveFile) {
+    PurgeAFile(run, run.settings.Archive_Name, run.settings.ArchiveFile_Size_Limit,
+               PurgeKind::kArchive);
+  }
+}
+
+}  // namespace
+
+void BuildReport(Run& run) {
+  run.engine.TemplatesStarted = 0;
+  PrepareData(run);
+  TemplateEngine(run, run.settings.Template_FileName);
+  // A report the template left open still gets every line it was given.
+  CloseReportAtEnd(run);
+  run.platform.console.Write("done");
+  run.platform.console.LineEnd();
+}
+
+namespace {
+
+// An argument that begins with "--" is an option; anything else stays the
+// settings file name. Returns an exit status when an option ends the run.
+std::optional<int> HandleOptions(Console& console, const std::vector<std::string>& args) {
+  if (args.empty() || args[0].rfind("--", 0) != 0) return std::nullopt;
+  if (args[0] == "--version") {
+    console.Write(std::string(kProgramName) + " " + kProgramVersion);
+    console.LineEnd();
+    return 0;
+  }
+  if (args[0] == "--help") {
+    for (const char* line : {"Usage: quorvik [settings-file]",
+                             "Reads the mailer log of the working day, keeps the sessions archive,",
+                             "writes and posts the reports its templates describe, and cuts the",
+                             "log and archive to size. The settings file defaults to Quorvik.ini.",
+                             "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
+                             "Exit status: 0 done, 1 stopped with an error message, otherwise the",
+                             "error number of a failed file operation."}) {
+      console.Write(line);
+      console.LineEnd();
+    }
+    return 0;
+  }
+  console.Write(kLightRed, "Unknown option " + args[0] + " (try --help)");
+  console.SetColour(kGrey);
+  console.LineEnd();
+  return 2;
+}
+
+}  // namespace
+
+int Main(Platform& platform, const std::vector<std::string>& args) {
+  if (auto status = HandleOptions(platform.console, args)) {
+    platform.console.Device().Flush();
+    return *status;
+  }
+  Run run(platform);
+  run.args = args;
+  int status = 0;
+  try {
+    RunSteps(run);
+  } catch (const FatalStop&) {
+    status = 1;
+  } catch (const IoFailure& failure) {
+    platform.console.EndLine();
+    platform.console.Write(kLightRed, DescribeIoFailure(failure.error, failure.action, failure.path));
+    platform.console.SetColour(kGrey);
+    platform.console.LineEnd();
+    status = failure.error;
+  }
+  if (status != 0) {
+    try {
+      CloseReportAtEnd(run);
+    } catch (const IoFailure&) {
+      // The run is already ending with a failure; the first one is reported.
+    }
+  }
+  platform.console.Device().Flush();
+  return status;
+}
+
+}  // namespace qv
