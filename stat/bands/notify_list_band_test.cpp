@@ -154,8 +154,15 @@ TEST_F(NotifyListBandTest, AllFiftyEntriesInUseGiveUpTheLast) {
 
 TEST_F(NotifyListBandTest, AShortFileCountsAsEmpty) {
   t.run.settings.NotifyList = {"2:1/1.0"};
-  t.fake.files.Put(kNotifyFileName, NotifyLog({Entry("2:1/1.0", "1/1/2000")}).substr(0, 300));
-  EXPECT_EQ(Band("@Status()\r\n"), Cp("  - Сессий не было") + "\r\n");
+  const std::string whole = NotifyLog({Entry("2:1/5.0", "1/1/2000"), Entry("2:1/1.0", "1/1/2000")});
+  t.fake.files.Put(kNotifyFileName, whole);
+  EXPECT_EQ(Band("@Status()\r\n"), Cp(" - Сессий не было c ") + "1/1/2000\r\n");
+  // Cut short later in the run: neither the part read nor the earlier
+  // copy counts.
+  t.fake.files.Put(kNotifyFileName, whole.substr(0, 600));
+  auto again = t.Template("@Status()\r\n@/NotifyListBand\r\n");
+  NotifyListBand(t.run, *again);
+  EXPECT_EQ(t.Report(), Cp(" - Сессий не было c ") + "1/1/2000\r\n" + Cp("  - Сессий не было") + "\r\n");
   EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/1.0", "23/12/2026")}));
 }
 
