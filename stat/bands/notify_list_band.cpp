@@ -34,8 +34,8 @@ struct WatchedStation {
 // False when the file cannot be opened. A file that holds less than the
 // whole record reads as one of free entries, never as partly read data.
 bool ReadNotifyFile(Run& run) {
-  DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
   std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName);
+  DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
   if (!file) return false;
   NotifyFileImage read;
   size_t got = 0;
