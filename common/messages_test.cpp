@@ -52,6 +52,15 @@ TEST_F(Messages, StatusIsPaddedTo35AndLeftOpen) {
   EXPECT_EQ(page().column, 43);
   EXPECT_EQ(console.CurrentColour(), kGrey);
   EXPECT_EQ(fake.terminal.text, "\xFE \xFA Loading settings                   done");
+  // The terminal gets the same pieces in the same colours.
+  const std::vector<std::pair<std::string, uint8_t>> expected = {
+      {"\xFE ", kYellow}, {"\xFA ", kLightBlue}, {"Loading settings" + std::string(19, ' '), kGrey},
+      {"done", kGrey}};
+  ASSERT_EQ(fake.terminal.pieces.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(fake.terminal.pieces[i].text, expected[i].first);
+    EXPECT_EQ(fake.terminal.pieces[i].colour, expected[i].second);
+  }
 }
 
 TEST_F(Messages, LongStatusIsWrittenWholeWithTheResultRightAfterIt) {

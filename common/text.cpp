@@ -114,7 +114,7 @@ std::string RealToText(double value) {
   const int kept = exponent + 3;
   std::string hundredths;
   if (kept <= 0) {
-    hundredths = (kept == 0 && mantissa[0] >= '5') ? "1" : "0";
+    hundredths.assign(1, kept == 0 && mantissa[0] >= '5' ? '1' : '0');
   } else if (kept >= static_cast<int>(mantissa.size())) {
     hundredths = mantissa + std::string(static_cast<size_t>(kept) - mantissa.size(), '0');
   } else {

@@ -180,7 +180,9 @@ int Upgrade(Platform& platform, const std::string& file) {
   } catch (const IoFailure& failure) {
     error = failure.error;
   }
-  console.Write("(" + IntToText(error) + ")done");
+  console.Write("(");
+  console.Write(IntToText(error));
+  console.Write(")done");
   console.LineEnd();
 
   // The old log shares its name with what a station may have set as its

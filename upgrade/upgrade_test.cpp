@@ -163,14 +163,16 @@ TEST_F(Upgrade, SettingsInAnotherFolderAreUpgradedThere) {
   EXPECT_FALSE(fake.files.Has("C:\\QV\\quorvik.new"));
 }
 
-TEST_F(Upgrade, FailedFileOperationKeepsTheOriginalAndShowsTheError) {
+TEST_F(Upgrade, FailedFileOperationNeverLeavesHalfSettingsAndShowsTheError) {
   const struct {
     const char* operation;
     int nth;
     int error;
+    bool upgraded;  // the failure came after the new file took its place
   } cases[] = {
-      {"create", 1, 13}, {"write", 1, 28}, {"write", 3, 5},
-      {"sync", 1, 5},    {"close", 1, 5},  {"rename", 1, 18},
+      {"create", 1, 13, false}, {"write", 1, 28, false}, {"write", 3, 5, false},
+      {"sync", 1, 5, false},    {"close", 1, 5, false},  {"rename", 1, 18, false},
+      {"syncdir", 1, 5, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.operation) + " #" + std::to_string(c.nth));
@@ -178,7 +180,7 @@ TEST_F(Upgrade, FailedFileOperationKeepsTheOriginalAndShowsTheError) {
     fresh.files.Put("Quorvik.Ini", kOldSettings);
     fresh.files.FailOn(c.operation, c.nth, c.error);
     EXPECT_EQ(UpgradeMain(fresh.platform, {}), c.error);
-    EXPECT_EQ(fresh.files.Get("Quorvik.Ini"), kOldSettings);
+    EXPECT_EQ(fresh.files.Get("Quorvik.Ini"), c.upgraded ? kOldUpgraded : kOldSettings);
     EXPECT_FALSE(fresh.files.Has("quorvik.new"));
     const std::string& text = fresh.terminal.text;
     EXPECT_NE(text.find("Making changes . . .(" + std::to_string(c.error) + ")done\n"
@@ -221,6 +223,30 @@ TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
     EXPECT_NE(fresh.terminal.text.find(c.kept ? hint : plain), std::string::npos)
         << fresh.terminal.text;
   }
+}
+
+TEST_F(Upgrade, UnhandledFileFailureEndsWithItsReportAndErrorNumber) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  fake.files.Put("english.set", "x\r\n");
+  fake.files.FailOn("erase", 1, 13);
+  EXPECT_EQ(Run(), 13);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldUpgraded);
+  EXPECT_EQ(Shown(),
+            "Analyzing . . .done\n"
+            "Making changes . . .(0)done\n"
+            "Erasing  old files . . .\n"
+            "Runtime error 13 (Permission denied) at erase of \"english.set\".\n");
+}
+
+TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  fake.files.FailOn("read", 1, 5);
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldSettings);
+  EXPECT_EQ(fake.files.Files().size(), 1u);
+  EXPECT_EQ(Shown(),
+            "Analyzing . . .\n"
+            "Runtime error 5 (Input/output error) at read of \"Quorvik.Ini\".\n");
 }
 
 }  // namespace
