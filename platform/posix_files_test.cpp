@@ -1,3 +1,6 @@
+// The POSIX host's set; other hosts have their own.
+#if !defined(_WIN32)
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -205,3 +208,5 @@ TEST(HostDrives, LetteredFromCWithSizes) {
 
 }  // namespace
 }  // namespace qv
+
+#endif  // !defined(_WIN32)

@@ -1,3 +1,6 @@
+// The POSIX host's set; other hosts have their own.
+#if !defined(_WIN32)
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -176,3 +179,5 @@ TEST(HostTerminal, PlainTextWhenOutputIsNoTerminal) {
 
 }  // namespace
 }  // namespace qv
+
+#endif  // !defined(_WIN32)
