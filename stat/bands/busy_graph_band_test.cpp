@@ -29,8 +29,8 @@ std::string Cells(std::initializer_list<int> slots, char used = '*', char free =
 class BusyGraphBandTest : public ::testing::Test {
  protected:
   BusyGraphBandTest() {
-    t.run.settings.BusyGraph_UsedChar = "*";
-    t.run.settings.BusyGraph_NotUsedChar = ".";
+    t.run.settings.BusyGraph_UsedChar.assign(1, '*');
+    t.run.settings.BusyGraph_NotUsedChar.assign(1, '.');
   }
   BandRun t;
 };

@@ -15,7 +15,7 @@ std::string Line(char letter, int used_cells, const std::string& percent, const 
 
 TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
   BandRun t;
-  t.run.settings.Digits_Divider = ".";
+  t.run.settings.Digits_Divider.assign(1, '.');
   t.fake.drives.drives = {
       {'A', 1000, 2000},
       {'D', 998400, 1024000},          // 2.5 % used: half a cell rounds to none

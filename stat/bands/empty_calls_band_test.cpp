@@ -8,7 +8,7 @@ namespace {
 
 TEST(EmptyCallsBand, OneBlockPerAddressInTableOrder) {
   BandRun t;
-  t.run.settings.Digits_Divider = ".";
+  t.run.settings.Digits_Divider.assign(1, '.');
   t.run.sessions.EmptyCalls = {{"2:5020/1.1", 3}, {"2:5020/1", 1234}};
   auto reader = t.Template("@Address(12,r)@EmptyCalls(3,l) call(s)@Time()\r\n"
                            "\r\n-\r\n@/EmptyCallsBand\r\nafter\r\n");

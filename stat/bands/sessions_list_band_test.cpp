@@ -11,8 +11,8 @@ SessionRecord Session(std::string time, std::string address, uint8_t outgoing) {
   s.StartTime = std::move(time);
   s.Address = std::move(address);
   s.Outgoing = outgoing;
-  s.BytesReceived = "0";
-  s.BytesSent = "0";
+  s.BytesReceived = std::string("0");
+  s.BytesSent = std::string("0");
   s.Duration = "0:00:00";
   return s;
 }
@@ -54,7 +54,7 @@ TEST_F(SessionsListDetailBandTest, EachSessionGetsEveryLineTemplateInTurn) {
 }
 
 TEST_F(SessionsListDetailBandTest, ValueColumns) {
-  t.run.settings.Digits_Divider = ".";
+  t.run.settings.Digits_Divider.assign(1, '.');
   SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
   s.BytesReceived = "1234567";
   s.BytesSent = "2000";
@@ -69,10 +69,10 @@ TEST_F(SessionsListDetailBandTest, ValueColumns) {
 
 TEST_F(SessionsListDetailBandTest, CpsRoundsHalvesToEven) {
   SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
-  s.BytesReceived = "5";
+  s.BytesReceived = std::string("5");
   s.DurationSeconds = 2;
   Add(s);
-  s.BytesReceived = "7";
+  s.BytesReceived = std::string("7");
   Add(s);
   EXPECT_EQ(Band("@CPS()\r\n"), "2\r\n4\r\n");
 }
@@ -82,8 +82,8 @@ TEST_F(SessionsListDetailBandTest, FailedConnectAndUnknownTraffic) {
   failed.Failed = 1;
   Add(failed);
   SessionRecord unknown = Session("11:00:00", "2:5020/1.0", 0);
-  unknown.BytesReceived = "?";
-  unknown.BytesSent = "?";
+  unknown.BytesReceived = std::string("?");
+  unknown.BytesSent = std::string("?");
   unknown.DurationSeconds = 30;
   Add(unknown);
   EXPECT_EQ(Band("@Address() @BytesReceived()/@BytesSent() @Traffic() @CPS() @Duration()"
@@ -116,7 +116,7 @@ TEST_F(SessionsListDetailBandTest, AnEmptySectionWritesNothing) {
 TEST_F(SessionsListDetailBandTest, ASumPastTheSignedRangeIsShownOnTheConsole) {
   SessionRecord s = Session("12:00:00", "2:1/1.0", 0);
   s.BytesReceived = "2147483647";
-  s.BytesSent = "9";
+  s.BytesSent = std::string("9");
   s.DurationSeconds = 1;
   Add(s);
   EXPECT_EQ(Band("@CPS() @Traffic()\r\n"), "-2147483640 -2147483640\r\n");
