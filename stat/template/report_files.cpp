@@ -50,6 +50,15 @@ std::string ProgramTrouble(const StartedProgram& started) {
   return "";
 }
 
+// The arguments of a parameter text. A DOS command line knows no escapes, so
+// a backslash in it separates folders; it is turned after the split, so that
+// the runtime's quoting rules still hold.
+std::vector<std::string> ProgramArguments(const std::string& parameters) {
+  std::vector<std::string> args = SplitCommandTail(parameters);
+  for (std::string& arg : args) arg = HostPathText(arg);
+  return args;
+}
+
 bool StartsWithSwitchC(const std::string& text) {
   return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
 }
@@ -196,7 +205,7 @@ StartedProgram RunPostProgram(Run& run, const std::string& report_file_name,
   StartedProgram started;
   started.program = HostPathText(command.program);
   started.result = run.platform.processes.Run(started.program,
-                                              SplitCommandTail(command.parameters),
+                                              ProgramArguments(command.parameters),
                                               run.platform.console);
   return started;
 }
@@ -231,11 +240,11 @@ void ExecuteProgram(Run& run, const std::string& program, const std::string& par
       const size_t begin = parameters.find_first_not_of(' ', 2);
       args = {"-c", begin == std::string::npos ? "" : parameters.substr(begin)};
     } else {
-      args = SplitCommandTail(parameters);
+      args = ProgramArguments(parameters);
     }
   } else {
     path = HostPathText(program);
-    args = SplitCommandTail(parameters);
+    args = ProgramArguments(parameters);
   }
   SaveScreen(run);
   // Neither the exit status nor a failure to start is examined here; the

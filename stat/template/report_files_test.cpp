@@ -158,7 +158,8 @@ TEST_F(ReportFilesTest, CommandSplitting) {
       {"\"C:\\Program Files\\poster.exe\" a b", "C:/Program Files/poster.exe", {"a", "b"}},
       {"\"my poster\"", "my poster", {}},
       {"\"unclosed poster", "unclosed poster", {}},
-      {"poster DIR out\\packets", "poster", {"DIR", "out\\packets"}},
+      {"poster DIR out\\packets", "poster", {"DIR", "out/packets"}},  // a path in DOS form
+      {"poster a\\\"b", "poster", {"a\"b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -247,6 +248,9 @@ TEST_F(ReportFilesTest, ExecuteProgramCases) {
       {"@ExecuteProgram(#COMSPEC,-x y)", nullptr, "/bin/sh", {"-x", "y"}},
       {"@ExecuteProgram(#COMSPEC)", "", "/bin/sh", {}},
       {"@ExecuteProgram(tools\\run.exe,a \"b c\")", nullptr, "tools/run.exe", {"a", "b c"}},
+      {"@ExecuteProgram(run,in\\a.txt)", nullptr, "run", {"in/a.txt"}},
+      // The shell's command line is its own: its backslashes stay.
+      {"@ExecuteProgram(#COMSPEC,/C cp a\\ b c)", nullptr, "/bin/sh", {"-c", "cp a\\ b c"}},
       {"@ExecuteProgram(run,/C x)", nullptr, "run", {"/C", "x"}},
       {"@ExecuteProgram(#comspec,x)", nullptr, "#comspec", {"x"}},
   };
