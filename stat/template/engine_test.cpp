@@ -114,6 +114,16 @@ TEST_F(TemplateEngineTest, LookalikesBecomeLatinOnTemplateLines) {
   EXPECT_EQ(Report("\x8D\xE0\xA0 @Name()\r\n"), "Hp\xA0 Hp\r\n");
 }
 
+TEST_F(TemplateEngineTest, BandOutputIsNeitherScannedNorReplaced) {
+  run.sessions.EmptyCalls.push_back(EmptyCall{"2:5020/1@x()", 3});
+  EXPECT_EQ(Report("\x8D before\r\n"
+                   "@EmptyCallsBand()\r\n"
+                   " \x8D\xE0 @Address() @EmptyCalls(2,l)\r\n"
+                   "@/EmptyCallsBand\r\n"
+                   "\xE0 after\r\n"),
+            "H before\r\n \x8D\xE0 2:5020/1@x()  3\r\np after\r\n");
+}
+
 TEST_F(TemplateEngineTest, DefinedCludgeExpandsLater) {
   SetValue(run, "@IncomingSessions", "5");
   SetValue(run, "@OutgoingSessions", "7");
