@@ -31,12 +31,18 @@ struct WatchedStation {
   std::string NotifyStatus;
 };
 
-// False when the file cannot be opened. A file that holds less than the
-// whole record reads as one of free entries, never as partly read data.
-bool ReadNotifyFile(Run& run) {
+enum class NotifyRead {
+  kMissing,     // cannot be opened
+  kRead,        // run.notify_file holds the file, or free entries for a short one
+  kUnreadable,  // opened, but a read failed: its entries are unknown
+};
+
+// A file that holds less than the whole record reads as one of free entries,
+// never as partly read data.
+NotifyRead ReadNotifyFile(Run& run) {
   std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName);
   DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
-  if (!file) return false;
+  if (!file) return NotifyRead::kMissing;
   NotifyFileImage read;
   size_t got = 0;
   try {
@@ -46,7 +52,8 @@ bool ReadNotifyFile(Run& run) {
       got += n;
     }
   } catch (const IoFailure&) {
-    got = 0;
+    DebugLog(run, "NotifyListBand: Cannot read NotifyFile ...");
+    return NotifyRead::kUnreadable;
   }
   file.reset();
   DebugLog(run, "NotifyListBand: Closing NotifyFile ...");
@@ -55,7 +62,7 @@ bool ReadNotifyFile(Run& run) {
   } else {
     run.notify_file.Clear();
   }
-  return true;
+  return NotifyRead::kRead;
 }
 
 // A failed write is no concern of the report: it goes on, the old file stays.
@@ -126,14 +133,21 @@ WatchedStation Examine(Run& run, const std::string& address) {
 
 void KeepNotifyFile(Run& run, WatchedStation& station) {
   NotifyFileImage& image = run.notify_file;
+  const NotifyRead read = ReadNotifyFile(run);
+  // A file that could not be read is left alone: written back from what was
+  // not read, it would lose the other stations' silent days.
+  if (read == NotifyRead::kUnreadable) {
+    if (!station.HadSessions) station.NotifyStatus = kSilentNowText;
+    return;
+  }
   if (station.HadSessions) {
-    if (!ReadNotifyFile(run)) return;
+    if (read == NotifyRead::kMissing) return;
     const size_t entry = FindEntry(image, station.Address);
     if (entry < kNotifyFileEntries) image.SetAddress(entry, kFreeNotifyAddress);
     WriteNotifyFile(run);
     return;
   }
-  if (ReadNotifyFile(run)) {
+  if (read == NotifyRead::kRead) {
     const size_t entry = FindEntry(image, station.Address);
     if (entry < kNotifyFileEntries) {
       station.NotifyStatus = std::string(kSilentSinceText) + image.SinceDate(entry);

@@ -208,5 +208,16 @@ TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
   EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/7.0", "1/1/2000"), Entry("2:1/2.0", "23/12/2026")}));
 }
 
+TEST_F(NotifyListBandTest, AFileThatCannotBeReadIsLeftAlone) {
+  t.run.settings.NotifyList = {"2:1/1.0"};
+  const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
+  t.fake.files.Put(kNotifyFileName, before);
+  t.fake.files.FailOn("read", 2, EIO);  // the first read is the template's
+  EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n");
+  EXPECT_FALSE(t.fake.files.FaultPending("read"));
+  // Written back from what was not read, the file would lose 2:1/7.0.
+  EXPECT_EQ(NotifyFile(), before);
+}
+
 }  // namespace
 }  // namespace qv
