@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/files.h"
@@ -56,6 +57,32 @@ double ReadRealFigure(TextReader& archive) {
   std::string line;
   archive.ReadLine(line);
   return TextToReal(line);
+}
+
+// Copies a text file so that text written after it starts a line of its own:
+// a final ^Z is dropped and an unterminated last line is ended.
+void CopyForAppending(InputFile& in, OutputFile& out) {
+  std::vector<char> buffer(1 << 16);
+  // The last byte read is held back until it is known not to be the end.
+  char held = 0;
+  bool holding = false;
+  char last = '\n';
+  while (const size_t n = in.Read(buffer.data(), buffer.size())) {
+    if (holding) out.Write(std::string_view(&held, 1));
+    out.Write(std::string_view(buffer.data(), n - 1));
+    last = n > 1 ? buffer[n - 2] : (holding ? held : last);
+    held = buffer[n - 1];
+    holding = true;
+  }
+  if (holding && held != '\x1A') {
+    out.Write(std::string_view(&held, 1));
+    last = held;
+  }
+  if (last == '\r') {
+    out.Write("\n");
+  } else if (last != '\n') {
+    out.Write("\r\n");
+  }
 }
 
 }  // namespace
@@ -168,50 +195,52 @@ bool AppendDayBlock(Run& run) {
     }
   }
 
-  int error = 0;
-  std::unique_ptr<OutputFile> file = OpenTextAppend(files, path, &error);
-  DebugLog(run, "PrepareData: Opening FArchive for appending ...");
-  bool created = false;
-  if (!file) {
-    // Only a missing archive is created; creating an existing one that
-    // merely refused the append would empty the station's history.
-    if (files.Size(path).has_value()) ThrowIoFailure(error, "append", path);
-    file = files.Create(path, &error);
-    if (!file) ThrowIoFailure(error, "create", path);
-    created = true;
-    DebugLog(run, "PrepareData: Opening FArchive for write ...");
+  // The archive is replaced by its old text and the block in one step: a
+  // failure or a kill half way through an append would leave half a block,
+  // which marks the day as done with its figures missing.
+  std::unique_ptr<InputFile> old;
+  if (files.Size(path).has_value()) {
+    // Only a missing archive starts empty; one that merely cannot be read
+    // would lose the station's history.
+    int error = 0;
+    old = files.OpenRead(path, &error);
+    if (!old) ThrowIoFailure(error ? error : EIO, "open", path);
   }
+  DebugLog(run, "PrepareData: Opening FArchive for appending ...");
+  if (!old) DebugLog(run, "PrepareData: Opening FArchive for write ...");
 
-  TextWriter out(std::move(file));
-  out.WriteLine(std::string(kDayHeader) + totals.DateText);
+  std::string block;
+  const auto line = [&block](std::string_view text) {
+    block.append(text);
+    block.append("\r\n");
+  };
+  line(std::string(kDayHeader) + totals.DateText);
   const size_t count = static_cast<size_t>(table.Count());
   for (size_t i = 0; i < count && i < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[i];
-    out.WriteLine(s.Address);
-    out.WriteLine(s.Speed);
-    out.WriteLine(s.BytesReceived);
-    out.WriteLine(s.BytesSent);
-    out.WriteLine(s.StartTime);
-    out.WriteLine(s.Duration);
-    out.WriteLine(Flag(s.Outgoing));
-    out.WriteLine(Flag(s.Failed));
+    line(s.Address);
+    line(s.Speed);
+    line(s.BytesReceived);
+    line(s.BytesSent);
+    line(s.StartTime);
+    line(s.Duration);
+    line(Flag(s.Outgoing));
+    line(Flag(s.Failed));
   }
-  out.WriteLine(std::string(kAnalyzeHeader) + totals.DateText);
-  out.WriteLine(IntToText(table.Count()));
-  out.WriteLine(RealToText(totals.MaxKBytes));
-  out.WriteLine(RealToText(totals.AbsoluteStationLoad));
-  out.WriteLine(RealToText(totals.FailedSessionsPercent));
-  out.WriteLine(IntToText(totals.MaxSessions));
-  out.WriteLine(IntToText(totals.MaxNodes));
-  out.WriteLine(IntToText(totals.OutboundSize));
+  line(std::string(kAnalyzeHeader) + totals.DateText);
+  line(IntToText(table.Count()));
+  line(RealToText(totals.MaxKBytes));
+  line(RealToText(totals.AbsoluteStationLoad));
+  line(RealToText(totals.FailedSessionsPercent));
+  line(IntToText(totals.MaxSessions));
+  line(IntToText(totals.MaxNodes));
+  line(IntToText(totals.OutboundSize));
+
   // On disk before the run goes on: the block marks the day as done.
-  out.Sync();
-  out.Close();
-  if (created) {
-    const std::string folder = FolderOf(path);
-    const int rc = files.SyncDirectory(folder.empty() ? "." : folder);
-    if (rc != 0) ThrowIoFailure(rc, "sync", folder.empty() ? "." : folder);
-  }
+  ReplaceFile(files, path, [&](OutputFile& out) {
+    if (old) CopyForAppending(*old, out);
+    out.Write(block);
+  });
   DebugLog(run, "PrepareData: Closing FArchive...");
   return true;
 }

@@ -239,6 +239,55 @@ TEST_F(RunOnFakes, AnArchiveThatRefusesTheAppendIsNotCreatedAnew) {
   EXPECT_EQ(Archive(), old);
 }
 
+TEST(AppendDayBlock, AFailureAnywhereLeavesTheOldArchive) {
+  const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                   {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  for (const char* operation : {"read", "create", "write", "sync", "close", "rename"}) {
+    SCOPED_TRACE(operation);
+    Station station;
+    station.fake.files.Put(kArchive, old);
+    station.run.totals.DateText = "23/12/2026";
+    station.Add(MakeSession("2:5020/2.0", true, 60, "10", "20"));
+    // The read of the day check, then the read of the copy.
+    station.fake.files.FailOn(operation, std::string(operation) == "read" ? 2 : 1, EIO);
+    EXPECT_THROW(AppendDayBlock(station.run), IoFailure);
+    EXPECT_FALSE(station.fake.files.FaultPending(operation));
+    // Half a block would mark the day as done without its figures.
+    EXPECT_EQ(station.Archive(), old);
+    EXPECT_EQ(station.fake.files.Files().size(), 1u);
+  }
+}
+
+TEST(AppendDayBlock, TheBlockStartsALineOfItsOwn) {
+  const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                   {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  const std::string body = old.substr(0, old.size() - 2);  // without the last CR LF
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"whole lines", old},
+      {"a ^Z at the end", old + "\x1A"},
+      {"an unterminated last line", body},
+      {"a last line ended by CR alone", body + "\r"},
+      {"an unterminated last line and a ^Z", body + "\x1A"},
+      {"a ^Z inside stays", body + "\x1A" + "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station station;
+    station.fake.files.Put(kArchive, c.file);
+    station.run.totals.DateText = "23/12/2026";
+    ASSERT_TRUE(AppendDayBlock(station.run));
+    const std::string archive = station.Archive();
+    const size_t header = archive.find("= Sessions archive_v3 : 23/12/2026");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(archive.substr(header - 2, 2), "\r\n");
+    const std::string kept = archive.substr(0, header);
+    EXPECT_EQ(kept.find("\x1A") == std::string::npos, std::string(c.name) != "a ^Z inside stays");
+  }
+}
+
 TEST_F(RunOnFakes, TheBlockReachesTheDiskBeforeTheRunGoesOn) {
   run.totals.DateText = "23/12/2026";
   fake.files.FailOn("sync", 1, EIO);
