@@ -1,8 +1,10 @@
 // The money total file and the sessions archive: the day block appended once
 // a day, and the figures of all archived days read back.
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,12 +166,65 @@ void WriteMoneyTotal(Run& run, double value) {
   DebugLog(run, "PrepareData: Closing mf ...");
 }
 
+struct MoneyBase {
+  std::string date;               // DateText of the day
+  std::optional<double> before;   // the total before its first run; none: no file
+};
+
+// "<date>" CR LF, then the 6-byte real in hexadecimal or "none", CR LF. A
+// file that does not read so is no base.
+std::optional<MoneyBase> ReadMoneyBase(Run& run) {
+  const std::optional<std::string> text = ReadWholeFile(run.platform.files, kMoneyDayFile);
+  if (!text) return std::nullopt;
+  const size_t end = text->find("\r\n");
+  if (end == std::string::npos) return std::nullopt;
+  MoneyBase base;
+  base.date = text->substr(0, end);
+  const std::string value = text->substr(end + 2);
+  if (value == "none\r\n") return base;
+  if (value.size() != 14 || value.compare(12, 2, "\r\n") != 0) return std::nullopt;
+  std::array<uint8_t, 6> record{};
+  for (size_t i = 0; i < 12; ++i) {
+    const char c = value[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return std::nullopt;
+    record[i / 2] = static_cast<uint8_t>(record[i / 2] << 4 | digit);
+  }
+  base.before = FromReal48(record);
+  return base;
+}
+
+void WriteMoneyBase(Run& run, const MoneyBase& base) {
+  std::string value = "none";
+  if (base.before) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    value.clear();
+    for (const uint8_t byte : ToReal48(*base.before)) {
+      value += kHex[byte >> 4];
+      value += kHex[byte & 15];
+    }
+  }
+  ReplaceFile(run.platform.files, kMoneyDayFile, [&](OutputFile& out) {
+    out.Write(base.date + "\r\n" + value + "\r\n");
+  });
+}
+
 }  // namespace
 
 void UpdateMoneyTotal(Run& run) {
   DayTotals& totals = run.totals;
   DebugLog(run, "PrepareData: Opening mf for read ...");
-  const std::optional<double> stored = ReadMoneyTotal(run);
+  // A second run of a day (again by hand, or after a failure or a kill that
+  // may have come after the total was written) starts from the same total as
+  // the first, so the day's spending is counted once.
+  std::optional<double> stored;
+  const std::optional<MoneyBase> base = ReadMoneyBase(run);
+  if (base && base->date == totals.DateText) {
+    stored = base->before;
+  } else {
+    stored = ReadMoneyTotal(run);
+    WriteMoneyBase(run, MoneyBase{totals.DateText, stored});
+  }
   if (!stored) {
     WriteMoneyTotal(run, totals.MoneySpent);
     return;

@@ -167,7 +167,7 @@ TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
   EXPECT_EQ(CountOf(Archive(), "\r\n"), 33u);
 }
 
-TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryRunAddsItsMoney) {
+TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndTheDaysMoneyCountsOnce) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
   run.settings.Min_Cost = 0.25;
   Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
@@ -181,16 +181,61 @@ TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryRunAddsItsMoney) {
   EXPECT_EQ(run.totals.MoneySpentFromBeginning, 0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
 
+  // A second run of the day (by hand, or after a failed or killed one) sees
+  // what the first saw: its money is not counted twice.
   qv::Run again(fake.platform);
   again.settings = run.settings;
   again.sessions = run.sessions;
   PrepareData(again);
   EXPECT_EQ(Archive(), first);
   EXPECT_EQ(again.totals.TotalDays, 1);
-  // No block written in this run: the archive's only day has no day before.
-  EXPECT_EQ(again.totals.PriorOutboundSize, 0);
-  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 5.0);
-  EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
+  EXPECT_EQ(again.totals.PriorOutboundSize, 1234);
+  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 0);
+  EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+}
+
+TEST_F(RunOnFakes, EachDaysMoneyCountsOnceAtItsLatestFigure) {
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+  run.settings.Min_Cost = 0.25;
+  const struct {
+    int day;
+    int sessions;  // outgoing sessions of 10 minutes each: 2.50 apiece
+    double from_beginning;
+    Real48 file;
+  } runs[] = {
+      {22, 1, 5.0, {0x83, 0, 0, 0, 0, 0x20}},     // 2.50 + 2.50
+      {22, 2, 7.5, {0x83, 0, 0, 0, 0, 0x70}},     // again later in the day: 2.50 + 5.00
+      {23, 1, 10.0, {0x84, 0, 0, 0, 0, 0x20}},    // the next day adds to that
+      {23, 1, 10.0, {0x84, 0, 0, 0, 0, 0x20}},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::to_string(r.day) + " with " + std::to_string(r.sessions));
+    SetDate(2026, 12, r.day);
+    qv::Run day(fake.platform);
+    day.settings = run.settings;
+    for (int i = 0; i < r.sessions; ++i) {
+      day.sessions.Sessions.push_back(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+      ++day.sessions.OutgoingSessions;
+    }
+    PrepareData(day);
+    EXPECT_DOUBLE_EQ(day.totals.MoneySpentFromBeginning, r.from_beginning);
+    EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes(r.file));
+  }
+}
+
+TEST_F(RunOnFakes, ADayRecordThatDoesNotReadIsNoBase) {
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+  run.totals.DateText = "23/12/2026";
+  run.totals.MoneySpent = 2.5;
+  for (const char* record : {"", "23/12/2026", "23/12/2026\r\n8200000000\r\n",
+                             "23/12/2026\r\n82000000002G\r\n", "22/12/2026\r\nnone\r\n"}) {
+    SCOPED_TRACE(record);
+    fake.files.Put(kMoneyDayFile, record);
+    UpdateMoneyTotal(run);
+    EXPECT_DOUBLE_EQ(run.totals.MoneySpentFromBeginning, 5.0);
+    EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n820000000020\r\n");
+    fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
+  }
 }
 
 TEST(AppendDayBlock, FindsTheDaysBlockByTheWholeDate) {

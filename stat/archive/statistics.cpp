@@ -136,8 +136,10 @@ void PrepareData(Run& run) {
   t.MoneySpent = paid_minutes > 0 ? paid_minutes * run.settings.Min_Cost : 0;
 
   UpdateMoneyTotal(run);
-  const bool written = AppendDayBlock(run);
-  ReadArchive(run, written);
+  // Today's block is in the archive now, written by this run or an earlier
+  // one of the day: every run of the day reads the archive alike.
+  AppendDayBlock(run);
+  ReadArchive(run, true);
 
   // An archive without a whole day block has no averages; they show 0.
   const double days = t.TotalDays;

@@ -24,6 +24,9 @@ void LoadWeeklyTotals(Run& run);
 void LoadStandardCludges(Run& run);
 
 inline constexpr const char* kMoneyFile = "Quorvik.$$";
+// The money total before the day's first run, with the day: every run of that
+// day counts the day's spending once, from the same total.
+inline constexpr const char* kMoneyDayFile = "Quorvik.day";
 
 // The 6-byte real of the money file.
 std::array<uint8_t, 6> ToReal48(double value);
