@@ -123,13 +123,8 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
     platform.console.LineEnd();
     status = failure.error;
   }
-  if (status != 0) {
-    try {
-      CloseReportAtEnd(run);
-    } catch (const IoFailure&) {
-      // The run is already ending with a failure; the first one is reported.
-    }
-  }
+  // A report cut off by the failure would replace a whole one.
+  if (status != 0) AbandonReport(run);
   platform.console.Device().Flush();
   return status;
 }

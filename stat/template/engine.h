@@ -23,6 +23,9 @@ void ReportWrite(Run& run, std::string_view text);
 void ReportWriteLine(Run& run, std::string_view text);
 // Closes a report file left open at the end of the run.
 void CloseReportAtEnd(Run& run);
+// Drops the report being written when the run stops on a failure: the report
+// file keeps its old content.
+void AbandonReport(Run& run);
 
 // Cludge table.
 void ClearCludgeTable(Run& run);

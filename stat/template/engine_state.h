@@ -27,6 +27,9 @@ struct EngineState {
   uint8_t TemplatesStarted = 0;
   std::unique_ptr<TextWriter> ReportFile;  // open while ReportOpen
   std::string ReportFileName;
+  // Where the open report is written; it takes ReportFileName when closed, so
+  // a report is never left half written. Empty: written in place.
+  std::string ReportTempName;
   bool ReportOpen = false;
   int IncludeDepth = 0;
   // The report last named failed to post: a following @EraseFile keeps it.

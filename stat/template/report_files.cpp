@@ -110,7 +110,8 @@ void OpenReportFile(Run& run) {
     engine.ReportFile.reset();
   }
   int error = 0;
-  auto file = run.platform.files.Create(engine.ReportFileName, &error);
+  engine.ReportTempName = engine.ReportFileName + ".$$$";
+  auto file = run.platform.files.Create(engine.ReportTempName, &error);
   engine.ReportOpen = true;
   DebugLog(run, "TemplateEngine: Opening ReportFile for write ...");
   if (file) {
@@ -122,16 +123,47 @@ void OpenReportFile(Run& run) {
 
 void CloseReportFile(Run& run) {
   EngineState& engine = run.engine;
+  FileSystem& files = run.platform.files;
+  const std::string temp = engine.ReportOpen ? engine.ReportTempName : std::string();
   if (engine.ReportOpen && engine.ReportFile) {
     try {
+      if (!temp.empty()) engine.ReportFile->Sync();
       engine.ReportFile->Close();
+      if (!temp.empty()) {
+        if (const int error = files.Rename(temp, engine.ReportFileName)) {
+          ReportFileTrouble(run, "create", error);
+        } else {
+          const std::string folder = FolderOf(engine.ReportFileName);
+          files.SyncDirectory(folder.empty() ? "." : folder);
+        }
+      }
     } catch (const IoFailure& failure) {
       ReportFileTrouble(run, "write", failure.error);
     }
   }
+  // What a failed write left is dropped; the report file keeps its old text.
+  if (!temp.empty() && files.Size(temp)) files.Erase(temp);
   engine.ReportFile.reset();
+  engine.ReportTempName.clear();
   engine.ReportOpen = false;
   DebugLog(run, "TemplateEngine: Closing ReportFile ...");
+}
+
+void AbandonReport(Run& run) {
+  EngineState& engine = run.engine;
+  if (engine.ReportFile) {
+    try {
+      engine.ReportFile->Close();
+    } catch (const IoFailure&) {
+      // Dropped anyway.
+    }
+    engine.ReportFile.reset();
+  }
+  if (engine.ReportOpen && !engine.ReportTempName.empty()) {
+    run.platform.files.Erase(engine.ReportTempName);
+  }
+  engine.ReportTempName.clear();
+  engine.ReportOpen = false;
 }
 
 void EraseReportFile(Run& run) {

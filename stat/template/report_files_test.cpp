@@ -62,6 +62,37 @@ TEST_F(ReportFilesTest, NamingAnotherFileFinishesTheOpenOne) {
   EXPECT_EQ(fake.files.Get("b.txt"), "for b\r\n");
 }
 
+TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
+  const struct {
+    const char* operation;
+    int nth;
+  } faults[] = {{"write", 1}, {"sync", 1}, {"close", 1}, {"rename", 1}, {"create", 1}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.operation);
+    FakePlatform station;
+    qv::Run report_run(station.platform);
+    report_run.engine.TemplatesStarted = 1;
+    station.files.Put("r.txt", "yesterday's report\r\n");
+    station.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nline one\r\nline two\r\n@CloseFile()\r\n");
+    station.files.FailOn(f.operation, f.nth, ENOSPC);
+    TemplateEngine(report_run, "t.tpl");
+    EXPECT_FALSE(station.files.FaultPending(f.operation));
+    EXPECT_EQ(station.files.Get("r.txt"), "yesterday's report\r\n");
+    EXPECT_NE(station.terminal.text.find("report file \"r.txt\""), std::string::npos);
+    EXPECT_EQ(station.files.Files().size(), 2u);  // nothing half written left about
+  }
+}
+
+TEST_F(ReportFilesTest, AReportCutOffByAFailureIsDropped) {
+  fake.files.Put("r.txt", "yesterday's report\r\n");
+  fake.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nline one\r\n@FileName()\r\n");
+  EXPECT_THROW(TemplateEngine(run, "t.tpl"), FatalStop);
+  AbandonReport(run);
+  EXPECT_EQ(fake.files.Get("r.txt"), "yesterday's report\r\n");
+  EXPECT_FALSE(fake.files.Has("r.txt.$$$"));
+  EXPECT_FALSE(run.engine.ReportOpen);
+}
+
 TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@CloseFile()@EraseFile()\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt"));
