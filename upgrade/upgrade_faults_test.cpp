@@ -29,7 +29,7 @@ TEST(UpgradeFaults, EveryFailureLeavesWholeSettings) {
       fake.files.Put("english.set", "old set\r\n");
       fake.files.Put("quorvik.new", "left by a killed upgrade");
     };
-    sweep.run = [&](FakePlatform& fake) { UpgradeMain(fake.platform, {name}); };
+    sweep.run = [&](FakePlatform& fake) { return UpgradeMain(fake.platform, {name}); };
     sweep.watched = {name, "quorvik.log", "english.set"};
     // Upgraded settings need no second upgrade (which would add an empty
     // line before the new settings again).

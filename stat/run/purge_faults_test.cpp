@@ -34,6 +34,7 @@ TEST(PurgeFaults, EveryFailureLeavesOldOrCutFiles) {
     qv::Run run(fake.platform);
     PurgeAFile(run, "tmail.log", 4000);
     PurgeAFile(run, "logs\\archive.log", 3000, PurgeKind::kArchive);
+    return 0;
   };
   sweep.watched = {"tmail.log", "logs/archive.log"};
   const testing::SweepFigures figures = testing::SweepFaults(sweep);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -23,16 +24,25 @@ inline const std::vector<std::string>& AllFileOperations() {
 
 struct SweepFigures {
   int points = 0;        // faults that happened
+  int went_on = 0;       // of those, handled by the run, which ended well
   int files_checked = 0;  // watched files looked at after a failed run
   int files_intact = 0;   // of those, byte-identical to their old or new content
+  int files_degraded = 0;  // reports a run that went on made from less data
+  std::vector<std::string> degraded_by;  // the fault points of those
   int reruns = 0;         // clean re-runs made after a failed run
   int reruns_same = 0;    // of those, reaching the files of a run without faults
 };
 
 struct Sweep {
   std::function<void(FakePlatform&)> setup;  // lays out the files on a fresh fake
-  std::function<void(FakePlatform&)> run;    // the program or step; may throw
+  std::function<int(FakePlatform&)> run;     // the program or step; may throw
   std::vector<std::string> watched;          // files that must stay old or new
+  // Runs whose results are valid contents too (a file a run changes twice,
+  // such as the archive that gets the day's block and is then cut).
+  std::vector<std::function<void(FakePlatform&)>> intermediate;
+  // Watched files that a run which handled its fault and went on may make
+  // from less data (a report without a file that could not be read).
+  std::vector<std::string> degradable;
   std::vector<std::string> operations = AllFileOperations();
   std::vector<int> errors = {EIO, ENOSPC};
   int max_calls = 400;  // a bound on the calls of one operation in one run
@@ -41,11 +51,14 @@ struct Sweep {
   std::function<bool(const FakePlatform&)> rerun_wanted;
 };
 
-inline void RunCatching(const Sweep& sweep, FakePlatform& fake) {
+// The run's exit status; a failure that escapes it counts as one.
+inline int RunCatching(const Sweep& sweep, FakePlatform& fake) {
   try {
-    sweep.run(fake);
-  } catch (const IoFailure&) {
+    return sweep.run(fake);
+  } catch (const IoFailure& failure) {
+    return failure.error;
   } catch (const FatalStop&) {
+    return 1;
   }
 }
 
@@ -64,6 +77,13 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
   RunCatching(sweep, clean);
   const auto old_files = Snapshot(before);
   const auto new_files = Snapshot(clean);
+  std::vector<std::map<std::string, std::string>> valid = {old_files, new_files};
+  for (const auto& variant : sweep.intermediate) {
+    FakePlatform other;
+    sweep.setup(other);
+    variant(other);
+    valid.push_back(Snapshot(other));
+  }
 
   for (const std::string& operation : sweep.operations) {
     for (const int error : sweep.errors) {
@@ -71,21 +91,30 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         FakePlatform fake;
         sweep.setup(fake);
         fake.files.FailOn(operation, nth, error);
-        RunCatching(sweep, fake);
+        const int status = RunCatching(sweep, fake);
         if (fake.files.FaultPending(operation)) break;  // called fewer times
         ++figures.points;
+        if (status == 0) ++figures.went_on;
         SCOPED_TRACE(operation + " #" + std::to_string(nth) + " fails with " +
                      std::to_string(error));
         for (const std::string& path : sweep.watched) {
           ++figures.files_checked;
           const bool has = fake.files.Has(path);
           const std::string now = fake.files.Get(path);
-          const auto old_it = old_files.find(path);
-          const auto new_it = new_files.find(path);
-          const bool is_old = old_it == old_files.end() ? !has : has && now == old_it->second;
-          const bool is_new = new_it == new_files.end() ? !has : has && now == new_it->second;
-          if (is_old || is_new) {
+          bool intact = false;
+          for (const auto& state : valid) {
+            const auto it = state.find(path);
+            intact = intact || (it == state.end() ? !has : has && now == it->second);
+          }
+          const bool may_degrade =
+              status == 0 &&
+              std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
+                  sweep.degradable.end();
+          if (intact) {
             ++figures.files_intact;
+          } else if (may_degrade) {
+            ++figures.files_degraded;
+            figures.degraded_by.push_back(path + " by " + operation + " #" + std::to_string(nth));
           } else {
             ADD_FAILURE() << path << " is neither its old nor its new content:\n" << now;
           }

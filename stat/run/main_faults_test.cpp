@@ -1,0 +1,74 @@
+// A whole run of the example station under file failures: whichever file
+// operation fails, every file the run rewrites or appends holds its old or
+// its new content, and a clean re-run reaches the files of a run without
+// faults.
+#include <gtest/gtest.h>
+
+#include "stat/run/main_sequence.h"
+#include "tests/support/fault_sweep.h"
+#include "tests/support/station_files.h"
+
+namespace qv {
+namespace {
+
+TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
+  testing::Sweep sweep;
+  sweep.setup = [](FakePlatform& fake) {
+    testing::LoadStation(fake.files, "examples/station");
+    // The cutting station's settings and archive, with limits that cut both
+    // files but keep the working day and every whole day block, so that a
+    // re-run after a fault late in the run has the same data to report.
+    testing::LoadStation(fake.files, "tests/stations/cutting/overlay");
+    std::string settings = fake.files.Get("Quorvik.ini");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LogFile_Size_Limit: 3000",
+                                                                      "LogFile_Size_Limit: 4200"},
+                                   {"ArchiveFile_Size_Limit: 10000",
+                                    "ArchiveFile_Size_Limit: 29800"}}) {
+      const size_t at = settings.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      settings.replace(at, from.size(), to);
+    }
+    fake.files.Put("Quorvik.ini", settings);
+    fake.clock.Set(Date{2026, 12, 22, 2});
+  };
+  sweep.run = [](FakePlatform& fake) { return Main(fake.platform, {}); };
+  // The day's block in the archive before the cut, and the log before it.
+  sweep.intermediate.push_back([](FakePlatform& fake) {
+    std::string settings = fake.files.Get("Quorvik.ini");
+    for (const char* key : {"Purge_LogFile: Yes", "Purge_ArchiveFile: Yes"}) {
+      const size_t at = settings.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      settings.replace(at, std::string(key).size(), std::string(key, std::string(key).find(':')) + ": No");
+    }
+    fake.files.Put("Quorvik.ini", settings);
+    Main(fake.platform, {});
+  });
+  sweep.degradable = {"report_en.txt", "report_ru.txt"};
+  sweep.watched = {"archive.log",   "notify.log",    "Quorvik.$$", "tmail.log",
+                   "report_en.txt", "report_ru.txt", "Quorvik.ini"};
+  {
+    FakePlatform clean;
+    sweep.setup(clean);
+    ASSERT_EQ(Main(clean.platform, {}), 0) << clean.terminal.text;
+    EXPECT_NE(clean.terminal.text.find("tmail.log\" . . . done"), std::string::npos);
+    EXPECT_NE(clean.terminal.text.find("archive.log\" . . . done"), std::string::npos);
+    EXPECT_LT(clean.files.Get("archive.log").size(), 29800u);
+  }
+  const testing::SweepFigures figures = testing::SweepFaults(sweep);
+  EXPECT_GT(figures.points, 0);
+  // A run that handled a fault and went on may show less in its report (a
+  // station's silent day when notify.log could not be read); nothing else.
+  EXPECT_EQ(figures.files_intact + figures.files_degraded, figures.files_checked);
+  std::string degraded;
+  for (const std::string& point : figures.degraded_by) degraded += point + "; ";
+  RecordProperty("degraded_by", degraded);
+  EXPECT_EQ(figures.reruns, figures.points);
+  EXPECT_EQ(figures.reruns_same, figures.reruns);
+  RecordProperty("fault_points", figures.points);
+  RecordProperty("went_on", figures.went_on);
+  RecordProperty("files_degraded", figures.files_degraded);
+  RecordProperty("files_checked", figures.files_checked);
+}
+
+}  // namespace
+}  // namespace qv
