@@ -46,6 +46,8 @@ class Terminal {
   // Shows a saved page again, cursor included.
   virtual void Redraw(const TextPage& page) = 0;
   virtual void Flush() {}
+  // True when the device shows UTF-8 (and started programs print it).
+  virtual bool TakesUtf8() const { return false; }
 };
 
 class Console {
@@ -56,11 +58,17 @@ class Console {
   uint8_t CurrentColour() const { return colour_; }
   void Write(std::string_view text);                  // in the current colour
   void Write(uint8_t colour, std::string_view text);  // sets the colour first
+  // A line end: the cursor goes to the start of the next row.
   void LineEnd();
-  // Ends the current line unless the cursor already stands at its start.
+  // Ends the current line: always writes a line end, even when the cursor
+  // already stands at the start of a row (the same as LineEnd; the name
+  // serves callers that close an open status line or hint).
   void EndLine();
   void Clear();
-  // Output of a started program: goes to the page and the terminal as is.
+  // Output of a started program: goes to the page and the terminal as is
+  // (CR to the start of the row, LF to the next row). When the terminal takes
+  // UTF-8, the program is taken to print UTF-8 too, and its text reaches the
+  // page in code page 866.
   void ProgramOutput(std::string_view bytes);
 
   const TextPage& Page() const { return page_; }
@@ -70,9 +78,12 @@ class Console {
  private:
   void PutByte(uint8_t byte);
   void NewLine();
+  void Show(std::string_view cp866);
   Terminal& terminal_;
   TextPage page_;
   uint8_t colour_ = kGrey;
+  std::string partial_utf8_;  // a program's character cut between two reads
+  bool held_cr_ = false;      // a program's CR whose LF may follow in the next read
 };
 
 // Code page 866 to UTF-8, byte by byte (the lower half is ASCII).

@@ -1,0 +1,358 @@
+// The platform fakes of the unit tests.
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace qv {
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The first `count` '/'-separated components of a key.
+std::string_view Prefix(std::string_view key, size_t count) {
+  size_t at = 0;
+  for (size_t n = 0; n < count; ++n) {
+    const size_t slash = key.find('/', at);
+    if (slash == std::string_view::npos) return n + 1 == count ? key : std::string_view();
+    at = slash + 1;
+  }
+  return key.substr(0, at - 1);
+}
+
+}  // namespace
+
+class FakeOutputFile : public OutputFile {
+ public:
+  FakeOutputFile(FakeFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) {}
+  void Write(std::string_view bytes) override {
+    if (closed_) ThrowIoFailure(EBADF, "write", key_);
+    if (const int e = fs_.Fault("write")) ThrowIoFailure(e, "write", key_);
+    // A file erased while open takes the writes into nowhere, as on the host.
+    auto it = fs_.files_.find(key_);
+    if (it != fs_.files_.end()) it->second.append(bytes);
+  }
+  void Sync() override {
+    if (const int e = fs_.Fault("sync")) ThrowIoFailure(e, "sync", key_);
+  }
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    if (const int e = fs_.Fault("close")) ThrowIoFailure(e, "close", key_);
+  }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string key_;
+  bool closed_ = false;
+};
+
+namespace {
+
+class FakeInputFile : public InputFile {
+ public:
+  FakeInputFile(FakeFileSystem& fs, std::string key, std::string content)
+      : fs_(fs), key_(std::move(key)), content_(std::move(content)) {}
+  size_t Read(char* data, size_t n) override {
+    if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
+    const size_t count = std::min(n, content_.size() - pos_);
+    std::copy_n(content_.data() + pos_, count, data);
+    pos_ += count;
+    return count;
+  }
+  int64_t Size() override { return static_cast<int64_t>(content_.size()); }
+  void Seek(int64_t offset) override {
+    pos_ = static_cast<size_t>(std::clamp<int64_t>(offset, 0, Size()));
+  }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string key_;
+  std::string content_;  // as it was when opened
+  size_t pos_ = 0;
+};
+
+void SetError(int* error, int value) {
+  if (error) *error = value;
+}
+
+}  // namespace
+
+std::string FakeFileSystem::Key(const std::string& path) const {
+  std::string normal;
+  normal.reserve(path.size());
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c == '/' && !normal.empty() && normal.back() == '/') continue;
+    normal.push_back(c);
+  }
+  while (normal.rfind("./", 0) == 0) normal.erase(0, 2);
+  if (normal == ".") normal.clear();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  if (normal.empty()) return normal;
+
+  // Each component that does not exist as written is looked up ignoring
+  // letter case among the entries that do.
+  const size_t components = static_cast<size_t>(std::count(normal.begin(), normal.end(), '/')) + 1;
+  std::string resolved;
+  size_t at = 0;
+  for (size_t n = 1; n <= components; ++n) {
+    const size_t slash = std::min(normal.find('/', at), normal.size());
+    const std::string part = normal.substr(at, slash - at);
+    at = slash + 1;
+    std::string candidate = n == 1 ? part : resolved + "/" + part;
+    bool found = false;
+    auto look = [&](const std::string& key, bool ignore_case) {
+      if (found) return;
+      const std::string_view prefix = Prefix(key, n);
+      if (prefix.size() != candidate.size()) return;
+      if (ignore_case ? EqualsIgnoreCase(prefix, candidate) : prefix == candidate) {
+        candidate = std::string(prefix);
+        found = true;
+      }
+    };
+    for (const bool ignore_case : {false, true}) {
+      for (const auto& entry : files_) look(entry.first, ignore_case);
+      for (const auto& key : directories_) look(key, ignore_case);
+    }
+    resolved = candidate;
+  }
+  return resolved;
+}
+
+void FakeFileSystem::Put(const std::string& path, std::string content) {
+  files_[Key(path)] = std::move(content);
+}
+
+void FakeFileSystem::MakeDirectory(const std::string& path) { directories_.insert(Key(path)); }
+
+bool FakeFileSystem::Has(const std::string& path) const { return files_.count(Key(path)) > 0; }
+
+std::string FakeFileSystem::Get(const std::string& path) const {
+  auto it = files_.find(Key(path));
+  return it == files_.end() ? std::string() : it->second;
+}
+
+void FakeFileSystem::FailOn(const std::string& operation, int nth, int error) {
+  faults_[operation] = FaultPlan{nth > 0 ? nth : -1, error};
+}
+
+int FakeFileSystem::Fault(const std::string& operation) {
+  auto it = faults_.find(operation);
+  if (it == faults_.end() || it->second.countdown <= 0) return 0;
+  if (--it->second.countdown > 0) return 0;
+  it->second.countdown = -1;
+  return it->second.error;
+}
+
+bool FakeFileSystem::IsDirectory(const std::string& path) {
+  const std::string key = Key(path);
+  if (key.empty() || directories_.count(key)) return true;
+  const std::string inside = key + "/";
+  for (const auto& [file, content] : files_) {
+    if (file.rfind(inside, 0) == 0) return true;
+  }
+  for (const auto& dir : directories_) {
+    if (dir.rfind(inside, 0) == 0) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool Within(const std::set<std::string>& roots, const std::string& key) {
+  for (const auto& root : roots) {
+    if (EqualsIgnoreCase(key, root)) return true;
+    if (key.size() > root.size() && key[root.size()] == '/' &&
+        EqualsIgnoreCase(std::string_view(key).substr(0, root.size()), root)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path, int* error) {
+  const std::string key = Key(path);
+  auto it = files_.find(key);
+  if (it == files_.end()) {
+    SetError(error, IsDirectory(path) ? EISDIR : ENOENT);
+    return nullptr;
+  }
+  return std::make_unique<FakeInputFile>(*this, key, it->second);
+}
+
+std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, int* error) {
+  const std::string key = Key(path);
+  if (IsDirectory(path)) {
+    SetError(error, EISDIR);
+    return nullptr;
+  }
+  if (Within(read_only_, key)) {
+    SetError(error, EACCES);
+    return nullptr;
+  }
+  if (const int e = Fault("create")) {
+    SetError(error, e);
+    return nullptr;
+  }
+  files_[key].clear();
+  return std::make_unique<FakeOutputFile>(*this, key);
+}
+
+std::unique_ptr<OutputFile> FakeFileSystem::OpenAppend(const std::string& path, int* error) {
+  const std::string key = Key(path);
+  if (!files_.count(key)) {
+    SetError(error, IsDirectory(path) ? EISDIR : ENOENT);
+    return nullptr;
+  }
+  if (Within(read_only_, key)) {
+    SetError(error, EACCES);
+    return nullptr;
+  }
+  if (const int e = Fault("append")) {
+    SetError(error, e);
+    return nullptr;
+  }
+  return std::make_unique<FakeOutputFile>(*this, key);
+}
+
+std::optional<int64_t> FakeFileSystem::Size(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it != files_.end()) return static_cast<int64_t>(it->second.size());
+  if (IsDirectory(path)) return 0;
+  return std::nullopt;
+}
+
+int FakeFileSystem::Erase(const std::string& path) {
+  const std::string key = Key(path);
+  if (!files_.count(key)) return IsDirectory(path) ? EISDIR : ENOENT;
+  if (Within(read_only_, key)) return EACCES;
+  if (const int e = Fault("erase")) return e;
+  files_.erase(key);
+  return 0;
+}
+
+int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  const std::string source = Key(from);
+  const std::string target = Key(to);
+  auto it = files_.find(source);
+  if (it == files_.end()) return IsDirectory(from) ? EISDIR : ENOENT;
+  if (IsDirectory(to)) return EISDIR;
+  if (Within(read_only_, target) || Within(read_only_, source)) return EACCES;
+  if (const int e = Fault("rename")) return e;
+  if (source == target) return 0;
+  std::string content = std::move(it->second);
+  files_.erase(it);
+  files_[target] = std::move(content);
+  return 0;
+}
+
+int FakeFileSystem::Truncate(const std::string& path, int64_t size) {
+  const std::string key = Key(path);
+  auto it = files_.find(key);
+  if (it == files_.end()) return IsDirectory(path) ? EISDIR : ENOENT;
+  if (size < 0) return EINVAL;
+  if (Within(read_only_, key)) return EACCES;
+  if (const int e = Fault("truncate")) return e;
+  it->second.resize(static_cast<size_t>(size));
+  return 0;
+}
+
+int FakeFileSystem::SyncDirectory(const std::string& /*dir*/) { return Fault("syncdir"); }
+
+std::vector<DirEntry> FakeFileSystem::List(const std::string& dir, const std::string& pattern) {
+  std::vector<DirEntry> entries;
+  if (!IsDirectory(dir)) return entries;
+  const std::string folder = Key(dir);
+  std::map<std::string, DirEntry> found;
+  // A direct child of the folder named by a key, or "" when the key lies
+  // elsewhere.
+  auto child = [&](const std::string& key) -> std::string {
+    std::string rest;
+    if (folder.empty()) {
+      rest = key;
+    } else if (key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0 &&
+               key[folder.size()] == '/') {
+      rest = key.substr(folder.size() + 1);
+    } else {
+      return std::string();
+    }
+    return rest;
+  };
+  for (const auto& [key, content] : files_) {
+    const std::string rest = child(key);
+    if (rest.empty()) continue;
+    const size_t slash = rest.find('/');
+    if (slash == std::string::npos) {
+      found[rest] = DirEntry{rest, static_cast<int64_t>(content.size()), false};
+    } else {
+      const std::string sub = rest.substr(0, slash);
+      found[sub] = DirEntry{sub, 0, true};
+    }
+  }
+  for (const auto& key : directories_) {
+    const std::string rest = child(key);
+    if (rest.empty()) continue;
+    const std::string sub = rest.substr(0, rest.find('/'));
+    if (!found.count(sub)) found[sub] = DirEntry{sub, 0, true};
+  }
+  for (auto& [name, entry] : found) {
+    if (WildcardMatch(pattern, name)) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// ---------------------------------------------------------------------------
+
+FixedClock::FixedClock(int year, int month, int day) {
+  Date date;
+  date.Year = static_cast<uint16_t>(year);
+  date.Month = static_cast<uint16_t>(month);
+  date.Day = static_cast<uint16_t>(day);
+  date.DayOfWeek = DayOfWeekOf(year, month, day);
+  date_ = date;
+}
+
+void RecordingTerminal::Put(std::string_view cp866, uint8_t colour) {
+  text.append(cp866);
+  pieces.push_back(Piece{std::string(cp866), colour});
+}
+
+void RecordingTerminal::LineEnd() { text.push_back('\n'); }
+
+void RecordingTerminal::Clear() {
+  text.clear();
+  ++clears;
+}
+
+void RecordingTerminal::Redraw(const TextPage& /*page*/) { ++redraws; }
+
+ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
+                                 Console& console) {
+  calls.push_back(Call{program, args});
+  if (behaviour) return behaviour(calls.back(), console);
+  ProgramResult result;
+  result.started = true;
+  return result;
+}
+
+std::optional<std::string> FakeProcesses::GetEnv(const std::string& name) {
+  auto it = env.find(name);
+  if (it == env.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace qv

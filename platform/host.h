@@ -1,0 +1,24 @@
+// The host's implementations of the platform, made by the files of the
+// host's set (posix_*.cpp) and put together by HostPlatform.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace qv {
+
+std::unique_ptr<FileSystem> MakeHostFileSystem();
+std::unique_ptr<Clock> MakeHostClock();
+std::unique_ptr<Terminal> MakeHostTerminal();
+std::unique_ptr<Processes> MakeHostProcesses();
+std::unique_ptr<Drives> MakeHostDrives();
+
+// A path as written in settings and templates, mapped to the host: a
+// backslash is a separator, and a component that does not exist as written
+// is found whatever its letter case. Parts that exist in no case are kept as
+// written, so a new file keeps its given name.
+std::string ResolveHostPath(const std::string& written);
+
+}  // namespace qv

@@ -1,0 +1,257 @@
+// The file system of a POSIX host. Stations moved over from DOS name their
+// files with backslashes and in upper case, so paths are mapped before use.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host.h"
+
+namespace qv {
+
+namespace {
+
+bool EqualsIgnoreCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0'; ++i) {
+    if (i == b.size()) return false;
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == b.size();
+}
+
+// An empty folder is the current one.
+const char* FolderArgument(const std::string& folder) {
+  return folder.empty() ? "." : folder.c_str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` that is `name` in another letter case; "" when none.
+// Of several, the first in byte order, so the choice does not depend on the
+// directory's order.
+std::string FindCaseVariant(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(FolderArgument(folder));
+  if (dir == nullptr) return std::string();
+  std::string best;
+  while (const dirent* entry = readdir(dir)) {
+    if (EqualsIgnoreCase(entry->d_name, name) && (best.empty() || best > entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(dir);
+  return best;
+}
+
+class PosixInputFile : public InputFile {
+ public:
+  PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixInputFile() override { close(fd_); }
+  size_t Read(char* data, size_t n) override {
+    while (true) {
+      const ssize_t got = read(fd_, data, n);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) ThrowIoFailure(errno, "read", path_);
+    }
+  }
+  int64_t Size() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) ThrowIoFailure(errno, "size", path_);
+    return static_cast<int64_t>(st.st_size);
+  }
+  void Seek(int64_t offset) override {
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowIoFailure(errno, "seek", path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) ThrowIoFailure(EBADF, "write", path_);
+    while (!bytes.empty()) {
+      const ssize_t done = write(fd_, bytes.data(), bytes.size());
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        ThrowIoFailure(errno, "write", path_);
+      }
+      bytes.remove_prefix(static_cast<size_t>(done));
+    }
+  }
+  void Sync() override {
+    if (fd_ < 0) ThrowIoFailure(EBADF, "sync", path_);
+    if (fsync(fd_) != 0) ThrowIoFailure(errno, "sync", path_);
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    // After close() the descriptor is gone even when it reports EINTR.
+    if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+void SetError(int* error, int value) {
+  if (error) *error = value;
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error) override {
+    const std::string host = ResolveHostPath(path);
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      SetError(error, errno);
+      return nullptr;
+    }
+    // A directory opens for reading on POSIX; as a file it does not exist.
+    struct stat st;
+    const int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (problem != 0) {
+      SetError(error, problem);
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd, host);
+  }
+
+  std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
+    const std::string host = ResolveHostPath(path);
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      SetError(error, errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(fd, host);
+  }
+
+  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error) override {
+    const std::string host = ResolveHostPath(path);
+    // Opening a directory for writing fails with EISDIR by itself.
+    const int fd = open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+      SetError(error, errno);
+      return nullptr;
+    }
+    return std::make_unique<PosixOutputFile>(fd, host);
+  }
+
+  std::optional<int64_t> Size(const std::string& path) override {
+    struct stat st;
+    if (stat(ResolveHostPath(path).c_str(), &st) != 0) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return 0;
+    return static_cast<int64_t>(st.st_size);
+  }
+
+  bool IsDirectory(const std::string& path) override {
+    struct stat st;
+    const std::string host = ResolveHostPath(path);
+    return stat(FolderArgument(host), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  int Erase(const std::string& path) override {
+    return unlink(ResolveHostPath(path).c_str()) == 0 ? 0 : errno;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    return rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0 ? 0 : errno;
+  }
+
+  int Truncate(const std::string& path, int64_t size) override {
+    return truncate(ResolveHostPath(path).c_str(), static_cast<off_t>(size)) == 0 ? 0 : errno;
+  }
+
+  int SyncDirectory(const std::string& dir) override {
+    const std::string host = ResolveHostPath(dir);
+    const int fd = open(FolderArgument(host), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int result = 0;
+    // Some file systems cannot sync a directory; there is nothing to wait for.
+    if (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) result = errno;
+    close(fd);
+    return result;
+  }
+
+  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+    std::vector<DirEntry> entries;
+    const std::string host = ResolveHostPath(dir);
+    DIR* handle = opendir(FolderArgument(host));
+    if (handle == nullptr) return entries;
+    const int dir_fd = dirfd(handle);
+    while (const dirent* entry = readdir(handle)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      if (!WildcardMatch(pattern, entry->d_name)) continue;
+      DirEntry found;
+      found.name = entry->d_name;
+      struct stat st;
+      if (fstatat(dir_fd, entry->d_name, &st, 0) == 0) {
+        found.directory = S_ISDIR(st.st_mode);
+        found.size = found.directory ? 0 : static_cast<int64_t>(st.st_size);
+      }
+      entries.push_back(std::move(found));
+    }
+    closedir(handle);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return entries;
+  }
+};
+
+}  // namespace
+
+std::string ResolveHostPath(const std::string& written) {
+  std::string path = written;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || Exists(path)) return path;
+
+  std::string out = path[0] == '/' ? "/" : "";
+  bool lost = false;  // a folder on the way exists in no case: keep the rest as written
+  size_t at = 0;
+  while (at < path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty()) continue;
+    const std::string folder = out;
+    if (!folder.empty() && folder.back() != '/') out.push_back('/');
+    out.append(part);
+    if (!lost && !Exists(out)) {
+      const std::string variant = FindCaseVariant(folder, part);
+      if (variant.empty()) {
+        lost = true;
+      } else {
+        out.resize(out.size() - part.size());
+        out.append(variant);
+      }
+    }
+  }
+  if (path.back() == '/' && out.back() != '/') out.push_back('/');
+  return out;
+}
+
+std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace qv
