@@ -152,10 +152,24 @@ bool IsBusy(DWORD error) {
 constexpr int kRenameAttempts = 10;
 constexpr DWORD kRenamePauseMs = 100;
 
-// One attempt to put `from` in the place of `to`; 0 or the error.
-DWORD ReplaceOnce(const std::wstring& from, const std::wstring& to) {
-  // ReplaceFileW keeps the target's name as stored, its attributes and its
-  // security; it needs a target that exists.
+// An existing file's path with its name in the letter case stored in the
+// folder, so that a replace written in another case keeps the name.
+std::wstring StoredName(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE handle = FindFirstFileW(path.c_str(), &found);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  FindClose(handle);
+  const size_t cut = path.find_last_of(L"\\/:");
+  const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+  const std::wstring stored = folder + found.cFileName;
+  return lstrcmpiW(stored.c_str(), path.c_str()) == 0 ? stored : path;
+}
+
+// One attempt to put `from` in the place of `target`; 0 or the error.
+DWORD ReplaceOnce(const std::wstring& from, const std::wstring& target) {
+  // ReplaceFileW keeps the target's attributes and security; it needs a
+  // target that exists.
+  const std::wstring to = StoredName(target);
   if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
