@@ -16,16 +16,19 @@ namespace qv {
 class FakeFileSystem : public FileSystem {
  public:
   // Paths are normalised like the host's: backslashes become '/', a leading
-  // "./" is dropped, and an existing file is found whatever its letter case.
+  // "./" is dropped, and an existing file or folder is found whatever its
+  // letter case. Folders need not be made: a file's folders exist with it.
   void Put(const std::string& path, std::string content);
   void MakeDirectory(const std::string& path);
   bool Has(const std::string& path) const;
   std::string Get(const std::string& path) const;  // "" when missing
   const std::map<std::string, std::string>& Files() const { return files_; }
   // Makes the n-th later call of `operation` ("write", "create", "rename",
-  // "sync", "close", "append") fail with `error`; -1 disables.
+  // "sync", "close", "append", "read", "erase", "truncate", "syncdir") fail
+  // with `error`, once; -1 disables.
   void FailOn(const std::string& operation, int nth, int error);
-  // Files that may not be created or written (a read-only folder or file).
+  // Files that may not be created, written, erased or renamed onto (a
+  // read-only folder or file): those fail with EACCES.
   void MakeReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
 
   std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) override;
@@ -80,7 +83,7 @@ class RecordingTerminal : public Terminal {
   void Redraw(const TextPage& page) override;
 
   std::string text;  // everything shown since the last Clear, '\n' line ends
-  std::vector<Piece> pieces;
+  std::vector<Piece> pieces;  // every piece, kept across clears
   int clears = 0;
   int redraws = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,5 +22,14 @@ std::unique_ptr<Drives> MakeHostDrives();
 // is found whatever its letter case. Parts that exist in no case are kept as
 // written, so a new file keeps its given name.
 std::string ResolveHostPath(const std::string& written);
+
+// The disks among the lines of a mount table ("device point type ..."), in
+// its order: kernel interfaces, memory-backed and network file systems are
+// left out.
+struct DiskMount {
+  std::string device;
+  std::string point;
+};
+std::vector<DiskMount> DiskMounts(std::string_view table);
 
 }  // namespace qv

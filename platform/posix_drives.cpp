@@ -46,39 +46,60 @@ std::string Unescape(const std::string& field) {
   return out;
 }
 
+}  // namespace
+
+std::vector<DiskMount> DiskMounts(std::string_view table) {
+  std::vector<DiskMount> mounts;
+  size_t at = 0;
+  while (at < table.size()) {
+    size_t end = table.find('\n', at);
+    if (end == std::string_view::npos) end = table.size();
+    const std::string line(table.substr(at, end - at));
+    at = end + 1;
+    char device[4096];
+    char point[4096];
+    char type[256];
+    if (std::sscanf(line.c_str(), "%4095s %4095s %255s", device, point, type) != 3) continue;
+    if (!IsDiskType(type)) continue;
+    mounts.push_back(DiskMount{Unescape(device), Unescape(point)});
+  }
+  return mounts;
+}
+
+namespace {
+
 class PosixDrives : public Drives {
  public:
   std::vector<DriveSpace> List() override {
     std::vector<DriveSpace> drives;
-    FILE* table = std::fopen("/proc/self/mounts", "re");
-    if (table == nullptr) table = std::fopen("/etc/mtab", "re");
-    if (table == nullptr) return drives;
+    std::string table;
+    FILE* file = std::fopen("/proc/self/mounts", "re");
+    if (file == nullptr) file = std::fopen("/etc/mtab", "re");
+    if (file == nullptr) return drives;
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) table.append(block, n);
+    std::fclose(file);
+
     std::set<std::pair<dev_t, std::string>> seen;
-    char device[4096];
-    char point[4096];
-    char type[256];
-    char line[16384];
-    while (drives.size() < 24 && std::fgets(line, sizeof line, table) != nullptr) {
-      if (std::sscanf(line, "%4095s %4095s %255s", device, point, type) != 3) continue;
-      if (!IsDiskType(type)) continue;
-      const std::string mount_point = Unescape(point);
+    for (const DiskMount& mount : DiskMounts(table)) {
+      if (drives.size() == 24) break;  // C: to Z:
       struct stat st;
       // The same file system mounted at several places is one drive.
-      const auto key = stat(mount_point.c_str(), &st) == 0
+      const auto key = stat(mount.point.c_str(), &st) == 0
                            ? std::make_pair(st.st_dev, std::string())
-                           : std::make_pair(dev_t{0}, std::string(device));
+                           : std::make_pair(dev_t{0}, mount.device);
       if (!seen.insert(key).second) continue;
       DriveSpace drive;
       drive.letter = static_cast<char>('C' + drives.size());
       struct statvfs space;
-      if (statvfs(mount_point.c_str(), &space) == 0) {
+      if (statvfs(mount.point.c_str(), &space) == 0) {
         const auto unit = static_cast<int64_t>(space.f_frsize ? space.f_frsize : space.f_bsize);
         drive.total_bytes = static_cast<int64_t>(space.f_blocks) * unit;
         drive.free_bytes = static_cast<int64_t>(space.f_bavail) * unit;
       }
       drives.push_back(drive);
     }
-    std::fclose(table);
     return drives;
   }
 };

@@ -1,0 +1,156 @@
+#include "common/ini.h"
+
+#include <array>
+#include <memory>
+
+#include "common/messages.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<std::string_view, 29> kSettingsKeys = {
+    "Program_Version",     "Work_Time",           "Debug",
+    "ScreenShot",          "From_Field",          "To_Field",
+    "Log_Path",            "Outbound_Path",       "LogFile_Size_Limit",
+    "Purge_LogFile",       "ArchiveFile_Size_Limit", "Purge_ArchiveFile",
+    "PostProgram_Directory", "PostProgram_Template", "Post_Statistics",
+    "Erase_Statistics",    "Network_Address",     "Sysop_Name",
+    "Station_Name",        "Report_Area",         "Template_FileName",
+    "LangSet",             "Archive_Name",        "Min_Cost",
+    "Free_Minutes",        "BusyGraph_UsedChar",  "BusyGraph_NotUsedChar",
+    "Digits_Divider",      "FE_Directory",
+};
+
+constexpr std::array<std::string_view, 8> kLanguageSetKeys = {
+    "OutgoingCall_Text", "IncomingCall_Text", "Failure_Text", "Using_Text",
+    "Bytes_Text",        "Time_Text",         "Cancelled_Text", "LanguageSet_Caption",
+};
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+// Distance of a key's column on the keyboard from the column of H; -1 for
+// characters that have no key column.
+int KeyWeight(char c) {
+  switch (c) {
+    case 'H':
+      return 0;
+    case 'Y': case 'N': case 'B': case 'U': case 'G': case 'J':
+      return 1;
+    case 'T': case 'V': case 'F': case 'I': case 'K': case 'M':
+      return 2;
+    case 'R': case 'D': case 'C': case 'O': case 'L': case ',':
+      return 3;
+    case 'E': case 'S': case 'X': case 'P': case ';': case '.':
+      return 4;
+    case 'W': case 'A': case 'Z': case '[': case '\'': case '/':
+      return 5;
+    case 'Q': case ']':
+      return 6;
+    default:
+      return -1;
+  }
+}
+
+// Whether `text` less its i-th character, for some i, occurs in `other`.
+bool ShortenedOccurs(const std::string& text, const std::string& other) {
+  if (text.size() < 2) return false;  // an empty remainder never counts
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string shortened = text;
+    shortened.erase(i, 1);
+    if (other.find(shortened) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool IsWordChar(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         (c >= 128 && c <= 159) || c == '-' || c == '+' || c == '_' || c == '=';
+}
+
+std::string LeadingWord(const std::string& line) {
+  size_t n = 0;
+  while (n < line.size() && IsWordChar(static_cast<unsigned char>(line[n]))) ++n;
+  return line.substr(0, n);
+}
+
+// The value of a line whose first `key_length` characters are the key: two
+// separator characters are skipped, a ';' starts a comment, an opening
+// double quote goes with everything from the next one.
+std::string ValueAfter(const std::string& line, size_t key_length) {
+  std::string value = key_length + 2 < line.size() ? line.substr(key_length + 2) : "";
+  const size_t comment = value.find(';');
+  if (comment != std::string::npos) value.erase(comment);
+  if (!value.empty() && value[0] == '"') {
+    value.erase(0, 1);
+    const size_t quote = value.find('"');
+    if (quote != std::string::npos) value.erase(quote);
+  }
+  return value;
+}
+
+// A word that names another real key of the file is that key, not a typo.
+bool IsOtherKey(const std::string& word, std::string_view key,
+                std::span<const std::string_view> known_keys) {
+  const std::string upper_word = Upper(word);
+  const std::string upper_key = Upper(key);
+  for (const std::string_view known : known_keys) {
+    const std::string upper_known = Upper(known);
+    if (upper_known != upper_key && upper_known == upper_word) return true;
+  }
+  return false;
+}
+
+TextReader OpenSettings(Platform& platform, const std::string& file) {
+  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  return TextReader(std::move(input));
+}
+
+}  // namespace
+
+std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
+std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
+
+std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
+                        std::span<const std::string_view> known_keys) {
+  std::string line;
+  {
+    TextReader exact = OpenSettings(platform, file);
+    while (exact.ReadLine(line)) {
+      if (line.compare(0, key.size(), key) == 0) return Cut(ValueAfter(line, key.size()), kMaxText);
+    }
+  }
+  TextReader fuzzy = OpenSettings(platform, file);
+  while (fuzzy.ReadLine(line)) {
+    const std::string word = LeadingWord(line);
+    if (IsOtherKey(word, key, known_keys)) continue;
+    if (KeysAlike(key, word)) return Cut(ValueAfter(line, word.size()), kMaxText);
+  }
+  return "";
+}
+
+bool KeysAlike(std::string_view key, std::string_view word) {
+  const std::string k = Upper(key);
+  const std::string w = Upper(word);
+  if (ShortenedOccurs(k, w) || ShortenedOccurs(w, k)) return true;
+  // Near replacements: positions past the word's end and characters without a
+  // key column are not near pairs, so an empty word never answers.
+  int near = 0;
+  for (size_t i = 0; i < k.size() && i < w.size(); ++i) {
+    if (k[i] == w[i]) continue;
+    const int a = KeyWeight(k[i]);
+    const int b = KeyWeight(w[i]);
+    if (a >= 0 && b >= 0 && (a > b ? a - b : b - a) <= 2) ++near;
+  }
+  return near == 1 || near == 2;
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+#include "common/messages.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+// Code page 866 marks and single-line frame pieces.
+constexpr const char* kSquare = "\xFE";      // ■
+constexpr const char* kDot = "\xFA";         // ·
+constexpr const char* kCornerTop = "\xDA";   // ┌
+constexpr const char* kCornerBottom = "\xC0";  // └
+constexpr const char* kVertical = "\xB3";    // │
+constexpr char kHorizontal = '\xC4';         // ─
+
+// The box is open on the right: its top and bottom edges fade out in dots.
+std::string Edge(const char* corner) {
+  return std::string(corner) + std::string(52, kHorizontal) + "\xFA\xFA\xFA \xFA\xFA  \xFA";
+}
+
+constexpr const char* kMakerLine = "Written by The Quorvik team";
+constexpr const char* kContactLines[3] = {
+    "FidoNet 2:5020/9999, QuorvikNet 77:100/1",
+    "E-mail: team@quorvik.invalid, ICQ 000-000-000",
+    "Home page: http://quorvik.invalid/",
+};
+
+}  // namespace
+
+void ShowBanner(Console& console, std::string_view title) {
+  console.Clear();
+  console.Write(kWhite, Edge(kCornerTop));
+  console.LineEnd();
+  console.Write(kYellow, std::string(kVertical) + " ");
+  console.Write(title);
+  console.LineEnd();
+  console.Write(kLightGreen, std::string(kVertical) + " " + kMakerLine);
+  console.LineEnd();
+  std::string dots = kVertical;
+  for (int i = 0; i < 26; ++i) dots += std::string(" ") + kDot;
+  console.Write(kWhite, dots);
+  console.LineEnd();
+  for (const char* contact : kContactLines) {
+    console.Write(kWhite, std::string(kVertical) + " ");
+    console.Write(kLightBlue, contact);
+    console.LineEnd();
+  }
+  console.Write(kWhite, Edge(kCornerBottom));
+  console.LineEnd();
+  console.LineEnd();
+  console.SetColour(kGrey);
+}
+
+void ShowStatus(Console& console, std::string_view text) {
+  console.Write(kYellow, std::string(kSquare) + " ");
+  console.Write(kLightBlue, std::string(kDot) + " ");
+  console.Write(kGrey, PadText(text, 35, 0));
+}
+
+void ShowHint(Console& console, std::string_view text) {
+  console.Write(kLightGreen, std::string(kSquare) + "Hint" + kSquare);
+  console.Write(kLightBlue, std::string(kDot) + " ");
+  console.Write(kGrey, text);
+}
+
+void FatalError(Console& console, std::string_view message) {
+  // Closes a status line or hint left open; at the start of a line it leaves
+  // an empty line, as the screens always did.
+  console.LineEnd();
+  console.Write(kYellow, "Error: ");
+  console.Write(kLightRed, message);
+  console.LineEnd();
+  console.SetColour(kGrey);
+  console.LineEnd();
+  throw FatalStop{std::string(message)};
+}
+
+std::string DescribeIoFailure(int error, std::string_view action, std::string_view path) {
+  return "Runtime error " + IntToText(error) + " (" + std::strerror(error) + ") at " +
+         std::string(action) + " of \"" + std::string(path) + "\".";
+}
+
+}  // namespace qv

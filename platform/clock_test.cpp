@@ -1,0 +1,80 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+TEST(DayOfWeekOf, KnownDates) {
+  const struct {
+    int year, month, day;
+    uint16_t dow;
+  } cases[] = {
+      {1980, 1, 1, 2},    // a Tuesday
+      {2000, 2, 29, 2},   // leap day of a century leap year
+      {2000, 3, 1, 3},
+      {1999, 12, 31, 5},
+      {2024, 2, 29, 4},
+      {2026, 12, 23, 3},
+      {2099, 12, 31, 4},
+      {2100, 3, 1, 1},    // 2100 is no leap year
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
+    EXPECT_EQ(DayOfWeekOf(c.year, c.month, c.day), c.dow);
+  }
+}
+
+TEST(DaysInMonth, LeapYearsAndMonths) {
+  EXPECT_EQ(DaysInMonth(2024, 2), 29);
+  EXPECT_EQ(DaysInMonth(2023, 2), 28);
+  EXPECT_EQ(DaysInMonth(2000, 2), 29);
+  EXPECT_EQ(DaysInMonth(1900, 2), 28);
+  EXPECT_EQ(DaysInMonth(2023, 4), 30);
+  EXPECT_EQ(DaysInMonth(2023, 12), 31);
+  EXPECT_EQ(DaysInMonth(2023, 13), 0);
+  EXPECT_FALSE(IsLeapYear(2100));
+  EXPECT_TRUE(IsLeapYear(2096));
+}
+
+TEST(ParseIsoDate, Cases) {
+  const struct {
+    const char* text;
+    bool valid;
+    uint16_t year, month, day, dow;
+  } cases[] = {
+      {"2026-12-23", true, 2026, 12, 23, 3},
+      {"1980-01-01", true, 1980, 1, 1, 2},
+      {"2099-12-31", true, 2099, 12, 31, 4},
+      {"2024-02-29", true, 2024, 2, 29, 4},
+      {"2023-02-29", false, 0, 0, 0, 0},
+      {"2023-04-31", false, 0, 0, 0, 0},
+      {"1979-12-31", false, 0, 0, 0, 0},
+      {"2100-01-01", false, 0, 0, 0, 0},
+      {"2023-00-10", false, 0, 0, 0, 0},
+      {"2023-13-10", false, 0, 0, 0, 0},
+      {"2023-01-00", false, 0, 0, 0, 0},
+      {"2023-1-05", false, 0, 0, 0, 0},
+      {"2023-01-5", false, 0, 0, 0, 0},
+      {"2023/01/05", false, 0, 0, 0, 0},
+      {"2023-01-05 ", false, 0, 0, 0, 0},
+      {" 2023-01-05", false, 0, 0, 0, 0},
+      {"2023-0a-05", false, 0, 0, 0, 0},
+      {"+023-01-05", false, 0, 0, 0, 0},
+      {"", false, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Date> date = ParseIsoDate(c.text);
+    ASSERT_EQ(date.has_value(), c.valid);
+    if (!date) continue;
+    EXPECT_EQ(date->Year, c.year);
+    EXPECT_EQ(date->Month, c.month);
+    EXPECT_EQ(date->Day, c.day);
+    EXPECT_EQ(date->DayOfWeek, c.dow);
+  }
+}
+
+}  // namespace
+}  // namespace qv

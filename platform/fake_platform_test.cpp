@@ -1,0 +1,155 @@
+#include "platform/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace qv {
+namespace {
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name + (e.directory ? "/" : ""));
+  return names;
+}
+
+TEST(FakeFileSystem, PathsAreNormalisedLikeTheHost) {
+  FakeFileSystem fs;
+  fs.Put("T-MAIL\\T-MAIL.LOG", "log");
+  const char* spellings[] = {"T-MAIL/T-MAIL.LOG", "./t-mail\\t-mail.log", "t-mail//T-Mail.Log"};
+  for (const char* path : spellings) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(fs.Has(path));
+    EXPECT_EQ(fs.Get(path), "log");
+  }
+  EXPECT_EQ(fs.Files().size(), 1u);
+  EXPECT_EQ(fs.Files().begin()->first, "T-MAIL/T-MAIL.LOG");
+
+  // A new file keeps its name but lands in the existing folder.
+  auto out = fs.Create("t-mail\\New.Txt");
+  ASSERT_NE(out, nullptr);
+  out->Write("n");
+  out->Close();
+  EXPECT_TRUE(fs.Files().count("T-MAIL/New.Txt"));
+  // Creating a case variant of an existing file rewrites that file.
+  out = fs.Create("t-mail/t-mail.log");
+  out->Close();
+  EXPECT_EQ(fs.Get("T-MAIL/T-MAIL.LOG"), "");
+  EXPECT_EQ(fs.Files().size(), 2u);
+}
+
+TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
+  FakeFileSystem fs;
+  fs.Put("russian.set", "12345");
+  fs.Put("English.SET", "1");
+  fs.Put("quorvik.ini", "");
+  fs.Put("sub/inner.set", "");
+  fs.MakeDirectory("dir.set");
+  fs.Put("out/0001.out", "abc");
+  fs.MakeDirectory("out/empty");
+  EXPECT_EQ(Names(fs.List("", "*.set")),
+            (std::vector<std::string>{"English.SET", "dir.set/", "russian.set"}));
+  const auto outbound = fs.List("OUT\\", "*.*");
+  EXPECT_EQ(Names(outbound), (std::vector<std::string>{"0001.out", "empty/"}));
+  EXPECT_EQ(outbound[0].size, 3);
+  EXPECT_EQ(outbound[1].size, 0);
+  EXPECT_TRUE(fs.List("missing", "*.*").empty());
+}
+
+TEST(FakeFileSystem, FailOnTheNthCallOnly) {
+  FakeFileSystem fs;
+  auto out = fs.Create("a.txt");
+  fs.FailOn("write", 2, ENOSPC);
+  out->Write("1");
+  try {
+    out->Write("2");
+    FAIL() << "second write did not fail";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, ENOSPC);
+    EXPECT_EQ(failure.action, "write");
+  }
+  out->Write("3");
+  EXPECT_EQ(fs.Get("a.txt"), "13");
+
+  fs.FailOn("rename", 1, EXDEV);
+  EXPECT_EQ(fs.Rename("a.txt", "b.txt"), EXDEV);
+  EXPECT_EQ(fs.Rename("a.txt", "b.txt"), 0);
+  EXPECT_EQ(fs.Get("b.txt"), "13");
+  EXPECT_FALSE(fs.Has("a.txt"));
+}
+
+TEST(FakeFileSystem, ReadOnlyPaths) {
+  FakeFileSystem fs;
+  fs.Put("ro/old.txt", "old");
+  fs.Put("free.txt", "x");
+  fs.MakeReadOnly("RO");
+  int error = 0;
+  EXPECT_EQ(fs.Create("ro/new.txt", &error), nullptr);
+  EXPECT_EQ(error, EACCES);
+  error = 0;
+  EXPECT_EQ(fs.OpenAppend("ro/old.txt", &error), nullptr);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(fs.Rename("free.txt", "ro/old.txt"), EACCES);
+  EXPECT_EQ(fs.Get("ro/old.txt"), "old");
+  EXPECT_NE(fs.OpenRead("ro/old.txt"), nullptr);
+}
+
+TEST(FakeFileSystem, ErrorsOfMissingFilesAndDirectories) {
+  FakeFileSystem fs;
+  fs.MakeDirectory("out");
+  int error = 0;
+  EXPECT_EQ(fs.OpenRead("none.txt", &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(fs.OpenRead("out", &error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(fs.OpenAppend("none.txt", &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(fs.Erase("none.txt"), ENOENT);
+  EXPECT_EQ(fs.Rename("none.txt", "x"), ENOENT);
+  EXPECT_EQ(fs.Size("none.txt"), std::nullopt);
+  EXPECT_TRUE(fs.IsDirectory("OUT"));
+  EXPECT_FALSE(fs.IsDirectory("none.txt"));
+}
+
+TEST(FakeFileSystem, AppendTruncateAndSeek) {
+  FakeFileSystem fs;
+  fs.Put("a.log", "12345");
+  auto out = fs.OpenAppend("A.LOG");
+  out->Write("67");
+  out->Close();
+  EXPECT_EQ(fs.Truncate("a.log", 3), 0);
+  EXPECT_EQ(fs.Get("a.log"), "123");
+  auto in = fs.OpenRead("a.log");
+  in->Seek(1);
+  char buffer[8];
+  EXPECT_EQ(in->Read(buffer, sizeof buffer), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "23");
+  EXPECT_EQ(in->Read(buffer, sizeof buffer), 0u);
+}
+
+TEST(FakeProcesses, RecordsCallsAndRunsTheBehaviour) {
+  FakePlatform fake;
+  fake.processes.behaviour = [](const FakeProcesses::Call& call, Console& console) {
+    console.ProgramOutput("posted " + call.args.at(0) + "\r\n");
+    return ProgramResult{true, 0, 4};
+  };
+  const ProgramResult result =
+      fake.processes.Run("C:\\FE\\feutil.exe", {"post", "REPORT.TXT"}, fake.console);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exit_status, 4);
+  ASSERT_EQ(fake.processes.calls.size(), 1u);
+  EXPECT_EQ(fake.processes.calls[0].program, "C:\\FE\\feutil.exe");
+  EXPECT_EQ(fake.processes.calls[0].args, (std::vector<std::string>{"post", "REPORT.TXT"}));
+  EXPECT_EQ(fake.console.Page().RowText(0).substr(0, 12), "posted post ");
+  EXPECT_EQ(fake.terminal.text, "posted post\n");
+}
+
+TEST(FixedClock, CarriesTheDayOfTheWeek) {
+  FixedClock clock(2026, 12, 23);
+  const std::optional<Date> today = clock.Today();
+  ASSERT_TRUE(today.has_value());
+  EXPECT_EQ(today->DayOfWeek, 3);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,212 @@
+// The POSIX host's set; other hosts have their own.
+#if !defined(_WIN32)
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host.h"
+
+namespace qv {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    files_ = MakeHostFileSystem();
+  }
+  void TearDown() override { fsys::remove_all(root_); }
+
+  void Make(const std::string& relative, const std::string& content) {
+    const fsys::path path = fsys::path(root_) / relative;
+    fsys::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  std::string Content(const std::string& relative) {
+    std::ifstream in(fsys::path(root_) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A path written the DOS way: backslashes below the scratch folder.
+  std::string Dos(const std::string& relative) {
+    std::string path = relative;
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return root_ + "\\" + path;
+  }
+  std::vector<std::string> Tree() {
+    std::vector<std::string> names;
+    for (const auto& entry : fsys::recursive_directory_iterator(root_)) {
+      names.push_back(fsys::relative(entry.path(), root_).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string root_;
+  std::unique_ptr<FileSystem> files_;
+};
+
+TEST_F(PosixFiles, BackslashesAndLetterCaseOfExistingFiles) {
+  Make("T-MAIL/LOGS/T-MAIL.LOG", "line\r\n");
+  const char* spellings[] = {"T-MAIL/LOGS/T-MAIL.LOG", "t-mail/logs/t-mail.log",
+                             "T-Mail/Logs/T-Mail.Log"};
+  for (const char* spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(ReadWholeFile(*files_, Dos(spelling)), "line\r\n");
+    EXPECT_EQ(files_->Size(Dos(spelling)), 6);
+  }
+  EXPECT_TRUE(files_->IsDirectory(Dos("t-mail\\logs")));
+  EXPECT_EQ(ResolveHostPath(Dos("t-mail/logs/t-mail.log")), root_ + "/T-MAIL/LOGS/T-MAIL.LOG");
+}
+
+TEST_F(PosixFiles, CreateResolvesTheFolderAndKeepsANewName) {
+  Make("OUT/OLD.TXT", "old");
+  auto out = files_->Create(Dos("out/New.txt"));
+  ASSERT_NE(out, nullptr);
+  out->Write("new");
+  out->Close();
+  // An existing case variant is the file that is written.
+  out = files_->Create(Dos("out/old.txt"));
+  ASSERT_NE(out, nullptr);
+  out->Write("rewritten");
+  out->Close();
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"OUT", "OUT/New.txt", "OUT/OLD.TXT"}));
+  EXPECT_EQ(Content("OUT/OLD.TXT"), "rewritten");
+  // A folder that exists in no case fails as it would on DOS.
+  int error = 0;
+  EXPECT_EQ(files_->Create(Dos("nowhere/x.txt"), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(PosixFiles, DirectoriesAreNoFiles) {
+  fsys::create_directories(fsys::path(root_) / "Outbound");
+  int error = 0;
+  EXPECT_EQ(files_->OpenRead(Dos("outbound"), &error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  error = 0;
+  EXPECT_EQ(files_->OpenAppend(Dos("outbound"), &error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  error = 0;
+  EXPECT_EQ(files_->OpenAppend(Dos("missing.log"), &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(fsys::exists(fsys::path(root_) / "missing.log"));
+}
+
+TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
+  Make("OUT/00010002.OUT", "12345");
+  Make("OUT/a.flo", "");
+  Make("OUT/sub/deep.out", "deep content");
+  const std::vector<DirEntry> all = files_->List(Dos("out\\"), "*.*");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].name, "00010002.OUT");
+  EXPECT_EQ(all[0].size, 5);
+  EXPECT_FALSE(all[0].directory);
+  EXPECT_EQ(all[1].name, "a.flo");
+  EXPECT_EQ(all[2].name, "sub");
+  EXPECT_TRUE(all[2].directory);
+  EXPECT_EQ(all[2].size, 0);
+  const std::vector<DirEntry> outs = files_->List(Dos("OUT"), "*.out");
+  ASSERT_EQ(outs.size(), 1u);
+  EXPECT_EQ(outs[0].name, "00010002.OUT");
+}
+
+TEST_F(PosixFiles, EraseRenameTruncate) {
+  Make("A.TXT", "abcdef");
+  Make("B.TXT", "b");
+  EXPECT_EQ(files_->Truncate(Dos("a.txt"), 2), 0);
+  EXPECT_EQ(files_->Rename(Dos("a.txt"), Dos("b.txt")), 0);  // replaces B.TXT
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"B.TXT"}));
+  EXPECT_EQ(Content("B.TXT"), "ab");
+  EXPECT_EQ(files_->Erase(Dos("b.txt")), 0);
+  EXPECT_EQ(files_->Erase(Dos("b.txt")), ENOENT);
+  EXPECT_EQ(files_->SyncDirectory(root_), 0);
+}
+
+TEST_F(PosixFiles, ReplaceFileOnDisk) {
+  Make("DATA/ARCHIVE.DAT", "old");
+  ReplaceFile(*files_, Dos("data/archive.dat"), [](OutputFile& out) { out.Write("new"); });
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"DATA", "DATA/ARCHIVE.DAT"}));
+  EXPECT_EQ(Content("DATA/ARCHIVE.DAT"), "new");
+}
+
+TEST_F(PosixFiles, ReplaceFileFailureKeepsTheTarget) {
+  Make("DATA/ARCHIVE.DAT", "old");
+  // A folder where the temporary file should go makes its creation fail.
+  fsys::create_directories(fsys::path(root_) / "DATA/ARCHIVE.DAT.$$$");
+  EXPECT_THROW(ReplaceFile(*files_, Dos("data/ARCHIVE.DAT"),
+                           [](OutputFile& out) { out.Write("new"); }),
+               IoFailure);
+  EXPECT_EQ(Content("DATA/ARCHIVE.DAT"), "old");
+
+  // A target that is a folder makes the rename fail: the temporary file goes.
+  fsys::create_directories(fsys::path(root_) / "DATA/STATE/keep");
+  try {
+    ReplaceFile(*files_, Dos("DATA/STATE"), [](OutputFile& out) { out.Write("new"); });
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.action, "rename");
+  }
+  EXPECT_FALSE(fsys::exists(fsys::path(root_) / "DATA/STATE.$$$"));
+  EXPECT_TRUE(fsys::exists(fsys::path(root_) / "DATA/STATE/keep"));
+}
+
+TEST_F(PosixFiles, TextAppendOnDisk) {
+  Make("DEBUG.LOG", "first\x1A");
+  TextWriter writer(OpenTextAppend(*files_, Dos("debug.log")));
+  ASSERT_TRUE(writer.IsOpen());
+  writer.WriteLine("second");
+  writer.Close();
+  EXPECT_EQ(Content("DEBUG.LOG"), "first\r\nsecond\r\n");
+  TextReader reader(files_->OpenRead(Dos("debug.log")));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "second");
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(DiskMounts, DisksOfTheMountTable) {
+  const std::string table =
+      "proc /proc proc rw 0 0\n"
+      "/dev/sda1 / ext4 rw 0 0\n"
+      "tmpfs /run tmpfs rw 0 0\n"
+      "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+      "overlay /var/lib/x overlay rw 0 0\n"
+      "server:/export /mnt/nfs nfs4 rw 0 0\n"
+      "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+      "/dev/loop0 /snap/core squashfs ro 0 0\n"
+      "broken line\n";
+  const std::vector<DiskMount> mounts = DiskMounts(table);
+  ASSERT_EQ(mounts.size(), 3u);
+  EXPECT_EQ(mounts[0].point, "/");
+  EXPECT_EQ(mounts[1].point, "/var/lib/x");
+  EXPECT_EQ(mounts[2].point, "/media/My Disk");
+  EXPECT_EQ(mounts[2].device, "/dev/sdb1");
+}
+
+TEST(HostDrives, LetteredFromCWithSizes) {
+  const std::vector<DriveSpace> drives = MakeHostDrives()->List();
+  for (size_t i = 0; i < drives.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drives[i].letter, static_cast<char>('C' + i));
+    if (drives[i].total_bytes >= 0) {
+      EXPECT_LE(drives[i].free_bytes, drives[i].total_bytes);
+    }
+  }
+  EXPECT_LE(drives.size(), 24u);
+}
+
+}  // namespace
+}  // namespace qv
+
+#endif  // !defined(_WIN32)

@@ -1,0 +1,248 @@
+#include "upgrade/upgrade.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ini.h"
+#include "common/messages.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+// The keys whose presence decides what the upgrade adds.
+enum Mark {
+  kPostStatistics,
+  kEraseStatistics,
+  kTemplateFileName,
+  kFromField,
+  kToField,
+  kArchiveName,
+  kFeDirectory,
+  kPostProgramTemplate,
+  kOutboundPath,
+  kMarkCount,
+};
+
+constexpr std::array<std::string_view, kMarkCount> kMarkKeys = {
+    "Post_Statistics", "Erase_Statistics", "Template_FileName",
+    "From_Field",      "To_Field",         "Archive_Name",
+    "FE_Directory",    "PostProgram_Template", "Outbound_Path",
+};
+
+using Marks = std::array<bool, kMarkCount>;
+
+// Lines of the old version that the new one no longer reads.
+bool IsDropped(std::string_view line) {
+  for (const std::string_view prefix : {"Program_Version", "Show_", "LangSet", "FE_Dir"}) {
+    if (line.starts_with(prefix)) return true;
+  }
+  return Contains(line, "; ===== End");
+}
+
+bool StartsWithoutCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char a = text[i];
+    char b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Whether a settings value names "quorvik.log" of the current folder.
+bool NamesOldLog(std::string_view value) {
+  if (value.starts_with(".\\") || value.starts_with("./")) value.remove_prefix(2);
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  return value.size() == 11 && StartsWithoutCase(value, "quorvik.log");
+}
+
+Marks ScanSettings(Platform& platform, const std::string& file) {
+  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  Marks marks{};
+  TextReader reader(std::move(input));
+  std::string line;
+  while (reader.ReadLine(line)) {
+    for (size_t m = 0; m < kMarkCount; ++m) {
+      if (line.starts_with(kMarkKeys[m])) marks[m] = true;
+    }
+  }
+  return marks;
+}
+
+// The settings the new version needs, with their explanations, for each one
+// the old file lacks.
+std::vector<std::string> AddedLines(const Marks& marks, const std::string& fe_directory) {
+  std::vector<std::string> lines;
+  if (marks[kPostStatistics] || marks[kEraseStatistics] || marks[kTemplateFileName] ||
+      marks[kFromField] || marks[kToField] || marks[kArchiveName]) {
+    lines.emplace_back("");
+  }
+  if (!marks[kPostStatistics]) {
+    lines.emplace_back(
+        "; \x91\xE2\xAE\xA8\xE2\xEC \xAB\xA8 \xAE\xA1p\xA0\xA1\xA0\xE2\xEB\xA2\xA0\xE2\xEC "
+        "\xAA\xAB\xE3\xA4\xA6 @PostStatistics. \x85\xE1\xAB\xA8 "
+        "\xAF\xA5p\xA5\xAC\xA5\xAD\xAD\xA0\xEF \xA2\xEB\xE1\xE2\xA0\xA2\xAB\xA5\xAD\xA0");
+    lines.emplace_back(
+        "; \xA2 \"No\", \xE2\xAE \xE1\xE2\xA0\xE2\xA8\xE1\xE2\xA8\xAA\xA0 \xAD\xA5 "
+        "\xA1\xE3\xA4\xA5\xE2 \xAE\xE2\xAFp\xA0\xA2\xAB\xEF\xE2\xEC\xE1\xEF \xA2 \xED\xE5\xE3, "
+        "\xA4\xA0\xA6\xA5, \xA5\xE1\xAB\xA8 \xA2\xE1\xE2p\xA5\xE7\xA5\xAD");
+    lines.emplace_back(
+        "; \xA2 \xE8\xA0\xA1\xAB\xAE\xAD\xA5 "
+        "\xA2\xEB\xE8\xA5\xE3\xAF\xAE\xAC\xEF\xAD\xE3\xE2\xEB\xA9 \xAA\xAB\xE3\xA4\xA6.");
+    lines.emplace_back("Post_Statistics: Yes");
+  }
+  if (!marks[kEraseStatistics]) {
+    lines.emplace_back(
+        "; \x8Fp\xA8 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAA\xA5 Erase_Statistics \xA2 \"No\" "
+        "\xAFp\xAE\xA3p\xA0\xAC\xAC\xA0 \xAD\xA5 \xA1\xE3\xA4\xA5\xE2 "
+        "\xE3\xA4\xA0\xAB\xEF\xE2\xEC \xE4\xA0\xA9\xAB\xEB");
+    lines.emplace_back(
+        "; \xE1\xE2\xA0\xE2\xA8\xE1\xE2\xA8\xAA\xA8, \xA4\xA0\xA6\xA5 \xA5\xE1\xAB\xA8 \xA2 "
+        "\xE8\xA0\xA1\xAB\xAE\xAD\xA5 \xA2\xE1\xE2p\xA5\xE2\xA8\xE2\xE1\xEF @EraseFile.");
+    lines.emplace_back("Erase_Statistics: No");
+  }
+  if (!marks[kTemplateFileName]) {
+    lines.emplace_back("; \x88\xAC\xEF \xE4\xA0\xA9\xAB\xA0-\xE8\xA0\xA1\xAB\xAE\xAD\xA0");
+    lines.emplace_back("Template_FileName: Quorvik.tpl");
+  }
+  if (!marks[kFromField]) lines.emplace_back("From_Field: \"Statistics Center\"");
+  if (!marks[kToField]) lines.emplace_back("To_Field: \"All\"");
+  if (!marks[kOutboundPath]) {
+    lines.emplace_back(
+        "; \x8F\xE3\xE2\xEC \xAA \x82\xA0\xE8\xA5\xAC\xE3 "
+        "Outbound-\xAA\xA0\xE2\xA0\xAB\xAE\xA3\xE3.");
+    lines.emplace_back("Outbound_Path: <none>");
+  }
+  if (!marks[kArchiveName]) lines.emplace_back("Archive_Name: archive.log");
+  if (!marks[kPostProgramTemplate]) {
+    lines.emplace_back(
+        "PostProgram_Template: @Path\\feutil.exe post @ReportFileName @Area -From \"@From\" "
+        "-To @To -Subj \"@Subject\"");
+  }
+  if (marks[kFeDirectory]) lines.emplace_back("PostProgram_Directory: " + fe_directory);
+  return lines;
+}
+
+// Writes the upgraded settings beside the old file and puts them in its
+// place in one step, so that a failure at any point leaves the old file
+// whole. The lines are those of the old file with the defaults appended,
+// less the dropped ones, and the version line last.
+void WriteUpgraded(Platform& platform, const std::string& file,
+                   const std::vector<std::string>& added) {
+  ReplaceFile(
+      platform.files, file,
+      [&](OutputFile& out) {
+        int error = 0;
+        std::unique_ptr<InputFile> input = platform.files.OpenRead(file, &error);
+        if (!input) ThrowIoFailure(error, "open", file);
+        TextReader reader(std::move(input));
+        std::string line;
+        // Lines are copied whole, however long, so nothing of them is lost.
+        while (reader.ReadFullLine(line)) {
+          if (!IsDropped(line)) out.Write(line + "\r\n");
+        }
+        for (const std::string& extra : added) {
+          if (!IsDropped(extra)) out.Write(extra + "\r\n");
+        }
+        out.Write(std::string("Program_Version: \"") + kProgramVersion + "\"\r\n");
+      },
+      "quorvik.new");
+}
+
+// Erases a file of the old version when it is there.
+void EraseOldFile(Platform& platform, const std::string& name) {
+  if (!platform.files.OpenRead(name)) return;
+  if (const int error = platform.files.Erase(name)) ThrowIoFailure(error, "erase", name);
+}
+
+int Upgrade(Platform& platform, const std::string& file) {
+  Console& console = platform.console;
+  ShowBanner(console, kUpgradeTitle);
+
+  console.Write("Analyzing . . .");
+  const Marks marks = ScanSettings(platform, file);
+  const std::string fe_directory = GetIniValue(platform, file, "FE_Directory", SettingsKeys());
+  console.Write("done");
+  console.LineEnd();
+
+  console.Write("Making changes . . .");
+  int error = 0;
+  try {
+    WriteUpgraded(platform, file, AddedLines(marks, fe_directory));
+  } catch (const IoFailure& failure) {
+    error = failure.error;
+  }
+  console.Write("(");
+  console.Write(IntToText(error));
+  console.Write(")done");
+  console.LineEnd();
+
+  // The old log shares its name with what a station may have set as its
+  // mailer log or archive; erasing it then would lose the station's data.
+  std::string kept_as;
+  for (const char* key : {"Log_Path", "Archive_Name"}) {
+    if (kept_as.empty() && NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) {
+      kept_as = key;
+    }
+  }
+  console.Write("Erasing  old files . . .");
+  if (kept_as.empty()) EraseOldFile(platform, "quorvik.log");
+  EraseOldFile(platform, "english.set");
+  EraseOldFile(platform, "russian.set");
+  console.Write("done");
+  console.LineEnd();
+  if (!kept_as.empty()) {
+    ShowHint(console, "\"quorvik.log\" is kept: the settings name it as " + kept_as + ".");
+    console.LineEnd();
+  }
+
+  ShowHint(console,
+           "\x82\xA2\xA8\xA4\xE3 \xA8\xA7\xAC\xA5\xAD\xA8\xA2\xE8\xA5\xA3\xAE\xE1\xEF "
+           "\xE4\xAE\xE0\xAC\xA0\xE2\xA0 \xA0\xE0\xE5\xA8\xA2\xA0 "
+           "\xE0\xA5\xAA\xAE\xAC\xA5\xAD\xA4\xE3\xA5\xE2\xE1\xEF \xE3\xA2\xA5\xAB\xA8\xE7\xA8\xE2\xEC");
+  console.LineEnd();
+  ShowHint(console,
+           "\xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xEB\xA9 \xE0\xA0\xA7\xAC\xA5\xE0 "
+           "\xA0\xE0\xE5\xA8\xA2\xAD\xAE\xA3\xAE \xE4\xA0\xA9\xAB\xA0 "
+           "\xAF\xE0\xA8\xAC\xA5\xE0\xAD\xAE \xA2 100 \xE0\xA0\xA7.");
+  console.LineEnd();
+  ShowHint(console,
+           "(\xED\xE2\xAE \xA4\xA5\xA9\xE1\xE2\xA2\xA8\xE2\xA5\xAB\xEC\xAD\xAE, \xA5\xE1\xAB\xA8 "
+           "\x82\xEB \xA8\xE1\xAF\xAE\xAB\xEC\xA7\xAE\xA2\xA0\xAB\xA8 \xA2\xA5\xE0\xE1\xA8\xEE "
+           "\xAC\xAB\xA0\xA4\xE8\xA5 2.0 alpha 7)");
+  console.LineEnd();
+  console.LineEnd();
+  ShowHint(console,
+           "\x8Fp\xAE\xA2\xA5p\xEC\xE2\xA5 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAA\xE3 Outbound_Path "
+           "\xA2 \xAA\xAE\xAD\xE4\xA8\xA3\xE3p\xA0\xE6\xA8\xAE\xAD\xAD\xAE\xAC "
+           "\xE4\xA0\xA9\xAB\xA5.");
+  console.LineEnd();
+  // A settings file that could not be upgraded is not a successful run.
+  return error;
+}
+
+}  // namespace
+
+int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
+  const std::string file = args.empty() ? kDefaultUpgradeFile : args[0];
+  try {
+    return Upgrade(platform, file);
+  } catch (const FatalStop&) {
+    return 1;
+  } catch (const IoFailure& failure) {
+    platform.console.EndLine();
+    platform.console.Write(kGrey, DescribeIoFailure(failure.error, failure.action, failure.path));
+    platform.console.LineEnd();
+    return failure.error;
+  }
+}
+
+}  // namespace qv

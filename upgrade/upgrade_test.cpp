@@ -1,0 +1,253 @@
+#include "upgrade/upgrade.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+
+namespace qv {
+namespace {
+
+// Lines ended by CR LF, written in UTF-8 here and stored as code page 866.
+std::string Dos(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += Utf8ToCp866(line) + "\r\n";
+  return text;
+}
+
+const char* const kVersionLine = "Program_Version: \"2.0.1 alpha 7\"";
+
+// A settings file of the oldest kind: none of the keys of the newer versions.
+const std::string kOldSettings = Dos({
+    "; Station settings",
+    "Program_Version: \"1.9\"",
+    "Work_Time: 08:00-20:00",
+    "Debug: No",
+    "Show_Logo: Yes",
+    "LangSet: english.set",
+    "FE_Directory: C:\\FE ; echo mail",
+    "Log_Path: C:\\T-MAIL\\T-MAIL.LOG",
+    "  ; ===== End of main settings =====",
+    "%Notify list",
+    "2:5020/1 Someone",
+    "%End notify",
+});
+
+const std::string kOldUpgraded = Dos({
+    "; Station settings",
+    "Work_Time: 08:00-20:00",
+    "Debug: No",
+    "Log_Path: C:\\T-MAIL\\T-MAIL.LOG",
+    "%Notify list",
+    "2:5020/1 Someone",
+    "%End notify",
+    "; Стоить ли обpабатывать клудж @PostStatistics. Если пеpеменная выставлена",
+    "; в \"No\", то статистика не будет отпpавляться в эху, даже, если встpечен",
+    "; в шаблоне вышеупомянутый клудж.",
+    "Post_Statistics: Yes",
+    "; Пpи установке Erase_Statistics в \"No\" пpогpамма не будет удалять файлы",
+    "; статистики, даже если в шаблоне встpетится @EraseFile.",
+    "Erase_Statistics: No",
+    "; Имя файла-шаблона",
+    "Template_FileName: Quorvik.tpl",
+    "From_Field: \"Statistics Center\"",
+    "To_Field: \"All\"",
+    "; Путь к Вашему Outbound-каталогу.",
+    "Outbound_Path: <none>",
+    "Archive_Name: archive.log",
+    "PostProgram_Template: @Path\\feutil.exe post @ReportFileName @Area -From \"@From\" -To @To "
+    "-Subj \"@Subject\"",
+    "PostProgram_Directory: C:\\FE ",
+    kVersionLine,
+});
+
+// Every key the upgrade looks for except FE_Directory.
+const std::initializer_list<std::string> kCurrentLines = {
+    "Program_Version: \"2.0 alpha 7\"",
+    "Post_Statistics: Yes",
+    "Erase_Statistics: No",
+    "Template_FileName: Quorvik.tpl",
+    "From_Field: \"Statistics Center\"",
+    "To_Field: \"All\"",
+    "Archive_Name: archive.log",
+    "PostProgram_Template: @Path\\feutil.exe post @ReportFileName",
+    "Outbound_Path: C:\\OUT",
+};
+
+std::string Hint(const std::string& utf8) {
+  return "\xFEHint\xFE\xFA " + Utf8ToCp866(utf8) + "\n";
+}
+
+const std::string kClosingHints =
+    Hint("Ввиду изменившегося формата архива рекомендуется увеличить") +
+    Hint("максимальный размер архивного файла примерно в 100 раз.") +
+    Hint("(это действительно, если Вы использовали версию младше 2.0 alpha 7)") + "\n" +
+    Hint("Пpовеpьте установку Outbound_Path в конфигуpационном файле.");
+
+class Upgrade : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> args = {}) { return UpgradeMain(fake.platform, args); }
+  // What the run showed after its banner.
+  std::string Shown() const {
+    const std::string& text = fake.terminal.text;
+    const size_t start = text.find("Analyzing");
+    return start == std::string::npos ? text : text.substr(start);
+  }
+  FakePlatform fake;
+};
+
+TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldUpgraded);
+  EXPECT_FALSE(fake.files.Has("quorvik.new"));
+  EXPECT_EQ(Shown(),
+            "Analyzing . . .done\n"
+            "Making changes . . .(0)done\n"
+            "Erasing  old files . . .done\n" +
+                kClosingHints);
+  EXPECT_EQ(fake.console.Page().RowText(1).substr(0, 32), "\xB3 Quorvik new version ini-check.");
+  EXPECT_EQ(fake.console.CurrentColour(), kGrey);
+}
+
+TEST_F(Upgrade, CurrentFileGetsOneEmptyLineMorePerRun) {
+  std::string expected;
+  for (const std::string& line : kCurrentLines) {
+    if (!line.starts_with("Program_Version")) expected += line + "\r\n";
+  }
+  fake.files.Put("Quorvik.Ini", Dos(kCurrentLines));
+  EXPECT_EQ(Run(), 0);
+  expected += "\r\n";
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), expected + kVersionLine + "\r\n");
+  EXPECT_EQ(Run(), 0);
+  expected += "\r\n";
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), expected + kVersionLine + "\r\n");
+}
+
+TEST_F(Upgrade, LinesAreCopiedWholeAndAnUnendedLastLineIsEnded) {
+  const std::string long_line = "Sysop_Name: " + std::string(300, 'x');
+  std::string current = Dos(kCurrentLines);
+  current += long_line + "\r\n" + "Station_Name: Last";  // no line end
+  fake.files.Put("Quorvik.Ini", current);
+  EXPECT_EQ(Run(), 0);
+  const std::string result = fake.files.Get("Quorvik.Ini");
+  EXPECT_NE(result.find("\r\n" + long_line + "\r\nStation_Name: Last\r\n\r\n" + kVersionLine + "\r\n"),
+            std::string::npos)
+      << result;
+}
+
+TEST_F(Upgrade, MissingFileStopsWithItsMessageAndWritesNothing) {
+  const struct {
+    std::vector<std::string> args;
+    const char* name;
+  } cases[] = {{{}, "Quorvik.Ini"}, {{"C:\\QV\\MY.INI"}, "C:\\QV\\MY.INI"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), 1);
+    EXPECT_EQ(Shown(), std::string("Analyzing . . .\nError: Cannot load \"") + c.name +
+                           "\" file.\n\n");
+    EXPECT_TRUE(fake.files.Files().empty());
+  }
+}
+
+TEST_F(Upgrade, SettingsInAnotherFolderAreUpgradedThere) {
+  fake.files.MakeDirectory("C:\\QV");
+  fake.files.Put("C:\\QV\\MY.INI", kOldSettings);
+  fake.files.Put("Quorvik.Ini", "Debug: Yes\r\n");
+  EXPECT_EQ(Run({"C:\\QV\\MY.INI"}), 0);
+  EXPECT_EQ(fake.files.Get("C:\\QV\\MY.INI"), kOldUpgraded);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), "Debug: Yes\r\n");
+  EXPECT_FALSE(fake.files.Has("quorvik.new"));
+  EXPECT_FALSE(fake.files.Has("C:\\QV\\quorvik.new"));
+}
+
+TEST_F(Upgrade, FailedFileOperationNeverLeavesHalfSettingsAndShowsTheError) {
+  const struct {
+    const char* operation;
+    int nth;
+    int error;
+    bool upgraded;  // the failure came after the new file took its place
+  } cases[] = {
+      {"create", 1, 13, false}, {"write", 1, 28, false}, {"write", 3, 5, false},
+      {"sync", 1, 5, false},    {"close", 1, 5, false},  {"rename", 1, 18, false},
+      {"syncdir", 1, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.operation) + " #" + std::to_string(c.nth));
+    FakePlatform fresh;
+    fresh.files.Put("Quorvik.Ini", kOldSettings);
+    fresh.files.FailOn(c.operation, c.nth, c.error);
+    EXPECT_EQ(UpgradeMain(fresh.platform, {}), c.error);
+    EXPECT_EQ(fresh.files.Get("Quorvik.Ini"), c.upgraded ? kOldUpgraded : kOldSettings);
+    EXPECT_FALSE(fresh.files.Has("quorvik.new"));
+    const std::string& text = fresh.terminal.text;
+    EXPECT_NE(text.find("Making changes . . .(" + std::to_string(c.error) + ")done\n"
+                        "Erasing  old files . . .done\n" + kClosingHints),
+              std::string::npos)
+        << text;
+  }
+}
+
+TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
+  const struct {
+    const char* line;
+    bool kept;
+    const char* key;
+  } cases[] = {
+      {"Log_Path: C:\\T-MAIL\\T-MAIL.LOG", false, ""},
+      {"Log_Path: quorvik.log", true, "Log_Path"},
+      {"Log_Path: .\\QUORVIK.LOG", true, "Log_Path"},
+      {"Log_Path: ./Quorvik.Log", true, "Log_Path"},
+      {"Log_Path: C:\\quorvik.log", false, ""},
+      {"Log_Path: quorvik.log.bak", false, ""},
+      {"Archive_Name: Quorvik.log", true, "Archive_Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FakePlatform fresh;
+    fresh.files.Put("Quorvik.Ini", Dos({c.line}));
+    for (const char* name : {"quorvik.log", "english.set", "russian.set", "mine.set"}) {
+      fresh.files.Put(name, "x\r\n");
+    }
+    EXPECT_EQ(UpgradeMain(fresh.platform, {}), 0);
+    EXPECT_EQ(fresh.files.Has("quorvik.log"), c.kept);
+    EXPECT_FALSE(fresh.files.Has("english.set"));
+    EXPECT_FALSE(fresh.files.Has("russian.set"));
+    EXPECT_TRUE(fresh.files.Has("mine.set"));
+    const std::string hint = "Erasing  old files . . .done\n\xFEHint\xFE\xFA \"quorvik.log\" is kept: "
+                             "the settings name it as " +
+                             std::string(c.key) + ".\n" + kClosingHints;
+    const std::string plain = "Erasing  old files . . .done\n" + kClosingHints;
+    EXPECT_NE(fresh.terminal.text.find(c.kept ? hint : plain), std::string::npos)
+        << fresh.terminal.text;
+  }
+}
+
+TEST_F(Upgrade, UnhandledFileFailureEndsWithItsReportAndErrorNumber) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  fake.files.Put("english.set", "x\r\n");
+  fake.files.FailOn("erase", 1, 13);
+  EXPECT_EQ(Run(), 13);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldUpgraded);
+  EXPECT_EQ(Shown(),
+            "Analyzing . . .done\n"
+            "Making changes . . .(0)done\n"
+            "Erasing  old files . . .\n"
+            "Runtime error 13 (Permission denied) at erase of \"english.set\".\n");
+}
+
+TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  fake.files.FailOn("read", 1, 5);
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldSettings);
+  EXPECT_EQ(fake.files.Files().size(), 1u);
+  EXPECT_EQ(Shown(),
+            "Analyzing . . .\n"
+            "Runtime error 5 (Input/output error) at read of \"Quorvik.Ini\".\n");
+}
+
+}  // namespace
+}  // namespace qv
