@@ -303,6 +303,23 @@ class Win32FileSystem : public FileSystem {
 
 }  // namespace
 
+std::string SystemErrorText(int error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  // The system's texts are sentences with a line end; ours go inside one.
+  while (!message.empty() &&
+         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
+          message.back() == L'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "Error " + std::to_string(error);
+  return NarrowToCp866(message);
+}
+
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 
 }  // namespace qv

@@ -112,6 +112,20 @@ TEST_F(Win32Files, FailuresGiveTheSystemErrorNumbers) {
   EXPECT_NE(error, 0);
 }
 
+TEST(Win32ErrorText, TheSystemsWordsForItsOwnNumbers) {
+  const std::string not_found = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  const std::string denied = SystemErrorText(ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(not_found.empty());
+  EXPECT_NE(not_found, denied);
+  // One line to sit inside parentheses: no line end, no full stop.
+  for (const std::string& text : {not_found, denied}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    EXPECT_NE(text.back(), '.');
+  }
+  EXPECT_EQ(SystemErrorText(0x7FFFFFF0), "Error 2147483632");
+}
+
 TEST_F(Win32Files, RenameReplacesOrMovesWithRelativeNames) {
   Write("archive.log", "old");
   Write("archive.$$$", "new");
