@@ -1,0 +1,175 @@
+// The example station's language sets and mailer log, run through the
+// settings loading and both passes over the log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "platform/fake_platform.h"
+#include "stat/log/log_passes.h"
+#include "stat/run/initialize.h"
+#include "stat/run/run.h"
+
+namespace qv {
+namespace {
+
+std::string ExampleFile(const std::string& name) {
+  std::ifstream in(std::string(QUORVIK_SOURCE_DIR) + "/examples/station/" + name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Settings(const std::string& work_time) {
+  const std::string work = "Work_Time: " + work_time + "\r\n";
+  return "Program_Version: 2.0.1 alpha 7\r\n" + work +
+         "From_Field: Statistics Center\r\n"
+         "To_Field: All\r\n"
+         "Log_Path: tmail.log\r\n"
+         "Outbound_Path: outbound\r\n"
+         "ArchiveFile_Size_Limit: 100000\r\n"
+         "Template_FileName: quorvik.tpl\r\n"
+         "Archive_Name: archive.log\r\n";
+}
+
+struct ExampleStation {
+  FakePlatform fake;
+  qv::Run run{fake.platform};
+
+  ExampleStation(const std::string& work_time, const std::string& log) {
+    fake.files.Put("Quorvik.ini", Settings(work_time));
+    fake.files.Put("eng.set", ExampleFile("eng.set"));
+    fake.files.Put("rus.set", ExampleFile("rus.set"));
+    fake.files.Put("tmail.log", log);
+    fake.clock.Set(Date{2026, 12, 22, 2});
+  }
+
+  void BothPasses() {
+    Initialize(run);
+    TextReader first(fake.files.OpenRead("tmail.log"));
+    SeekToday(run, first, run.today.Day, run.today.Month);
+    Analyze(run, first);
+    TextReader second(fake.files.OpenRead("tmail.log"));
+    SeekToday(run, second, run.today.Day, run.today.Month);
+    Tuning(run, second);
+  }
+};
+
+TEST(ExampleStation, TheLogOfTheTwentySecond) {
+  const std::string log = ExampleFile("tmail.log");
+  ASSERT_FALSE(log.empty());
+  for (const char* work_time : {"08:00-23:00", "CM", "22:00-06:00"}) {
+    SCOPED_TRACE(work_time);
+    ExampleStation station(work_time, log);
+    station.BothPasses();
+    const qv::Run& run = station.run;
+    EXPECT_EQ(run.settings.LangSet, "eng.set");
+    EXPECT_EQ(run.language.LanguageSet_Caption, "English");
+
+    const SessionTable& t = run.sessions;
+    EXPECT_EQ(t.IncomingSessions, 6);
+    EXPECT_EQ(t.OutgoingSessions, 3);
+    EXPECT_EQ(t.AbortedSessions, 1);
+    EXPECT_EQ(t.FailedCalls, 5);
+    EXPECT_EQ(t.LostTime, 3);  // 204 seconds
+
+    const struct {
+      const char* start;
+      const char* address;
+      const char* received;
+      const char* sent;
+      int32_t seconds;
+      int outgoing, failed;
+      const char* speed;
+    } sessions[] = {
+        {"20:15:02", "2:5020/1042.0", "11820", "6789", 135, 0, 0, "28800"},
+        {"22:05:43", "2:5020/52.0", "5210", "18432", 182, 1, 0, "33600"},
+        {"23:50:15", "- Connect failed -", "0", "0", 0, 0, 1, "14400"},
+        {"00:10:31", "2:5020/999.1", "0", "0", 7, 0, 0, "31200"},
+        {"07:30:17", "2:5020/999.1", "0", "0", 5, 0, 0, "TCP"},
+        {"09:02:23", "2:463/68.0", "2048", "1024", 43, 1, 1, "28800"},
+        {"11:20:12", "2:5030/15.0", "1048576", "20480", 750, 0, 0, "TCP"},
+        {"18:30:12", "2:5020/1042.7", "0", "0", 8, 0, 0, "24000"},
+        {"23:45:22", "2:5020/52.0", "300", "150000", 240, 1, 0, "31200"},
+    };
+    ASSERT_EQ(t.Sessions.size(), std::size(sessions));
+    for (size_t i = 0; i < std::size(sessions); ++i) {
+      SCOPED_TRACE(sessions[i].start);
+      const SessionRecord& s = t.Sessions[i];
+      EXPECT_EQ(s.StartTime, sessions[i].start);
+      EXPECT_EQ(s.Address, sessions[i].address);
+      EXPECT_EQ(s.BytesReceived, sessions[i].received);
+      EXPECT_EQ(s.BytesSent, sessions[i].sent);
+      EXPECT_EQ(s.DurationSeconds, sessions[i].seconds);
+      EXPECT_EQ(s.Outgoing, sessions[i].outgoing);
+      EXPECT_EQ(s.Failed, sessions[i].failed);
+      EXPECT_EQ(s.Speed, sessions[i].speed);
+    }
+
+    ASSERT_EQ(t.EmptyCalls.size(), 2u);
+    EXPECT_EQ(t.EmptyCalls[0].Address, "2:5020/999.1");
+    EXPECT_EQ(t.EmptyCalls[0].Count, 2u);
+    EXPECT_EQ(t.EmptyCalls[1].Address, "2:5020/1042.7");
+    EXPECT_EQ(t.EmptyCalls[1].Count, 1u);
+
+    std::array<int32_t, 48> busy{};
+    busy[0] = 7;
+    busy[15] = 5;
+    busy[18] = 43;
+    busy[22] = 750;
+    busy[37] = 8;
+    busy[40] = 135;
+    busy[44] = 182;
+    busy[47] = 240;
+    EXPECT_EQ(t.BusySeconds, busy);
+  }
+}
+
+TEST(ExampleStation, TheRussianSet) {
+  const std::string log =
+      "21/12 20:14:50 \xFE \x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "
+      "CONNECT 28800/ARQ/V34\r\n"
+      "21/12 20:15:02 2:5020/1042, \xA8\xE1\xAF\xAE\xAB\xEC\xA7\xE3\xA5\xE2 T-Mail/2608/DOS\r\n"
+      "21/12 20:16:00 ! \x91\xA5\xA0\xAD\xE1 \xAF\xE0\xA5\xE0\xA2\xA0\xAD "
+      "\xAE\xAF\xA5\xE0\xA0\xE2\xAE\xE0\xAE\xAC\r\n"
+      "21/12 20:17:17 \xFE 2:5020/1042, \xA1\xA0\xA9\xE2 11820/6789, "
+      "\xA2\xE0\xA5\xAC\xEF 0:02:15\r\n"
+      "22/12 09:02:11 \xFE \x88\xE1\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "
+      "CONNECT 33600/ARQ\r\n"
+      "22/12 09:02:23 \x91\xA1\xAE\xA9 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA8\xEF "
+      "\xE1\xA2\xEF\xA7\xA8.\r\n";
+  ExampleStation station("08:00-23:00", log);
+  station.BothPasses();
+  const qv::Run& run = station.run;
+  EXPECT_EQ(run.settings.LangSet, "rus.set");
+  const LanguageSet& l = run.language;
+  EXPECT_EQ(l.OutgoingCall_Text, "\x88\xE1\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
+  EXPECT_EQ(l.IncomingCall_Text, "\x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
+  EXPECT_EQ(
+      l.Failure_Text,
+      "\x91\xA1\xAE\xA9 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA8\xEF \xE1\xA2\xEF\xA7\xA8");
+  EXPECT_EQ(l.Using_Text, ", \xA8\xE1\xAF\xAE\xAB\xEC\xA7\xE3\xA5\xE2 ");
+  EXPECT_EQ(l.Bytes_Text, "\xA1\xA0\xA9\xE2");
+  EXPECT_EQ(l.Time_Text, ", \xA2\xE0\xA5\xAC\xEF ");
+  EXPECT_EQ(l.Cancelled_Text, "\x91\xA5\xA0\xAD\xE1 \xAF\xE0\xA5\xE0\xA2\xA0\xAD");
+  EXPECT_EQ(l.LanguageSet_Caption, "\x90\xE3\xE1\xE1\xAA\xA8\xA9 (Russian)");
+
+  const SessionTable& t = run.sessions;
+  EXPECT_EQ(t.IncomingSessions, 1);
+  EXPECT_EQ(t.OutgoingSessions, 1);
+  EXPECT_EQ(t.AbortedSessions, 1);
+  ASSERT_EQ(t.Sessions.size(), 2u);
+  EXPECT_EQ(t.Sessions[0].Address, "2:5020/1042.0");
+  EXPECT_EQ(t.Sessions[0].BytesReceived, "11820");
+  EXPECT_EQ(t.Sessions[0].BytesSent, "6789");
+  EXPECT_EQ(t.Sessions[0].DurationSeconds, 135);
+  EXPECT_EQ(t.Sessions[0].Failed, 1);
+  EXPECT_EQ(t.Sessions[1].Address, "- Connect failed -");
+  EXPECT_EQ(t.Sessions[1].Speed, "33600");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,501 @@
+#include "stat/log/log_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/text.h"
+#include "platform/fake_platform.h"
+#include "stat/run/run.h"
+
+namespace qv {
+namespace {
+
+// The English phrases of the example station's language set.
+LanguageSet English() {
+  LanguageSet l;
+  l.OutgoingCall_Text = "Outgoing call";
+  l.IncomingCall_Text = "Incoming call";
+  l.Failure_Text = "Handshake failure";
+  l.Using_Text = ", using ";
+  l.Bytes_Text = "bytes";
+  l.Time_Text = ", time ";
+  l.Cancelled_Text = "Session cancelled";
+  l.LanguageSet_Caption = "English";
+  return l;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct LogTest : ::testing::Test {
+  FakePlatform fake;
+  qv::Run run{fake.platform};
+
+  LogTest() { run.language = English(); }
+
+  TextReader Log(const std::string& content) {
+    fake.files.Put("tmail.log", content);
+    return TextReader(fake.files.OpenRead("tmail.log"));
+  }
+  void AnalyzeLines(const std::vector<std::string>& lines) {
+    TextReader log = Log(Join(lines));
+    Analyze(run, log);
+  }
+};
+
+// ---------------------------------------------------------------- SeekToday
+
+TEST_F(LogTest, SeekTodayRules) {
+  // clang-format off
+  const struct {
+    const char* name;
+    int year, month, day, start_hour;
+    std::vector<std::string> lines;
+    int first;  // index of the line the next pass reads first; -1: no activity
+  } cases[] = {
+      {"yesterday from the work start hour (c)", 2026, 3, 15, 0,
+       {"13/03 10:00:00 a", "13/03 22:00:00 b", "14/03 09:00:00 c", "14/03 10:00:00 d"}, 2},
+      {"yesterday before the work start hour is skipped", 2026, 3, 15, 9,
+       {"14/03 08:59:59 a", "14/03 09:00:00 b"}, 1},
+      {"the evening comes first for a late start hour (a)", 2026, 3, 15, 23,
+       {"14/03 19:50:00 a", "14/03 20:05:00 b", "14/03 23:10:00 c"}, 1},
+      {"today's first line when yesterday is missing (b)", 2026, 3, 15, 8,
+       {"12/03 21:00:00 a", "15/03 00:01:00 b"}, 1},
+      {"lines without a date never match", 2026, 3, 15, 0,
+       {"", "T-Mail started", "   ", "15/03 00:00:01 x"}, 3},
+      {"first of March: 28 February evening in a common year", 2026, 3, 1, 0,
+       {"27/02 23:00:00 a", "28/02 19:00:00 b", "28/02 21:00:00 c"}, 2},
+      {"first of March: 29 February in a leap year", 2028, 3, 1, 0,
+       {"28/02 21:00:00 a", "29/02 20:30:00 b"}, 1},
+      {"first of May: 30 April morning does not match", 2026, 5, 1, 0,
+       {"30/04 10:00:00 a", "30/04 22:00:00 b"}, 1},
+      {"first of January: the evening of 31 December", 2027, 1, 1, 0,
+       {"31/10 21:00:00 a", "31/12 19:59:59 b", "31/12 20:00:00 c"}, 2},
+      {"an evening of an earlier month does not open the day", 2026, 3, 15, 9,
+       {"14/01 21:00:00 a", "14/02 22:00:00 b", "14/03 08:00:00 c", "14/03 10:00:00 d"}, 3},
+      {"a match on the last line is a match", 2026, 3, 15, 0,
+       {"10/03 10:00:00 a", "15/03 10:00:00 b"}, 1},
+      {"only earlier days", 2026, 3, 15, 0, {"12/03 10:00:00 a", "13/03 23:00:00 b"}, -1},
+      {"an empty log", 2026, 3, 15, 0, {}, -1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fake;
+    qv::Run run(fake.platform);
+    run.today = Date{static_cast<uint16_t>(c.year), static_cast<uint16_t>(c.month),
+                     static_cast<uint16_t>(c.day), 0};
+    run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
+    fake.files.Put("tmail.log", Join(c.lines));
+    TextReader log(fake.files.OpenRead("tmail.log"));
+    if (c.first < 0) {
+      EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+      EXPECT_EQ(fake.terminal.text,
+                "\nError: It is impossible to detect today's station activity.\n\n");
+      continue;
+    }
+    SeekToday(run, log, run.today.Day, run.today.Month);
+    std::string line;
+    ASSERT_TRUE(log.ReadLine(line));
+    EXPECT_EQ(line, c.lines[c.first]);
+    EXPECT_EQ(fake.terminal.text, "");
+  }
+}
+
+TEST_F(LogTest, SeekTodayWritesItsDebugLines) {
+  run.settings.Debug = true;
+  run.today = Date{2026, 12, 22, 2};
+  TextReader log = Log(Join({"20/12 10:00:00 a", "22/12 10:00:00 b"}));
+  SeekToday(run, log, 22, 12);
+  EXPECT_EQ(fake.files.Get("debug.log"), "Seeking...\r\nDone\r\n");
+}
+
+TEST_F(LogTest, TheFirstLineOfTheDayReachesBothPasses) {
+  // The marker of the first session and a BUSY line are the lines the search
+  // stops at.
+  run.today = Date{2026, 12, 22, 2};
+  run.settings.WorkMinutes = 600;
+  const std::string content = Join({"21/12 10:00:00 \xFE Incoming call: CONNECT 28800/ARQ/V34",
+                                    "21/12 10:00:12 2:5020/52, using T-Mail",
+                                    "21/12 10:01:00 \xFE 2:5020/52, bytes 100/200, time 0:00:48"});
+  TextReader first = Log(content);
+  SeekToday(run, first, 22, 12);
+  Analyze(run, first);
+  EXPECT_EQ(run.sessions.IncomingSessions, 1);
+
+  TextReader second = Log(Join({"22/12 00:00:05 BUSY: 90 sec"}));
+  SeekToday(run, second, 22, 12);
+  Tuning(run, second);
+  EXPECT_EQ(run.sessions.FailedCalls, 1);
+  EXPECT_EQ(run.sessions.LostTime, 2);
+}
+
+// ------------------------------------------------------------------ Analyze
+
+TEST_F(LogTest, SessionsOfBothDirections) {
+  AnalyzeLines({
+      "22/12 09:00:00 Rescanning All netmail..",
+      "22/12 09:53:39 \xFE Incoming call: CONNECT 28800/ARQ/V34",
+      "22/12 09:55:04 ? Unlisted node 2:1111/11",
+      "22/12 09:55:04 2:1111/11, using T-Mail/2608.NT/TCP/IP/",
+      "22/12 09:55:05 Traffic prognosis: Mail: 0  bytes, Files: 735  bytes.",
+      "22/12 09:55:06 HR-16 cbfile.pgp 735 OK: 0:01, 735 cps, 12%",
+      "22/12 09:55:11 \xFE 2:1111/11, bytes 735/250, time 0:00:19",
+      "22/12 10:04:31 \xFE Calling 2:5020/52 (Station), phone 7-095-555-0152",
+      "22/12 10:05:31 \xFE Outgoing call: CONNECT 115200/ARQ",
+      "22/12 10:05:43 2:5020/52@fidonet, using T-Mail/2608/DOS",
+      "22/12 10:08:45 \xFE 2:5020/52, bytes 5210/18432, time 0:03:02",
+  });
+  const SessionTable& t = run.sessions;
+  EXPECT_EQ(t.IncomingSessions, 1);
+  EXPECT_EQ(t.OutgoingSessions, 1);
+  EXPECT_EQ(t.AbortedSessions, 0);
+  ASSERT_EQ(t.Sessions.size(), 2u);
+
+  const SessionRecord& in = t.Sessions[0];
+  EXPECT_EQ(in.Outgoing, 0);
+  EXPECT_EQ(in.Speed, "28800");
+  EXPECT_EQ(in.StartTime, "09:55:04");
+  EXPECT_EQ(in.Address, "2:1111/11.0");
+  EXPECT_EQ(in.BytesReceived, "735");
+  EXPECT_EQ(in.BytesSent, "250");
+  EXPECT_EQ(in.Duration, "0:00:19");
+  EXPECT_EQ(in.DurationSeconds, 19);
+  EXPECT_EQ(in.Failed, 0);
+
+  const SessionRecord& out = t.Sessions[1];
+  EXPECT_EQ(out.Outgoing, 1);
+  EXPECT_EQ(out.Speed, "115200");
+  EXPECT_EQ(out.StartTime, "10:05:43");
+  EXPECT_EQ(out.Address, "2:5020/52.0");
+  EXPECT_EQ(out.BytesReceived, "5210");
+  EXPECT_EQ(out.BytesSent, "18432");
+  EXPECT_EQ(out.DurationSeconds, 182);
+  EXPECT_TRUE(t.EmptyCalls.empty());
+
+  const std::string status = "Preparing report data . . .";
+  EXPECT_EQ(fake.terminal.text,
+            "\xFE \xFA " + status + std::string(35 - status.size(), ' ') + "done\n");
+}
+
+TEST_F(LogTest, SpeedOfTheMarkerLine) {
+  // clang-format off
+  const struct {
+    const char* marker;
+    const char* speed;
+  } cases[] = {
+      {"22/12 10:00:00 \xFE Incoming call: CONNECT 28800/ARQ/V34", "28800"},
+      {"22/12 10:00:00 \xFE Incoming call: CONNECT TCP/IP/10.0.1.1/IFC", "TCP"},
+      {"22/12 10:00:00 \xFE Incoming call: CONNECT 1234567", "123456"},
+      // Without "CONNECT " the speed is taken from column 8 on.
+      {"22/12 10:00:00 \xFE Incoming call", "0:00:0"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    run.sessions = SessionTable{};
+    AnalyzeLines({c.marker, "22/12 10:00:01 Handshake failure."});
+    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+    EXPECT_EQ(run.sessions.Sessions[0].Speed, c.speed);
+  }
+}
+
+TEST_F(LogTest, MarkerWithoutACallPhraseTakesNoRecord) {
+  AnalyzeLines({
+      "22/12 10:00:00 \xFE Calling 2:5020/52, phone 7-095-555-0152",
+      "22/12 10:00:30 BUSY: 30 sec",
+      "22/12 10:05:00 \xFE Incoming call: CONNECT 9600",
+      "22/12 10:05:10 2:5020/77, using T-Mail",
+      "22/12 10:06:00 \xFE 2:5020/77, bytes 1/2, time 0:00:50",
+      // Holds the phrase but not the marker: no session.
+      "22/12 10:07:00 Incoming call: CONNECT 9600",
+  });
+  EXPECT_EQ(run.sessions.IncomingSessions, 1);
+  EXPECT_EQ(run.sessions.OutgoingSessions, 0);
+  ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+  EXPECT_EQ(run.sessions.Sessions[0].Address, "2:5020/77.0");
+}
+
+TEST_F(LogTest, FailedConnect) {
+  AnalyzeLines({
+      "21/12 23:50:03 \xFE Incoming call: CONNECT 14400/ARQ/V32",
+      "21/12 23:50:15 Handshake failure.",
+      "22/12 00:10:20 \xFE Incoming call: CONNECT 31200/ARQ/V34",
+      "22/12 00:10:31 2:5020/999.1, using T-Mail/2608/DOS",
+      "22/12 00:10:38 \xFE 2:5020/999.1, bytes 0/0, time 0:00:07",
+  });
+  ASSERT_EQ(run.sessions.Sessions.size(), 2u);
+  const SessionRecord& failed = run.sessions.Sessions[0];
+  EXPECT_EQ(failed.Address, "- Connect failed -");
+  EXPECT_EQ(failed.Failed, 1);
+  EXPECT_EQ(failed.BytesReceived, "0");
+  EXPECT_EQ(failed.BytesSent, "0");
+  EXPECT_EQ(failed.Duration, "0:00:00");
+  EXPECT_EQ(failed.DurationSeconds, 0);
+  EXPECT_EQ(failed.Speed, "14400");
+  EXPECT_EQ(failed.StartTime, "23:50:15");
+  // The failure is no empty call; the session after it is.
+  ASSERT_EQ(run.sessions.EmptyCalls.size(), 1u);
+  EXPECT_EQ(run.sessions.EmptyCalls[0].Address, "2:5020/999.1");
+  EXPECT_EQ(run.sessions.Sessions[1].Address, "2:5020/999.1");
+}
+
+TEST_F(LogTest, CancelledSession) {
+  AnalyzeLines({
+      "22/12 09:02:11 \xFE Outgoing call: CONNECT 28800/ARQ/V34",
+      "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS",
+      "22/12 09:03:05 ! Session cancelled by remote",
+      "22/12 09:03:05 ! Session cancelled by operator",
+      "22/12 09:03:06 \xFE 2:463/68, bytes 0/0, time 0:00:43",
+      "22/12 09:10:00 \xFE Incoming call: CONNECT 9600",
+      "22/12 09:10:10 2:463/69, using T-Mail",
+      "22/12 09:11:00 \xFE 2:463/69, bytes 10/0, time 0:00:50 Session cancelled",
+  });
+  const SessionTable& t = run.sessions;
+  ASSERT_EQ(t.Sessions.size(), 2u);
+  EXPECT_EQ(t.AbortedSessions, 3);  // each cancel line, the traffic line included
+  EXPECT_EQ(t.Sessions[0].Failed, 1);
+  EXPECT_EQ(t.Sessions[0].BytesReceived, "0");
+  EXPECT_EQ(t.Sessions[0].DurationSeconds, 43);
+  EXPECT_EQ(t.Sessions[1].Failed, 1);
+  // A cancelled session with no traffic is not an empty call.
+  EXPECT_TRUE(t.EmptyCalls.empty());
+}
+
+TEST_F(LogTest, TrafficLineMissingOrLast) {
+  {
+    SCOPED_TRACE("the log ends before a traffic line");
+    AnalyzeLines({
+        "22/12 09:02:11 \xFE Incoming call: CONNECT 28800",
+        "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS",
+        "22/12 09:02:24 HR-16 463_68.pkt 2048 OK: 0:08, 256 cps, 9%",
+    });
+    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+    const SessionRecord& s = run.sessions.Sessions[0];
+    EXPECT_EQ(s.Address, "2:463/68.0");
+    EXPECT_EQ(s.BytesReceived, "?");
+    EXPECT_EQ(s.BytesSent, "?");
+    EXPECT_EQ(s.Duration, "0:00:00");
+    EXPECT_EQ(s.DurationSeconds, 0);
+    EXPECT_TRUE(run.sessions.EmptyCalls.empty());
+  }
+  {
+    SCOPED_TRACE("the traffic line is the last line of the log, unterminated");
+    run.sessions = SessionTable{};
+    TextReader log =
+        Log("22/12 09:02:11 \xFE Incoming call: CONNECT 28800\r\n"
+            "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS\r\n"
+            "22/12 09:03:06 \xFE 2:463/68, bytes 2048/1024, time 0:00:43");
+    Analyze(run, log);
+    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+    const SessionRecord& s = run.sessions.Sessions[0];
+    EXPECT_EQ(s.BytesReceived, "2048");
+    EXPECT_EQ(s.BytesSent, "1024");
+    EXPECT_EQ(s.Duration, "0:00:43");
+    EXPECT_EQ(s.DurationSeconds, 43);
+    EXPECT_EQ(run.sessions.BusySeconds[18], 43);
+  }
+  {
+    SCOPED_TRACE("the log ends right after the marker line");
+    run.sessions = SessionTable{};
+    AnalyzeLines({"22/12 09:02:11 \xFE Incoming call: CONNECT 28800"});
+    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+    const SessionRecord& s = run.sessions.Sessions[0];
+    EXPECT_EQ(s.StartTime, "");
+    EXPECT_EQ(s.Address, NormalizeAddress(""));
+    EXPECT_EQ(s.BytesReceived, "?");
+  }
+}
+
+TEST_F(LogTest, EmptyCallsCountedPerRawAddress) {
+  std::vector<std::string> lines;
+  auto session = [&](const std::string& raw, const std::string& traffic) {
+    lines.push_back("22/12 10:00:00 \xFE Incoming call: CONNECT 9600");
+    lines.push_back("22/12 10:00:10 " + raw + ", using T-Mail");
+    lines.push_back("22/12 10:00:20 \xFE " + raw + ", bytes " + traffic + ", time 0:00:10");
+  };
+  session("2:5020/999", "0/0");
+  session("2:5020/999.0", "0/0");  // the same station, written otherwise
+  session("2:5020/999", "0/0");
+  session("2:5020/999", "1/0");  // carried traffic
+  session("2:5020/999", "x/y");  // unreadable counts read as 0
+  AnalyzeLines(lines);
+  const auto& calls = run.sessions.EmptyCalls;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Address, "2:5020/999");
+  EXPECT_EQ(calls[0].Count, 3u);
+  EXPECT_EQ(calls[1].Address, "2:5020/999.0");
+  EXPECT_EQ(calls[1].Count, 1u);
+}
+
+TEST_F(LogTest, TrafficLineReadings) {
+  // clang-format off
+  const struct {
+    const char* traffic;
+    const char* received;
+    const char* sent;
+    const char* duration;
+    int32_t seconds;
+  } cases[] = {
+      {"bytes 735/250, time 1:02:03", "735", "250", "1:02:03", 3723},
+      {"bytes 735/250, time 0:00:07", "735", "250", "0:00:07", 7},
+      // Only the first character is the hour; ":0" and ":0" read as 0.
+      {"bytes 735/250, time 10:05:00", "735", "250", "10:05:00", 3600},
+      // A further "/" stays in the sent text.
+      {"bytes 735/250/3, time 0:00:07", "735", "250/3", "0:00:07", 7},
+      // No comma after the sent bytes: no duration.
+      {"bytes 735/250", "735", "250", "", 0},
+      {"bytes 12345678901/98765432109, time 0:00:01", "1234567890", "9876543210", "0:00:01", 1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.traffic);
+    run.sessions = SessionTable{};
+    AnalyzeLines({"22/12 10:00:00 \xFE Incoming call: CONNECT 9600",
+                  "22/12 10:00:10 2:5020/1, using T-Mail",
+                  std::string("22/12 10:00:20 \xFE 2:5020/1, ") + c.traffic});
+    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
+    const SessionRecord& s = run.sessions.Sessions[0];
+    EXPECT_EQ(s.BytesReceived, c.received);
+    EXPECT_EQ(s.BytesSent, c.sent);
+    EXPECT_EQ(s.Duration, c.duration);
+    EXPECT_EQ(s.DurationSeconds, c.seconds);
+  }
+}
+
+TEST_F(LogTest, BusySlotsOfTheStartTime) {
+  std::vector<std::string> lines;
+  auto session = [&](const std::string& start, const std::string& duration) {
+    lines.push_back("22/12 00:00:00 \xFE Incoming call: CONNECT 9600");
+    lines.push_back("22/12 " + start + " 2:5020/1, using T-Mail");
+    lines.push_back("22/12 23:59:59 \xFE 2:5020/1, bytes 1/1, time " + duration);
+  };
+  session("00:10:00", "0:01:00");
+  session("00:29:59", "0:00:05");
+  session("12:30:00", "0:00:30");
+  session("23:45:00", "1:00:00");  // booked whole into the starting half hour
+  session("24:10:00", "0:10:00");  // no such half hour: counted, booked nowhere
+  AnalyzeLines(lines);
+  std::array<int32_t, 48> expected{};
+  expected[0] = 65;
+  expected[25] = 30;
+  expected[47] = 3600;
+  EXPECT_EQ(run.sessions.BusySeconds, expected);
+  EXPECT_EQ(run.sessions.Count(), 5);
+  ASSERT_EQ(run.sessions.Sessions.size(), 5u);
+  EXPECT_EQ(run.sessions.Sessions[4].DurationSeconds, 600);
+}
+
+TEST_F(LogTest, NoSessionOrEmptyCallIsLostOnABusyDay) {
+  std::string content;
+  for (int i = 0; i < 320; ++i) {
+    const std::string raw = "2:5020/" + std::to_string(i % 40);
+    content += "22/12 10:00:00 \xFE Incoming call: CONNECT 9600\r\n";
+    content += "22/12 10:00:10 " + raw + ", using T-Mail\r\n";
+    content += "22/12 10:00:20 \xFE " + raw + ", bytes 0/0, time 0:00:10\r\n";
+  }
+  TextReader log = Log(content);
+  Analyze(run, log);
+  EXPECT_EQ(run.sessions.IncomingSessions, 320);
+  EXPECT_EQ(run.sessions.Sessions.size(), 320u);
+  ASSERT_EQ(run.sessions.EmptyCalls.size(), 40u);
+  for (const EmptyCall& call : run.sessions.EmptyCalls) EXPECT_EQ(call.Count, 8u);
+  EXPECT_EQ(run.sessions.BusySeconds[20], 3200);
+}
+
+TEST_F(LogTest, AnalyzeWritesItsDebugLines) {
+  run.settings.Debug = true;
+  AnalyzeLines({
+      "22/12 10:00:00 \xFE Incoming call: CONNECT 9600",
+      "22/12 10:00:10 Handshake failure.",
+      "22/12 10:05:00 \xFE Incoming call: CONNECT 9600",
+      "22/12 10:05:10 2:5020/1, using T-Mail",
+      "22/12 10:05:20 \xFE 2:5020/1, bytes 1/1, time 0:00:10",
+      "22/12 10:06:00 Rescanning All netmail..",
+  });
+  const std::string looking = "\x88\xE9\xA5\xE2\xE1\xEF \xA7\xA2\xAE\xAD\xAE\xAA...\r\n";
+  const std::string found = "\x8D\xA0\xA9\xA4\xA5\xAD\r\n";
+  const std::string speed =
+      "\x8E\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\xA8\xA5 \xE1\xAA\xAE\xE0\xAE\xE1\xE2\xA8 "
+      "\xE1\xAE\xA5\xA4\xA8\xAD\xA5\xAD\xA8\xEF...\r\n"
+      "\x8E\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\xA0\r\n";
+  const std::string address =
+      "\x8E\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\xA8\xA5 \xA0\xA4\xE0\xA5\xE1\xA0 "
+      "\xE1\xE2\xA0\xAD\xE6\xA8\xA8\r\n";
+  const std::string failed =
+      "\x8E\xAF\xE0\xA5\xA4\xA5\xAB\xA8\xE2\xEC \xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\n";
+  const std::string address_found = "\x80\xA4\xE0\xA5\xE1 \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\r\n";
+  const std::string traffic =
+      "\x8E\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\xA8\xA5 \xE2\xE0\xA0\xE4\xE4\xA8\xAA\xA0 "
+      "\xE1\xA5\xE1\xE1\xA8\xA8...\r\n";
+  const std::string traffic_found =
+      "\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD\r\n";
+  EXPECT_EQ(fake.files.Get("debug.log"),
+            looking + found + speed + address + failed +                       //
+                looking + found + speed + address + address_found + traffic +  //
+                traffic_found + looking + found + "Analyze: Closing LogFile ...\r\n");
+}
+
+TEST_F(LogTest, TrafficNotFoundDebugLine) {
+  run.settings.Debug = true;
+  AnalyzeLines(
+      {"22/12 10:05:00 \xFE Incoming call: CONNECT 9600", "22/12 10:05:10 2:5020/1, using T-Mail"});
+  const std::string log = fake.files.Get("debug.log");
+  EXPECT_NE(log.find("\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA8\xE2\xEC "
+                     "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\nAnalyze: Closing LogFile ...\r\n"),
+            std::string::npos);
+}
+
+// ------------------------------------------------------------------- Tuning
+
+TEST_F(LogTest, TuningCountsFailedCallsAndLostTime) {
+  // clang-format off
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    uint16_t failed;
+    int32_t lost_minutes;
+  } cases[] = {
+      {"no failed calls", {"22/12 10:00:00 Rescanning All netmail.."}, 0, 0},
+      {"90 seconds round to the even 2",
+       {"22/12 10:00:00 BUSY: 20 sec", "22/12 11:00:00 NO CARRIER: 40 sec",
+        "22/12 12:00:00 No Answer: 30 sec"},
+       3, 2},
+      {"150 seconds round to the even 2", {"22/12 10:00:00 BUSY: 150 sec"}, 1, 2},
+      {"30 seconds round to the even 0", {"22/12 10:00:00 BUSY: 30 sec"}, 1, 0},
+      {"31 seconds round up", {"22/12 10:00:00 BUSY: 31 sec"}, 1, 1},
+      {"both phrases on a line count once", {"22/12 10:00:00 BUSY: 60 sec NO CARRIER"}, 1, 1},
+      {"lower case is no failed call", {"22/12 10:00:00 busy: 60 sec"}, 0, 0},
+      {"no \": \": counted, no time", {"22/12 10:00:00 NO CARRIER"}, 1, 0},
+      {"the number runs to the end of the line", {"22/12 10:00:00 BUSY: 120"}, 1, 2},
+      {"an unreadable number adds nothing", {"22/12 10:00:00 BUSY: 1x sec"}, 1, 0},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.sessions = SessionTable{};
+    run.settings.WorkMinutes = 600;
+    TextReader log = Log(Join(c.lines));
+    Tuning(run, log);
+    EXPECT_EQ(run.sessions.FailedCalls, c.failed);
+    EXPECT_EQ(run.sessions.LostTime, c.lost_minutes);
+    EXPECT_EQ(run.settings.WorkMinutes, 600 - c.lost_minutes);
+  }
+  EXPECT_EQ(fake.terminal.text, "");
+}
+
+TEST_F(LogTest, TuningWritesItsDebugLine) {
+  run.settings.Debug = true;
+  TextReader log = Log(Join({"22/12 10:00:00 BUSY: 20 sec"}));
+  Tuning(run, log);
+  EXPECT_EQ(fake.files.Get("debug.log"), "Tuning: Closing LogFile ...\r\n");
+}
+
+}  // namespace
+}  // namespace qv

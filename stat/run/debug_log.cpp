@@ -1,0 +1,70 @@
+#include "stat/run/debug_log.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "stat/run/run.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kDebugLogFile = "debug.log";
+constexpr const char* kScreenShotFile = "scrshot.dat";
+
+// Opens `path` for appending, creating it when it does not exist yet.
+std::unique_ptr<OutputFile> AppendOrCreate(FileSystem& fs, const std::string& path, bool text) {
+  std::unique_ptr<OutputFile> file = text ? OpenTextAppend(fs, path) : fs.OpenAppend(path);
+  if (!file) file = fs.Create(path);
+  return file;
+}
+
+// One shot: the character byte of every character/colour pair of the page,
+// a line end after every 160 page bytes (one screen row), and the 48
+// characters of the page's tail without a line end, so that the next shot
+// follows on the same line.
+std::string ScreenShotOf(const TextPage& page) {
+  std::string shot;
+  shot.reserve(TextPage::kBytes / 2 + 2 * TextPage::kRows);
+  for (size_t i = 0; i < TextPage::kBytes; ++i) {
+    if (i % 2 == 0) shot.push_back(static_cast<char>(page.bytes[i]));
+    if ((i + 1) % 160 == 0) shot += "\r\n";
+  }
+  return shot;
+}
+
+}  // namespace
+
+void DebugLog(Run& run, std::string_view message) {
+  if (!run.settings.Debug) return;
+  // The journal must never stop the run: a line that cannot be written is lost.
+  try {
+    auto file = AppendOrCreate(run.platform.files, kDebugLogFile, true);
+    if (!file) return;
+    std::string line(message);
+    line += "\r\n";
+    file->Write(line);
+    file->Close();
+  } catch (const IoFailure&) {
+  }
+}
+
+void SaveScreen(Run& run) { run.saved_screen = run.platform.console.Page(); }
+
+void RestoreScreen(Run& run) {
+  if (run.settings.ScreenShot) {
+    // A lost shot must not keep the operator's screen from coming back.
+    try {
+      // Plain append: the last shot ends without a line end on purpose.
+      auto file = AppendOrCreate(run.platform.files, kScreenShotFile, false);
+      if (file) {
+        file->Write(ScreenShotOf(run.platform.console.Page()));
+        file->Close();
+      }
+    } catch (const IoFailure&) {
+    }
+  }
+  run.platform.console.RestorePage(run.saved_screen);
+}
+
+}  // namespace qv
