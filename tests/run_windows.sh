@@ -21,6 +21,11 @@ server=$(command -v wineserver || true)
 [ -z "$server" ] && [ -x /usr/lib/wine/wineserver64 ] && server=/usr/lib/wine/wineserver64
 [ -z "$server" ] && [ -x /usr/lib/wine/wineserver ] && server=/usr/lib/wine/wineserver
 
+if [ ! -f "$bin/quorvik_tests.exe" ]; then
+  echo "run_windows: no quorvik_tests.exe in $bin (is the package googletest installed?)" >&2
+  exit 1
+fi
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-wine.XXXXXX")
 export WINEPREFIX="$scratch/prefix"
 export WINEDEBUG=-all
