@@ -15,4 +15,8 @@ HostPlatform::HostPlatform()
 
 HostPlatform::~HostPlatform() = default;
 
+std::vector<std::string> HostPlatform::Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace qv
