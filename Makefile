@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize demo clean update-expected
+.PHONY: all build test sanitize demo clean update-expected bench
 
 all: build
 
@@ -27,6 +27,11 @@ clean:
 # review the diff before committing it.
 update-expected: build
 	@for c in tests/stations/*/; do UPDATE_EXPECTED=1 bash tests/run_station.sh build/release $$c; done
+
+# The benchmark: the daily run on a generated 1 GB log against cat, wc -l and
+# cp of it (bench/run tells its settings). A benchmark, not a test.
+bench: build
+	@python3 bench/run
 
 # Windows: both programs cross-compiled with MinGW-w64, each one static .exe;
 # their tests run under Wine; the zip an operator unpacks on the station.

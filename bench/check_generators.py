@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Checks the benchmark's generators: exact sizes, the same bytes for the
+same seed, the line shapes of the log and the block structure of the
+archive, the calendar, and where a run on the last day finds its working
+day. Run by hand after changing a generator: python3 bench/check_generators.py
+"""
+
+import datetime
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LAST = datetime.date(2026, 12, 22)
+FAILURES = []
+
+
+def check(cond, what):
+    print(("ok    " if cond else "FAIL  ") + what)
+    if not cond:
+        FAILURES.append(what)
+
+
+def gen_log(path, size, *extra, seed=1):
+    subprocess.run([os.path.join(TMP, "gen_log"), "-o", path, "--size", str(size),
+                    "--seed", str(seed), *extra], check=True)
+    return path
+
+
+def gen_archive(path, size, *extra, seed=1):
+    subprocess.run([sys.executable, os.path.join(HERE, "gen_archive.py"), "-o", path, "--size", str(size),
+                    "--seed", str(seed), *extra], check=True)
+    return path
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def read_lines(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return data, data.decode("latin-1").split("\r\n")
+
+
+ADDR = r"2:\d+/\d+(?:\.\d+)?"
+SHAPES = [
+    ("marker", rf"\xfe (?:Incoming call|Outgoing call): CONNECT (?:TCP/IP/[\d.]+/IFC|\d+(?:/[A-Z0-9]+)*)"),
+    ("calling", rf"\xfe Calling {ADDR} \(.+\), phone [\d-]+"),
+    ("traffic", rf"\xfe {ADDR}, bytes \d+/\d+, time \d+:\d\d:\d\d"),
+    ("unlisted", rf"\? Unlisted node {ADDR}"),
+    ("using", rf"{ADDR}(?:@fidonet)?, using T-Mail/\S+"),
+    ("remote", r"Remote date/time is \d+ [A-Z][a-z]{2} \d\d \d+:\d\d"),
+    ("flags", r"Flags: [A-Z0-9,]+"),
+    ("sysop", r'SysOp: [^,]+, "-Unpublished-"'),
+    ("system", r"System: [^,]+, [^,]+, [^,]+"),
+    ("handshake", r"Handshake: EMSI, protocol: (?:Hydra|ZModem|Janus), chat: not enabled"),
+    ("prognosis", r"Traffic prognosis: Mail: \d+(?:k |  )bytes, Files: \d+(?:k |  )bytes\."),
+    ("hydra", r"Hydra link options: XON,TLN,ASC,UUE,NFI,ECP"),
+    ("file", r"H[RS]-16 \S+ \d+ OK: \d+:\d\d, \d+ cps, \d+%"),
+    ("renamed", r"\? \S+ renamed to \S+"),
+    ("running", r"! Running \.\.\\\S+(?: \d+:\d+/\d+\.\d+)?"),
+    ("returned", r"Returned to T-Mail with errorlevel \d"),
+    ("no-connect", r"(?:BUSY|NO CARRIER|No Answer): \d+ sec"),
+    ("failure", r"Handshake failure\."),
+    ("cancelled", r"! Session cancelled by (?:remote|operator)"),
+    ("rescan", r"Rescanning All netmail\.\."),
+    ("password", rf"\? Password error with {ADDR}"),
+    ("event", r"Event \d started"),
+]
+SHAPE_RE = [(name, re.compile(rx)) for name, rx in SHAPES]
+LINE_RE = re.compile(r"(\d\d)/(\d\d) (\d\d):(\d\d):(\d\d) (.*)")
+
+
+def search_prev_day(day, month):
+    if day > 1:
+        return day - 1
+    return 31 if month in (1, 2, 4, 6, 8, 9, 11) else 30 if month in (5, 7, 10, 12) else 28
+
+
+def starts_day(line, last, work_start_hour):
+    """Whether the day search of a run on `last` stops at this line."""
+    try:
+        d, m, h = int(line[0:2]), int(line[3:5]), int(line[6:8])
+    except ValueError:
+        return False
+    prev = search_prev_day(last.day, last.month)
+    return ((d == prev and h >= 20) or (d == last.day and m == last.month)
+            or (d == prev and h >= work_start_hour and m == last.month))
+
+
+def check_log_shapes(path, label):
+    data, lines = read_lines(path)
+    check(lines[-1] == "" and b"\n" not in data.replace(b"\r\n", b""), f"{label}: every line ends in CR LF")
+    lines = lines[:-1]
+    counts = {}
+    unknown = []
+    dated = []  # (index, day, month, seconds, message)
+    for i, line in enumerate(lines):
+        if line.strip() == "":
+            counts["blank"] = counts.get("blank", 0) + 1
+            continue
+        m = LINE_RE.fullmatch(line)
+        if not m:
+            unknown.append(line)
+            continue
+        msg = m.group(6)
+        for name, rx in SHAPE_RE:
+            if rx.fullmatch(msg):
+                counts[name] = counts.get(name, 0) + 1
+                break
+        else:
+            unknown.append(line)
+        dated.append((i, int(m.group(1)), int(m.group(2)),
+                      int(m.group(3)) * 3600 + int(m.group(4)) * 60 + int(m.group(5)), msg))
+    check(not unknown, f"{label}: every line has a known shape ({len(lines)} lines"
+                       + (f"; first unknown: {unknown[0]!r})" if unknown else ")"))
+    return lines, dated, counts
+
+
+def check_calendar(dated, label):
+    """Walks the lines backwards from the last day: dates only go back, every
+    date exists in its year, times run forward within a day."""
+    year = LAST.year
+    cur = None
+    ok = True
+    leap_feb29 = 0
+    days = set()
+    last_t = None
+    for i, d, m, t, _ in reversed(dated):
+        if cur is None:
+            cur = (m, d)
+            ok &= (m, d) == (LAST.month, LAST.day)
+            last_t = t
+        elif (m, d) != cur:
+            if (m, d) > cur:
+                year -= 1
+            try:
+                datetime.date(year, m, d)
+            except ValueError:
+                ok = False
+                print(f"      no such day {d}/{m}/{year} at line {i + 1}")
+                break
+            cur = (m, d)
+            last_t = t
+        else:
+            if t > last_t:
+                ok = False
+                print(f"      time goes back at line {i + 1}")
+                break
+            last_t = t
+        if (m, d) == (2, 29):
+            leap_feb29 += 1
+        days.add((year, m, d))
+    check(ok, f"{label}: dates exist, go forward and end on {LAST}; times go forward within a day")
+    return days, leap_feb29
+
+
+def check_sessions(lines, label):
+    """A session's traffic line carries the sum of its file lines."""
+    sessions = mismatched = failures = no_traffic = cancelled = 0
+    i = 0
+    n = len(lines)
+    while i < n:
+        if ": CONNECT " not in lines[i]:
+            i += 1
+            continue
+        sessions += 1
+        j = i + 1
+        got = gave = 0
+        cut = False
+        while j < n and "\xfe " not in lines[j]:
+            msg = lines[j][15:]
+            if msg == "Handshake failure.":
+                failures += 1
+                break
+            if msg.startswith("HR-16 "):
+                got += int(msg.split()[2])
+            elif msg.startswith("HS-16 "):
+                gave += int(msg.split()[2])
+            elif "Session cancelled" in msg:
+                cut = True
+            j += 1
+        else:
+            if j < n and ", bytes " in lines[j]:
+                r, s = lines[j].split(", bytes ")[1].split(",")[0].split("/")
+                if (int(r), int(s)) != (got, gave):
+                    mismatched += 1
+                cancelled += cut
+            else:
+                no_traffic += 1
+        i = j if j > i else i + 1
+    check(mismatched == 0, f"{label}: traffic lines sum their file lines ({sessions} sessions, "
+                           f"{failures} failed handshakes, {cancelled} cancelled, {no_traffic} without traffic line)")
+    return sessions
+
+
+def main():
+    global TMP
+    with tempfile.TemporaryDirectory() as TMP:
+        subprocess.run([os.path.join(HERE, "build_gen_log"), os.path.join(TMP, "gen_log")], check=True)
+        p = lambda name: os.path.join(TMP, name)  # noqa: E731
+
+        # Sizes are exact, also below one line.
+        sizes_ok = all(os.path.getsize(gen_log(p("s.log"), size)) == size for size in (0, 1, 2, 3, 70, 100000))
+        check(sizes_ok, "log: sizes of 0, 1, 2, 3, 70 and 100000 bytes are exact")
+        sizes_ok = all(os.path.getsize(gen_archive(p("s.arc"), size)) == size for size in (0, 1, 2, 3, 70, 100000))
+        check(sizes_ok, "archive: sizes of 0, 1, 2, 3, 70 and 100000 bytes are exact")
+
+        # Same seed, same bytes; another seed, other bytes; a small log is the
+        # tail of a larger one.
+        a, b, c = gen_log(p("a.log"), "3M"), gen_log(p("b.log"), "3M"), gen_log(p("c.log"), "3M", seed=2)
+        check(digest(a) == digest(b) and digest(a) != digest(c), "log: same seed same bytes, other seed other bytes")
+        small = gen_log(p("small.log"), "1M")
+        with open(a, "rb") as f:
+            big = f.read()
+        with open(small, "rb") as f:
+            tail = f.read()
+        first = tail.index(b"\r\n") + 2
+        check(big.endswith(tail[first:]), "log: a 1M log is the tail of the 3M log of the same seed")
+        a, b, c = gen_archive(p("a.arc"), "3M"), gen_archive(p("b.arc"), "3M"), gen_archive(p("c.arc"), "3M", seed=2)
+        check(digest(a) == digest(b) and digest(a) != digest(c),
+              "archive: same seed same bytes, other seed other bytes")
+
+        # Shapes, calendar and sessions of a busy log.
+        lines, dated, counts = check_log_shapes(gen_log(p("busy.log"), "8M"), "log")
+        for need in ("marker", "calling", "traffic", "unlisted", "file", "no-connect", "failure", "cancelled",
+                     "running", "renamed", "blank"):
+            check(counts.get(need, 0) > 0, f"log: holds {need} lines ({counts.get(need, 0)})")
+        for word in ("BUSY: ", "NO CARRIER: ", "No Answer: "):
+            check(any(word in line for line in lines), f"log: holds {word.strip()} lines")
+        check(any(re.search(r", bytes 0/0,", line) for line in lines), "log: holds empty sessions (bytes 0/0)")
+        check(any(re.search("[\x80-\xff]", line[16:]) and "\xfe" not in line for line in lines),
+              "log: holds code page 866 text")
+        check_calendar(dated, "log")
+        check_sessions(lines, "log")
+
+        # A quiet log spans years: month ends and 29 February come by.
+        lines, dated, _ = check_log_shapes(gen_log(p("years.log"), "6M", "--sessions-per-day", "4"), "sparse log")
+        days, feb29 = check_calendar(dated, "sparse log")
+        years = {y for y, _, _ in days}
+        check(feb29 > 0 and len(years) >= 5, f"sparse log: spans {len(years)} years and holds 29 February lines")
+        check(any(d == 31 for _, _, d in days) and any((m, d) == (4, 30) for _, m, d in days),
+              "sparse log: holds the 31st and 30 April")
+
+        # The day search of a run on the last day reads up to yesterday.
+        for extra, label in (((), "log"), (("--work-start-hour", "0"), "log for a round-the-clock station")):
+            path = gen_log(p("search.log"), "4M", *extra)
+            lines = read_lines(path)[1][:-1]
+            wsh = int(extra[1]) if extra else 8
+            hit = next((i for i, line in enumerate(lines) if starts_day(line, LAST, wsh)), None)
+            yesterday = LAST - datetime.timedelta(days=1)
+            want = f"{yesterday.day:02d}/{yesterday.month:02d} "
+            first_of_yesterday = next(i for i, line in enumerate(lines) if line.startswith(want)
+                                      and int(line[6:8]) >= min(wsh, 20))
+            check(hit == first_of_yesterday,
+                  f"{label}: the day search stops at yesterday's first line from {wsh:02d}:00 "
+                  f"(line {hit} of {len(lines)})")
+            window = sum(1 for line in lines[hit + 1:] if ": CONNECT " in line)
+            check(0 < window < 300, f"{label}: the working day holds {window} sessions, fewer than 300")
+        lines = read_lines(gen_log(p("early.log"), "4M", "--early-day-match"))[1][:-1]
+        hit = next((i for i, line in enumerate(lines) if starts_day(line, LAST, 8)), None)
+        check(hit is not None and hit < len(lines) // 10,
+              f"log with --early-day-match: the day search stops early (line {hit} of {len(lines)})")
+
+        # Other phrases come out in code page 866; another last day moves the end.
+        path = gen_log(p("ru.log"), "300k", "--outgoing-phrase", "Исходящий звонок", "--incoming-phrase",
+                       "Входящий звонок", "--cancelled-phrase", "Сеанс прерван", "--last-day", "2024-03-01")
+        data = open(path, "rb").read()
+        check("Исходящий звонок: CONNECT".encode("cp866") in data
+              and "Входящий звонок: CONNECT".encode("cp866") in data and b"Outgoing call" not in data,
+              "log: the call phrases are options, written in code page 866")
+        check(data.rstrip(b"\r\n").rsplit(b"\r\n", 1)[-1].startswith(b"01/03 "), "log: --last-day sets the last day")
+
+        check_archive(gen_archive(p("big.arc"), "2M"))
+    if FAILURES:
+        print(f"{len(FAILURES)} checks failed")
+        return 1
+    print("all checks passed")
+    return 0
+
+
+def check_archive(path):
+    _, lines = read_lines(path)
+    check(lines[-1] == "", "archive: every line ends in CR LF")
+    lines = lines[:-1]
+    i = next(k for k, line in enumerate(lines) if "Sessions archive" in line)
+    dates = []
+    ok = True
+    session_re = re.compile(r"(?:\d+:\d+/\d+\.\d+|- Connect failed -)\n(?:TCP|\d+)\n(?:\d+|\?)\n(?:\d+|\?)\n"
+                            r"\d\d:\d\d:\d\d\n\d+:\d\d:\d\d\n(?:TRUE|FALSE)\n(?:TRUE|FALSE)")
+    figures_re = re.compile(r"\d+\n-?\d+\.\d\d\n-?\d+\.\d\d\n-?\d+\.\d\d\n-?\d+\n-?\d+\n\d+")
+    blocks = 0
+    while i < len(lines) and ok:
+        m = re.fullmatch(r"= Sessions archive_v3 : (\d+)/(\d+)/(\d{4})", lines[i])
+        if not m:
+            ok = False
+            print(f"      no day header at line {i + 1}: {lines[i]!r}")
+            break
+        date = datetime.date(int(m.group(3)), int(m.group(2)), int(m.group(1)))
+        j = i + 1
+        n = 0
+        while not lines[j].startswith("= Analyze archive : "):
+            if not session_re.fullmatch("\n".join(lines[j:j + 8])):
+                ok = False
+                print(f"      bad session at line {j + 1}")
+                break
+            j += 8
+            n += 1
+        if not ok:
+            break
+        ok &= lines[j] == f"= Analyze archive : {date.day}/{date.month}/{date.year}"
+        ok &= bool(figures_re.fullmatch("\n".join(lines[j + 1:j + 8]))) and int(lines[j + 1]) == n
+        dates.append(date)
+        blocks += 1
+        i = j + 8
+    check(ok, f"archive: {blocks} day blocks of a header, 8 lines per session, the analyse header, seven figures")
+    check(all(a < b for a, b in zip(dates, dates[1:])) and dates[-1] == LAST - datetime.timedelta(days=1),
+          "archive: days go forward and end the day before the last day")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,873 @@
+// Writes a large mailer log for the benchmark, seeded and reproducible.
+//
+// The log holds, day after day, what a busy station's mailer writes: incoming
+// calls on modems and over TCP/IP, outgoing calls with their dialling lines
+// and the BUSY / NO CARRIER / No Answer outcomes, EMSI handshakes with the
+// remote's address and sysop (some of them Cyrillic, in code page 866), file
+// transfers, failed handshakes, cancelled and empty sessions and the mailer's
+// other lines. Lines end in CR LF; the date and time fill columns 1-14, the
+// message starts in column 16.
+//
+// The days run backwards from --last-day until the file holds --size bytes,
+// so the log always ends on the last day and the calendar (month ends, 29
+// February of leap years) is the real one. Every day draws from its own
+// random stream, seeded by the seed and the date, so a log of one size is the
+// tail of a longer one of the same seed. The oldest day is cut at a line
+// start; the bytes left in front of it become one line of blanks.
+//
+// A run on the last day looks for the start of its working day: yesterday's
+// first line from the working start hour on, or from 20:00 on, and in the
+// second case the month is not compared. By default the older days keep
+// quiet in the hours that the search would take for yesterday (the evenings
+// of days numbered like yesterday, yesterday's and today's dates of earlier
+// years), so the search reads the log up to its last two days, as in a log of
+// a few weeks. --early-day-match drops that; then the first such evening in
+// the log is where the day is found.
+//
+// Built by bench/build_gen_log; plain POSIX, as it is a tool beside the
+// product, not part of it.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char kBox = '\xfe';  // the mailer's box mark, byte 254 of code page 866
+
+[[noreturn]] void Die(const std::string& message) {
+  std::fprintf(stderr, "gen_log: %s\n", message.c_str());
+  std::exit(2);
+}
+
+// The bench's own texts are written in UTF-8; the log holds code page 866.
+std::string Cp866(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp = c;
+    size_t len = 1;
+    if (c >= 0xF0 && i + 3 < utf8.size()) {
+      cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) |
+           (utf8[i + 3] & 0x3Fu);
+      len = 4;
+    } else if (c >= 0xE0 && i + 2 < utf8.size()) {
+      cp = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+      len = 3;
+    } else if (c >= 0xC0 && i + 1 < utf8.size()) {
+      cp = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+      len = 2;
+    }
+    i += len;
+    unsigned char b = '?';
+    if (cp < 0x80) {
+      b = static_cast<unsigned char>(cp);
+    } else if (cp >= 0x410 && cp <= 0x43F) {
+      b = static_cast<unsigned char>(0x80 + (cp - 0x410));
+    } else if (cp >= 0x440 && cp <= 0x44F) {
+      b = static_cast<unsigned char>(0xE0 + (cp - 0x440));
+    } else if (cp == 0x401) {
+      b = 0xF0;
+    } else if (cp == 0x451) {
+      b = 0xF1;
+    } else if (cp == 0x25A0) {
+      b = 0xFE;
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+// Days since 1970-01-01 of a civil date, and back.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct Date {
+  int64_t year;
+  int month;
+  int day;
+};
+
+Date CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// xoshiro256**: its output is fixed by its definition, so a seed gives the
+// same log on every machine and compiler (the standard distributions do not).
+class Random {
+ public:
+  explicit Random(uint64_t seed) {
+    for (auto& w : s_) w = SplitMix(seed);
+  }
+  uint64_t Next() {
+    const uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return result;
+  }
+  double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+  int Below(int n) { return static_cast<int>(Unit() * n); }
+  bool Chance(double p) { return Unit() < p; }
+  template <class T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<size_t>(Below(static_cast<int>(v.size())))];
+  }
+
+ private:
+  static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  uint64_t s_[4];
+};
+
+uint64_t StreamSeed(uint64_t kind, uint64_t seed, int64_t day) {
+  uint64_t x = kind * 0x100000001B3ull ^ seed;
+  SplitMix(x);
+  x ^= static_cast<uint64_t>(day) * 0xD6E8FEB86659FD93ull;
+  return SplitMix(x);
+}
+
+const char* const kMonthAbbr[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+const std::vector<std::string> kModemSpeeds = {
+    "2400/ARQ",      "9600/ARQ/V32",  "14400/ARQ/V32", "19200/ARQ/V34",
+    "21600/ARQ/V34", "26400/ARQ/V34", "28800/ARQ/V34", "31200/ARQ/V34",
+    "33600/ARQ/V34/LAPM/V42BIS", "115200/ARQ"};
+const std::vector<std::string> kFastSpeeds(kModemSpeeds.begin() + 3, kModemSpeeds.end());
+const char* const kBundleDays[] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
+const std::vector<std::string> kNamedFiles = {"nodediff.a51", "fidonews.zip", "cbfile.pgp", "error.txt",
+                                              "files.lst",    "allfiles.rar", "pntlist.zip"};
+
+struct Node {
+  std::string address;       // as the mailer writes it
+  std::string point_address; // with the point always written
+  std::string name;
+  std::string header;  // the address line's tail and the EMSI lines, '\1' standing for "date time "
+  std::string phone;
+  std::string ip;
+  std::string speed;   // the modem's best connect
+  bool unlisted = false;
+};
+
+std::vector<Node> NodePool(uint64_t seed) {
+  const std::vector<std::string> first_en = {"John", "Alex",  "Peter",  "Michael", "George",
+                                             "Mark", "Kevin", "Robert", "Tom",     "Frank"};
+  const std::vector<std::string> last_en = {"Smith", "Brown",  "Green", "Stone",  "Walker",
+                                            "Hill",  "Carter", "Baker", "Fisher", "Wood"};
+  const std::vector<std::string> first_ru = {"Павел",   "Сергей",  "Алексей", "Дмитрий",
+                                             "Андрей",  "Николай", "Юрий",    "Владимир"};
+  const std::vector<std::string> first_ru_f = {"Ирина", "Елена", "Ольга", "Татьяна"};
+  const std::vector<std::string> last_ru = {"Орлов",  "Волков",  "Кузнецов", "Смирнов",
+                                            "Попов",  "Соколов", "Лебедев",  "Морозов",
+                                            "Новиков", "Федоров", "Жуков",    "Зайцев"};
+  const std::vector<std::string> system_en = {"Northern Node", "Kiev Point Hub", "The Quiet BBS",
+                                              "Old Bridge",    "Station Fifty-Two", "Night Owl",
+                                              "Blue Harbour",  "Second Floor",      "Radio Club",
+                                              "Lighthouse"};
+  const std::vector<std::string> system_ru = {"Северный узел", "Южная станция", "Точка у реки",
+                                              "Старый мост",   "Ночной филин",  "Тихая гавань",
+                                              "Радиоклуб",     "Маяк"};
+  const std::vector<std::string> place = {"Moscow, Russia",  "Москва, Россия",  "Санкт-Петербург, Россия",
+                                          "Kiev, Ukraine",   "Новосибирск, Россия", "Minsk, Belarus",
+                                          "Tula, Russia",    "Екатеринбург, Россия"};
+  const std::vector<int> nets = {5020, 5020, 5020, 5030, 5000, 463, 450, 5010, 5054, 4641};
+  const std::vector<std::string> modem_mailers = {"T-Mail/2608/DOS", "T-Mail/2603/DOS",
+                                                  "T-Mail/2612/OS2"};
+  const std::vector<std::string> modem_flags = {"MO,V34", "XA,V34,CM", "XA,V32B,V42B", "MO,V34,V42B"};
+  const std::vector<std::string> tcp_flags = {"CM,IFC,IBN", "CM,IFC"};
+
+  Random rng(StreamSeed(1, seed, 0));
+  std::vector<Node> nodes;
+  while (nodes.size() < 160) {
+    const int net = rng.Pick(nets);
+    const int number = 1 + rng.Below(1999);
+    const int point = rng.Chance(0.8) ? 0 : 1 + rng.Below(29);
+    Node n;
+    n.address = "2:" + std::to_string(net) + "/" + std::to_string(number);
+    if (point) n.address += "." + std::to_string(point);
+    bool seen = false;
+    for (const auto& o : nodes) seen = seen || o.address == n.address;
+    if (seen) continue;
+    n.point_address = "2:" + std::to_string(net) + "/" + std::to_string(number) + "." + std::to_string(point);
+    std::string sysop;
+    if (rng.Chance(0.45)) {
+      if (rng.Chance(0.3)) {
+        sysop = Cp866(rng.Pick(first_ru_f) + " " + rng.Pick(last_ru) + "а");
+      } else {
+        sysop = Cp866(rng.Pick(first_ru) + " " + rng.Pick(last_ru));
+      }
+    } else {
+      sysop = rng.Pick(first_en) + " " + rng.Pick(last_en);
+    }
+    n.name = rng.Chance(0.35) ? Cp866(rng.Pick(system_ru)) : rng.Pick(system_en);
+    const bool tcp = rng.Chance(0.4);
+    if (tcp) {
+      n.ip = "10." + std::to_string(rng.Below(256)) + "." + std::to_string(rng.Below(256)) + "." +
+             std::to_string(1 + rng.Below(254));
+    } else {
+      char phone[32];
+      std::snprintf(phone, sizeof phone, "7-095-%d-%04d", 100 + rng.Below(900), rng.Below(10000));
+      n.phone = phone;
+      n.speed = rng.Pick(kFastSpeeds);
+    }
+    n.unlisted = (point != 0 && rng.Chance(0.7)) || rng.Chance(0.05);
+    const bool domain = rng.Chance(0.15);
+    const std::string& mailer = tcp ? std::string("T-Mail/2608.NT/TCP/IP/") : rng.Pick(modem_mailers);
+    const std::string& flags = tcp ? rng.Pick(tcp_flags) : rng.Pick(modem_flags);
+    const std::string where = Cp866(rng.Pick(place));
+    // Everything from the address line to the System line, except the remote's
+    // clock, is the same in every session of the node.
+    n.header = n.address + (domain ? "@fidonet" : "") + ", using " + mailer + "\r\n";
+    n.header += std::string("\1Remote date/time is \2\r\n");
+    n.header += "\1Flags: " + flags + "\r\n";
+    n.header += "\1SysOp: " + sysop + ", \"-Unpublished-\"\r\n";
+    n.header += "\1System: " + n.name + ", " + where + "\r\n";
+    nodes.push_back(std::move(n));
+  }
+  return nodes;
+}
+
+// February counts 28 days in the day search, whatever the year.
+int SearchPrevDay(int day, int month) {
+  if (day > 1) return day - 1;
+  switch (month) {
+    case 1: case 2: case 4: case 6: case 8: case 9: case 11: return 31;
+    case 3: return 28;
+    default: return 30;
+  }
+}
+
+struct Options {
+  std::string output;
+  uint64_t size = 100ull << 20;
+  uint64_t seed = 1;
+  int64_t last_day = DaysFromCivil(2026, 12, 22);
+  int work_start_hour = 8;
+  bool early_day_match = false;
+  int sessions_per_day = 90;
+  std::string incoming = "Incoming call";
+  std::string outgoing = "Outgoing call";
+  std::string cancelled = "Session cancelled";
+};
+
+// The second from which `day` keeps quiet so that none of its lines is taken
+// for the start of the last day's working day.
+int QuietFrom(int64_t day, const Options& o) {
+  if (o.early_day_match || day >= o.last_day - 1) return 86400;
+  const Date d = CivilFromDays(day);
+  const Date last = CivilFromDays(o.last_day);
+  if (d.day == last.day && d.month == last.month) return 0;
+  if (d.day == SearchPrevDay(last.day, last.month)) {
+    const int hour = d.month == last.month ? std::min(20, o.work_start_hour) : 20;
+    return std::max(0, hour) * 3600;
+  }
+  return 86400;
+}
+
+class Text {
+ public:
+  std::string s;
+  void Add(std::string_view v) { s.append(v); }
+  void Add(char c) { s.push_back(c); }
+  void Num(uint64_t v) {
+    char buf[24];
+    char* p = buf + sizeof buf;
+    do {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    s.append(p, static_cast<size_t>(buf + sizeof buf - p));
+  }
+  void Two(int v) {
+    s.push_back(static_cast<char>('0' + v / 10 % 10));
+    s.push_back(static_cast<char>('0' + v % 10));
+  }
+  void Hex(uint32_t v, int digits) {
+    static const char* const hex = "0123456789abcdef";
+    for (int i = digits - 1; i >= 0; --i) s.push_back(hex[(v >> (4 * i)) & 15]);
+  }
+  void Clock(int t) {
+    Two(t / 3600);
+    s.push_back(':');
+    Two(t / 60 % 60);
+    s.push_back(':');
+    Two(t % 60);
+  }
+  void Duration(int t) {
+    Num(static_cast<uint64_t>(t / 3600));
+    s.push_back(':');
+    Two(t / 60 % 60);
+    s.push_back(':');
+    Two(t % 60);
+  }
+  void KBytes(uint64_t n) {
+    if (n < 1024) {
+      Num(n);
+      Add("  bytes");
+    } else {
+      Num(n / 1024);
+      Add("k bytes");
+    }
+  }
+  void End() { s.append("\r\n"); }
+};
+
+class DayWriter {
+ public:
+  explicit DayWriter(const Options& o)
+      : o_(o),
+        incoming_(std::string(1, kBox) + " " + Cp866(o.incoming) + ": CONNECT "),
+        outgoing_(std::string(1, kBox) + " " + Cp866(o.outgoing) + ": CONNECT "),
+        cancelled_(Cp866(o.cancelled)) {
+    for (auto& n : NodePool(o.seed)) (n.ip.empty() ? modem_ : tcp_).push_back(std::move(n));
+  }
+
+  void Day(int64_t day, int limit, std::string& out) {
+    if (limit <= 0) return;
+    Random rng(StreamSeed(2, o_.seed, day));
+    const Date d = CivilFromDays(day);
+    pre_.clear();
+    pre_.push_back(static_cast<char>('0' + d.day / 10));
+    pre_.push_back(static_cast<char>('0' + d.day % 10));
+    pre_.push_back('/');
+    pre_.push_back(static_cast<char>('0' + d.month / 10));
+    pre_.push_back(static_cast<char>('0' + d.month % 10));
+    pre_.push_back(' ');
+    remote_date_ = std::to_string(d.day) + " " + kMonthAbbr[d.month - 1] + " ";
+    remote_date_.push_back(static_cast<char>('0' + (d.year % 100) / 10));
+    remote_date_.push_back(static_cast<char>('0' + d.year % 10));
+    remote_date_.push_back(' ');
+
+    Text& x = text_;
+    x.s.clear();
+    const double events = o_.sessions_per_day * (0.7 + 0.6 * rng.Unit()) * 1.35;
+    const double gap = 86400.0 / (events + 1);
+    int t = static_cast<int>(rng.Unit() * gap);
+    while (t < limit) {
+      const size_t mark = x.s.size();
+      const double r = rng.Unit();
+      if (r < 0.52) {
+        if (rng.Chance(0.45)) {
+          const Node& n = rng.Pick(tcp_);
+          t = Session(rng, t, incoming_, "TCP/IP/" + n.ip + "/IFC", n);
+        } else {
+          t = Session(rng, t, incoming_, rng.Pick(kModemSpeeds), rng.Pick(modem_));
+        }
+      } else if (r < 0.88) {
+        t = Call(rng, t);
+      } else if (r < 0.92) {
+        Line(t);
+        x.Add(incoming_);
+        x.Add(rng.Pick(kModemSpeeds));
+        x.End();
+        t += 10 + rng.Below(4);
+        Line(t);
+        x.Add("Handshake failure.");
+        x.End();
+      } else {
+        t = Other(rng, t);
+      }
+      if (t >= limit) {
+        x.s.resize(mark);
+        break;
+      }
+      t += 1 + static_cast<int>(rng.Unit() * 2 * gap);
+    }
+    out.append(x.s);
+  }
+
+ private:
+  void Line(int t) {
+    text_.Add(pre_);
+    text_.Clock(t);
+    text_.Add(' ');
+  }
+
+  int Call(Random& rng, int t) {
+    Text& x = text_;
+    const Node& n = rng.Pick(modem_);
+    Line(t);
+    x.Add(kBox);
+    x.Add(" Calling ");
+    x.Add(n.address);
+    x.Add(" (");
+    x.Add(n.name);
+    x.Add("), phone ");
+    x.Add(n.phone);
+    x.End();
+    const double r = rng.Unit();
+    int lost = 0;
+    const char* outcome = nullptr;
+    if (r < 0.25) {
+      lost = 20 + rng.Below(25);
+      outcome = "BUSY: ";
+    } else if (r < 0.38) {
+      lost = 30 + rng.Below(31);
+      outcome = "NO CARRIER: ";
+    } else if (r < 0.45) {
+      lost = 45 + rng.Below(16);
+      outcome = "No Answer: ";
+    }
+    if (outcome) {
+      t += lost;
+      Line(t);
+      x.Add(outcome);
+      x.Num(static_cast<uint64_t>(lost));
+      x.Add(" sec");
+      x.End();
+      return t;
+    }
+    t += 25 + rng.Below(20);
+    if (rng.Chance(0.03)) {
+      Line(t);
+      x.Add(outgoing_);
+      x.Add(n.speed);
+      x.End();
+      t += 10 + rng.Below(4);
+      Line(t);
+      x.Add("Handshake failure.");
+      x.End();
+      return t;
+    }
+    return Session(rng, t, outgoing_, n.speed, n);
+  }
+
+  struct File {
+    std::string name;
+    uint64_t size;
+  };
+
+  int Session(Random& rng, int t, const std::string& marker, const std::string& speed, const Node& n) {
+    Text& x = text_;
+    Line(t);
+    x.Add(marker);
+    x.Add(speed);
+    x.End();
+    t += 11 + rng.Below(3);
+    const int start = t;
+    if (n.unlisted) {
+      Line(t);
+      x.Add("? Unlisted node ");
+      x.Add(n.address);
+      x.End();
+    }
+    Line(t);
+    for (const char c : n.header) {
+      if (c == '\1') {
+        Line(t);
+      } else if (c == '\2') {
+        x.Add(remote_date_);
+        x.Num(static_cast<uint64_t>(t / 3600));
+        x.Add(':');
+        x.Two(t / 60 % 60);
+      } else {
+        x.Add(c);
+      }
+    }
+    t += 1 + rng.Below(2);
+    const double pr = rng.Unit();
+    const char* protocol = pr < 0.8 ? "Hydra" : pr < 0.95 ? "ZModem" : "Janus";
+    Line(t);
+    x.Add("Handshake: EMSI, protocol: ");
+    x.Add(protocol);
+    x.Add(", chat: not enabled");
+    x.End();
+
+    const int line_cps = n.ip.empty() ? std::atoi(speed.c_str()) / 10 : 4000 + rng.Below(40000);
+    received_.clear();
+    sent_.clear();
+    if (!rng.Chance(0.12)) {  // about one session in eight carries nothing
+      const int counts[2] = {rng.Below(4), rng.Below(3)};
+      for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < counts[side]; ++i) {
+          Text name;
+          uint64_t size = 0;
+          const double r = rng.Unit();
+          if (r < 0.55) {
+            name.Hex(static_cast<uint32_t>(rng.Next() >> 32), 8);
+            name.Add('.');
+            name.Add(kBundleDays[rng.Below(7)]);
+            name.Num(static_cast<uint64_t>(rng.Below(10)));
+            size = 200 + static_cast<uint64_t>(rng.Below(60000));
+          } else if (r < 0.85) {
+            name.Hex(static_cast<uint32_t>(rng.Below(65536)), 4);
+            name.Hex(static_cast<uint32_t>(rng.Below(65536)), 4);
+            name.Add(".pkt");
+            size = 60 + static_cast<uint64_t>(rng.Below(9000));
+          } else if (r < 0.99 || line_cps < 2000) {
+            name.Add(rng.Pick(kNamedFiles));
+            size = 500 + static_cast<uint64_t>(rng.Below(400000));
+          } else {
+            name.Add("bigfile.rar");
+            size = 2000000 + static_cast<uint64_t>(rng.Below(4000000));
+          }
+          (side == 0 ? received_ : sent_).push_back({std::move(name.s), size});
+        }
+      }
+    }
+    if (received_.empty() && sent_.empty() && rng.Chance(0.5)) {
+      Text name;
+      name.Hex(static_cast<uint32_t>(rng.Below(65536)), 4);
+      name.Add("0000.pkt");
+      sent_.push_back({std::move(name.s), 60 + static_cast<uint64_t>(rng.Below(300))});
+    }
+    uint64_t mail = 0;
+    uint64_t files = 0;
+    for (const auto& f : received_) (f.name.ends_with(".pkt") ? mail : files) += f.size;
+    Line(t);
+    x.Add("Traffic prognosis: Mail: ");
+    x.KBytes(mail);
+    x.Add(", Files: ");
+    x.KBytes(files);
+    x.Add('.');
+    x.End();
+    if (protocol[0] == 'H') {
+      t += 1;
+      Line(t);
+      x.Add("Hydra link options: XON,TLN,ASC,UUE,NFI,ECP");
+      x.End();
+    }
+
+    const bool cancelled = rng.Chance(0.025);
+    uint64_t got = 0;
+    uint64_t gave = 0;
+    bool broken = false;
+    for (int side = 0; side < 2 && !broken; ++side) {
+      for (const auto& f : side == 0 ? received_ : sent_) {
+        const int cps = std::max(1, static_cast<int>(line_cps * (0.3 + 0.65 * rng.Unit())));
+        const int secs = std::max<int>(1, static_cast<int>(f.size / static_cast<uint64_t>(cps)));
+        if (cancelled && rng.Chance(0.5)) {
+          t += secs / 2;
+          broken = true;
+          break;
+        }
+        t += secs;
+        if (rng.Chance(0.03)) {
+          Line(t);
+          x.Add("? ");
+          x.Add(f.name);
+          x.Add(" renamed to ");
+          x.Add(std::string_view(f.name).substr(0, f.name.size() - 1));
+          x.Add('q');
+          x.End();
+        }
+        const uint64_t real_cps = f.size / static_cast<uint64_t>(secs);
+        Line(t);
+        x.Add(side == 0 ? "HR-16 " : "HS-16 ");
+        x.Add(f.name);
+        x.Add(' ');
+        x.Num(f.size);
+        x.Add(" OK: ");
+        x.Num(static_cast<uint64_t>(secs / 60));
+        x.Add(':');
+        x.Two(secs % 60);
+        x.Add(", ");
+        x.Num(real_cps);
+        x.Add(" cps, ");
+        x.Num(std::min<uint64_t>(99, real_cps * 100 / static_cast<uint64_t>(std::max(1, line_cps))));
+        x.Add('%');
+        x.End();
+        if (side == 0) {
+          got += f.size;
+          if (f.name.ends_with(".pkt") && rng.Chance(0.3)) {
+            Line(t);
+            x.Add("! Running ..\\server.bat ");
+            x.Add(n.point_address);
+            x.End();
+            t += 1;
+            Line(t);
+            x.Add("Returned to T-Mail with errorlevel 0");
+            x.End();
+          }
+        } else {
+          gave += f.size;
+        }
+      }
+    }
+    if (cancelled) {
+      t += 1;
+      Line(t);
+      x.Add("! ");
+      x.Add(cancelled_);
+      x.Add(rng.Chance(0.7) ? " by remote" : " by operator");
+      x.End();
+    }
+    if (rng.Chance(0.002)) return t;  // the mailer went down before its traffic line
+    t += 1 + rng.Below(3);
+    Line(t);
+    x.Add(kBox);
+    x.Add(' ');
+    x.Add(n.address);
+    x.Add(", bytes ");
+    x.Num(got);
+    x.Add('/');
+    x.Num(gave);
+    x.Add(", time ");
+    x.Duration(t - start + 12);
+    x.End();
+    if (got && rng.Chance(0.2)) {
+      t += 1;
+      Line(t);
+      x.Add("! Running ..\\PGP\\result.bat");
+      x.End();
+      Line(t);
+      x.Add("Returned to T-Mail with errorlevel ");
+      x.Num(static_cast<uint64_t>(rng.Below(2)));
+      x.End();
+    }
+    return t;
+  }
+
+  int Other(Random& rng, int t) {
+    Text& x = text_;
+    const double r = rng.Unit();
+    if (r < 0.5) {
+      Line(t);
+      x.Add("Rescanning All netmail..");
+    } else if (r < 0.75) {
+      Line(t);
+      x.Add("! Running ..\\tosser.bat");
+      x.End();
+      t += 2 + rng.Below(20);
+      Line(t);
+      x.Add("Returned to T-Mail with errorlevel 0");
+    } else if (r < 0.9) {
+      Line(t);
+      x.Add("? Password error with 2:");
+      x.Num(static_cast<uint64_t>(5020 + rng.Below(30)));
+      x.Add('/');
+      x.Num(static_cast<uint64_t>(rng.Below(999)));
+    } else if (r < 0.95) {
+      if (rng.Chance(0.5)) x.Add(' ');  // the mailer leaves empty and blank lines
+    } else {
+      Line(t);
+      x.Add("Event ");
+      x.Num(static_cast<uint64_t>(1 + rng.Below(9)));
+      x.Add(" started");
+    }
+    x.End();
+    return t;
+  }
+
+  const Options& o_;
+  std::string incoming_;
+  std::string outgoing_;
+  std::string cancelled_;
+  std::vector<Node> modem_;
+  std::vector<Node> tcp_;
+  std::string pre_;
+  std::string remote_date_;
+  Text text_;
+  std::vector<File> received_;
+  std::vector<File> sent_;
+};
+
+// Fills a file of exactly `size` bytes from its end towards its start: the
+// days are made newest first, and each chunk goes in front of the last.
+class TailWriter {
+ public:
+  TailWriter(const std::string& path, uint64_t size) : remaining_(size), path_(path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail();
+  }
+  ~TailWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Full() const { return remaining_ == 0; }
+
+  // The newest text first: each day's text goes in front of the ones before.
+  void Add(std::string&& day) {
+    pending_ += day.size();
+    parts_.push_back(std::move(day));
+    if (pending_ >= kChunk || pending_ >= remaining_) Flush();
+  }
+
+  void Close() {
+    if (::close(fd_) != 0) Fail();
+    fd_ = -1;
+  }
+
+ private:
+  static constexpr uint64_t kChunk = 16u << 20;
+
+  void Flush() {
+    chunk_.clear();
+    chunk_.reserve(pending_);
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) chunk_.append(*it);
+    parts_.clear();
+    pending_ = 0;
+    if (chunk_.size() < remaining_) {
+      remaining_ -= chunk_.size();
+      Write(chunk_.data(), chunk_.size(), remaining_);
+      return;
+    }
+    // The start of the file is reached: keep whole lines only, and fill the
+    // bytes in front of them with one line of blanks.
+    const size_t start = chunk_.size() - remaining_;
+    size_t line_start = start;
+    if (start > 0 && chunk_[start - 1] != '\n') {
+      const size_t p = chunk_.find('\n', start);
+      line_start = p == std::string::npos ? chunk_.size() : p + 1;
+    }
+    const size_t gap = line_start - start;
+    Write(chunk_.data() + line_start, chunk_.size() - line_start, gap);
+    if (gap) {
+      std::string filler = gap == 1 ? std::string(" ") : std::string(gap - 2, ' ') + "\r\n";
+      Write(filler.data(), filler.size(), 0);
+    }
+    remaining_ = 0;
+  }
+
+  void Write(const char* data, size_t size, uint64_t offset) {
+    while (size) {
+      const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail();
+      }
+      data += n;
+      size -= static_cast<size_t>(n);
+      offset += static_cast<uint64_t>(n);
+    }
+  }
+
+  [[noreturn]] void Fail() { Die(path_ + ": " + std::strerror(errno)); }
+
+  uint64_t remaining_;
+  std::string path_;
+  int fd_ = -1;
+  std::vector<std::string> parts_;
+  uint64_t pending_ = 0;
+  std::string chunk_;
+};
+
+uint64_t ParseSize(std::string_view text) {
+  uint64_t n = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + static_cast<uint64_t>(text[i] - '0');
+  if (i == 0) Die("not a size: " + std::string(text));
+  std::string_view unit = text.substr(i);
+  if (!unit.empty() && (unit.back() == 'B' || unit.back() == 'b')) unit.remove_suffix(1);
+  if (unit.empty()) return n;
+  if (unit == "k" || unit == "K") return n << 10;
+  if (unit == "m" || unit == "M") return n << 20;
+  if (unit == "g" || unit == "G") return n << 30;
+  Die("not a size: " + std::string(text));
+}
+
+int64_t ParseDay(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
+      d > 31) {
+    Die("not a day (YYYY-MM-DD): " + text);
+  }
+  const int64_t day = DaysFromCivil(y, m, d);
+  const Date back = CivilFromDays(day);
+  if (back.day != d) Die("no such day: " + text);
+  return day;
+}
+
+const char kUsage[] =
+    "usage: gen_log -o FILE [--size BYTES] [--seed N] [--last-day YYYY-MM-DD]\n"
+    "               [--work-start-hour H] [--early-day-match] [--sessions-per-day N]\n"
+    "               [--incoming-phrase TEXT] [--outgoing-phrase TEXT] [--cancelled-phrase TEXT]\n"
+    "Writes a seeded mailer log of exactly BYTES bytes (k, M, G count 1024, 1024^2, 1024^3;\n"
+    "default 100M) that ends on the last day (default 2026-12-22). Phrases are given in UTF-8\n"
+    "and written in code page 866 (defaults \"Incoming call\", \"Outgoing call\",\n"
+    "\"Session cancelled\"). The work start hour (default 8) is the one of the station whose\n"
+    "day search the older days keep clear of; --early-day-match does not keep clear.\n";
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Die(std::string(a) + " needs a value");
+      return argv[++i];
+    };
+    if (a == "-o" || a == "--output") {
+      o.output = value();
+    } else if (a == "--size") {
+      o.size = ParseSize(value());
+    } else if (a == "--seed") {
+      o.seed = std::strtoull(value().c_str(), nullptr, 10);
+    } else if (a == "--last-day") {
+      o.last_day = ParseDay(value());
+    } else if (a == "--work-start-hour") {
+      o.work_start_hour = std::atoi(value().c_str());
+    } else if (a == "--early-day-match") {
+      o.early_day_match = true;
+    } else if (a == "--sessions-per-day") {
+      o.sessions_per_day = std::max(1, std::atoi(value().c_str()));
+    } else if (a == "--incoming-phrase") {
+      o.incoming = value();
+    } else if (a == "--outgoing-phrase") {
+      o.outgoing = value();
+    } else if (a == "--cancelled-phrase") {
+      o.cancelled = value();
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else {
+      std::fputs(kUsage, stderr);
+      Die("unknown argument: " + std::string(a));
+    }
+  }
+  if (o.output.empty()) {
+    std::fputs(kUsage, stderr);
+    Die("no output file (-o)");
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ParseOptions(argc, argv);
+  DayWriter days(o);
+  TailWriter out(o.output, o.size);
+  const int64_t first_possible = DaysFromCivil(1, 1, 1);
+  for (int64_t day = o.last_day; !out.Full(); --day) {
+    if (day < first_possible) Die("the calendar ran out before the log was full");
+    std::string text;
+    days.Day(day, QuietFrom(day, o), text);
+    out.Add(std::move(text));
+  }
+  out.Close();
+  return 0;
+}
