@@ -125,8 +125,10 @@ class Win32Terminal : public Terminal {
     SetConsoleCursorPosition(out_, cursor);
   }
 
-  // On a console, started programs print in its code page, set to 866 above.
-  bool TakesUtf8() const override { return !console_ && utf8_; }
+  // Started programs print in the console's code page, set to 866 above, or
+  // without a console in the OEM code page, which is 866 on the stations that
+  // write Cyrillic; only a system set to UTF-8 throughout has them print that.
+  bool TakesUtf8() const override { return !console_ && GetOEMCP() == CP_UTF8; }
 
  private:
   // A palette number on the console's own background; grey is the console's

@@ -8,7 +8,8 @@
 #   runs      one run per line: the date (YYYY-MM-DD) and any arguments
 #   outputs   the files to compare after the last run, one per line
 #   expected/ their expected bytes; console.txt is the console of every run
-#   setup.sh  (optional) run in the scratch folder before the first run
+#   setup.sh  (optional) run in the scratch folder before the first run, with
+#             QUORVIK_BIN_DIR naming the folder of the programs
 #   check.sh  (optional) more checks, run in the scratch folder
 #   mask      (optional) a sed script applied to every output before the
 #             comparison, for lines that depend on the machine (free disk space)
@@ -38,7 +39,7 @@ if [ -n "${QUORVIK_LAUNCHER:-}" ]; then launcher=("$QUORVIK_LAUNCHER"); fi
 
 cd "$scratch"
 if [ -f "$case_dir/setup.sh" ]; then
-  bash "$case_dir/setup.sh"
+  QUORVIK_BIN_DIR="$bin" bash "$case_dir/setup.sh"
 fi
 n=0
 : > console.txt

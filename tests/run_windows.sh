@@ -2,8 +2,8 @@
 # The Windows build's tests under Wine:
 #   tests/run_windows.sh BUILD_DIR
 # runs the unit tests (quorvik_tests.exe), then quorvik.exe on every station
-# case of tests/stations and tests/stations-windows, against the same
-# expected files as the native build. Wine gets a scratch prefix of its own,
+# case of tests/stations-windows: the stations of tests/stations set up the
+# Windows way, compared with the same expected files as the native build. Wine gets a scratch prefix of its own,
 # removed at the end, and a server kept up for the whole run so that each
 # start of a program costs little.
 set -euo pipefail
@@ -48,7 +48,7 @@ echo "== unit tests under Wine"
 (cd "$bin" && "$wine" quorvik_tests.exe --gtest_brief=1) || failed=1
 
 export QUORVIK_LAUNCHER="$wine"
-for case_dir in "$repo"/tests/stations/* "$repo"/tests/stations-windows/*; do
+for case_dir in "$repo"/tests/stations-windows/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   echo "== station $(basename "$case_dir") under Wine"
   bash "$repo/tests/run_station.sh" "$bin" "$case_dir" || failed=1
