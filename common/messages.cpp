@@ -25,8 +25,8 @@ std::string Edge(const char* corner) {
 constexpr const char* kMakerLine = "Written by The Quorvik team";
 constexpr const char* kContactLines[3] = {
     "FidoNet 2:5020/9999, QuorvikNet 77:100/1",
-    "E-mail: team@quorvik.invalid, ICQ 000-000-000",
-    "Home page: http://quorvik.invalid/",
+    "E-mail: quorvik@example.org, ICQ 000-000-000",
+    "Home page: https://quorvik.example.org/",
 };
 
 }  // namespace

@@ -131,8 +131,8 @@ TEST_F(Messages, BannerBox) {
   ExpectRow(page(), 3, {{dots, kWhite}});
   ExpectRow(page(), 4, {{"\xB3 ", kWhite}, {"FidoNet 2:5020/9999, QuorvikNet 77:100/1", kLightBlue}});
   ExpectRow(page(), 5,
-            {{"\xB3 ", kWhite}, {"E-mail: team@quorvik.invalid, ICQ 000-000-000", kLightBlue}});
-  ExpectRow(page(), 6, {{"\xB3 ", kWhite}, {"Home page: http://quorvik.invalid/", kLightBlue}});
+            {{"\xB3 ", kWhite}, {"E-mail: quorvik@example.org, ICQ 000-000-000", kLightBlue}});
+  ExpectRow(page(), 6, {{"\xB3 ", kWhite}, {"Home page: https://quorvik.example.org/", kLightBlue}});
   ExpectRow(page(), 7, {{"\xC0" + edge, kWhite}});
   ExpectRow(page(), 8, {});
   EXPECT_EQ(page().row, 9);
@@ -143,8 +143,8 @@ TEST_F(Messages, BannerBox) {
             "\xDA" + edge + "\n\xB3 Quorvik. Version 2.0.1 alpha 7\n\xB3 Written by The Quorvik team\n" +
                 dots +
                 "\n\xB3 FidoNet 2:5020/9999, QuorvikNet 77:100/1\n"
-                "\xB3 E-mail: team@quorvik.invalid, ICQ 000-000-000\n"
-                "\xB3 Home page: http://quorvik.invalid/\n\xC0" +
+                "\xB3 E-mail: quorvik@example.org, ICQ 000-000-000\n"
+                "\xB3 Home page: https://quorvik.example.org/\n\xC0" +
                 edge + "\n\n");
 }
 

@@ -174,7 +174,9 @@ void Console::ProgramOutput(std::string_view bytes) {
     const size_t tail = IncompleteTail(joined);
     partial_utf8_ = joined.substr(joined.size() - tail);
     joined.resize(joined.size() - tail);
-    text = Utf8ToCp866(joined);
+    // A program may print code page 866 itself (a posting program echoing the
+    // report's subject): bytes that are not UTF-8 are taken as they are.
+    text = Utf8ToCp866(joined, true);
   } else {
     text.assign(bytes);
   }
@@ -218,7 +220,7 @@ std::string Cp866ToUtf8(std::string_view cp866) {
   return out;
 }
 
-std::string Utf8ToCp866(std::string_view utf8) {
+std::string Utf8ToCp866(std::string_view utf8, bool keep_invalid_bytes) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
@@ -243,7 +245,7 @@ std::string Utf8ToCp866(std::string_view utf8) {
       }
     }
     if (!valid) {
-      out.push_back('?');
+      out.push_back(keep_invalid_bytes ? utf8[i] : '?');
       ++i;
       continue;
     }

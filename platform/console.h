@@ -88,7 +88,8 @@ class Console {
 
 // Code page 866 to UTF-8, byte by byte (the lower half is ASCII).
 std::string Cp866ToUtf8(std::string_view cp866);
-// UTF-8 to code page 866; characters it lacks become '?'.
-std::string Utf8ToCp866(std::string_view utf8);
+// UTF-8 to code page 866; characters it lacks become '?', and so do bytes
+// that are not UTF-8 unless `keep_invalid_bytes` keeps them unchanged.
+std::string Utf8ToCp866(std::string_view utf8, bool keep_invalid_bytes = false);
 
 }  // namespace qv

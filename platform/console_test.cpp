@@ -178,6 +178,14 @@ TEST(Console, ProgramOutputInUtf8IsKeptInCodePage866) {
   EXPECT_EQ(terminal.text, "\x8F\xE0\xA8!\n");
 }
 
+TEST(Console, ProgramOutputInCodePage866PassesUnchanged) {
+  Utf8Terminal terminal;
+  Console console(terminal);
+  // "Subj: " and a code page 866 word, as a posting program echoes a subject.
+  console.ProgramOutput("Subj: \x91\xe2\xa0\xe2\r\n");
+  EXPECT_EQ(Trimmed(console.Page(), 0), "Subj: \x91\xe2\xa0\xe2");
+}
+
 TEST(Console, RestorePageBringsBackPageAndCursor) {
   RecordingTerminal terminal;
   Console console(terminal);

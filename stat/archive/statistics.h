@@ -13,8 +13,12 @@ struct Run;
 
 void PrepareData(Run& run);
 void UpdateMoneyTotal(Run& run);
-void AppendDayBlock(Run& run);
-void ReadArchive(Run& run);
+// True when today's day block was written by this call (the first run of
+// the day); false when the archive already held it.
+bool AppendDayBlock(Run& run);
+// `day_block_written`: AppendDayBlock wrote today's block in this run, so its
+// outbound size is the prior size when the archive holds only that block.
+void ReadArchive(Run& run, bool day_block_written);
 void SeekAnalyzeArchive(Run& run, TextReader& archive);
 void LoadWeeklyTotals(Run& run);
 void LoadStandardCludges(Run& run);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "stat/archive/totals.h"
+#include "stat/bands/notify_file.h"
 #include "stat/log/sessions.h"
 #include "stat/run/settings.h"
 #include "stat/template/engine_state.h"
@@ -26,6 +27,7 @@ struct Run {
   WeeklyTotals week;
   EngineState engine;
   TextPage saved_screen;  // SaveScreen's area
+  NotifyFileImage notify_file;  // the notify list band's copy of "notify.log"
 };
 
 }  // namespace qv

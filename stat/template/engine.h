@@ -11,6 +11,12 @@ namespace qv {
 
 struct Run;
 
+// The maker's contact, named by the signature and by @DesignersE-Mail.
+inline constexpr const char* kDesignersEMail = "quorvik@example.org";
+inline constexpr const char* kSupportPage = "https://quorvik.example.org/";
+// Template files open at once: the main template and its nested includes.
+inline constexpr int kMaxTemplateNesting = 16;
+
 void TemplateEngine(Run& run, const std::string& template_file);
 // The only way report text is written; dropped while no report is open.
 void ReportWrite(Run& run, std::string_view text);

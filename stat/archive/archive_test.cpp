@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "stat/archive/archive_test_support.h"
+#include "stat/archive/statistics.h"
+
+namespace qv {
+namespace {
+
+using testing::DayBlock;
+using testing::FailedConnect;
+using testing::kArchive;
+using testing::Lines;
+using testing::MakeSession;
+using testing::RunOnFakes;
+using testing::Station;
+
+using Real48 = std::array<uint8_t, 6>;
+
+std::string Bytes(const Real48& r) { return std::string(r.begin(), r.end()); }
+
+size_t CountOf(const std::string& text, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// ------------------------------------------------------------ money file
+
+TEST(Real48, KnownBytePatternsBothWays) {
+  const struct {
+    double value;
+    Real48 bytes;
+  } cases[] = {
+      {0.0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {-1.0, {0x81, 0x00, 0x00, 0x00, 0x00, 0x80}},
+      {0.5, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {2.5, {0x82, 0x00, 0x00, 0x00, 0x00, 0x20}},
+      {5.0, {0x83, 0x00, 0x00, 0x00, 0x00, 0x20}},
+      {12.25, {0x84, 0x00, 0x00, 0x00, 0x00, 0x44}},
+      {-12.25, {0x84, 0x00, 0x00, 0x00, 0x00, 0xC4}},
+      {0.1, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},
+      {-0.35, {0x7F, 0x33, 0x33, 0x33, 0x33, 0xB3}},
+      {1000000.0, {0x94, 0x00, 0x00, 0x00, 0x24, 0x74}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ToReal48(c.value), c.bytes);
+    EXPECT_NEAR(FromReal48(c.bytes), c.value, std::fabs(c.value) * 1e-11);
+    EXPECT_EQ(ToReal48(FromReal48(c.bytes)), c.bytes);
+  }
+}
+
+TEST(Real48, AZeroExponentIsZeroWhateverTheFraction) {
+  EXPECT_EQ(FromReal48({0x00, 0x12, 0x34, 0x56, 0x78, 0x9A}), 0.0);
+  EXPECT_EQ(ToReal48(-0.0), (Real48{}));
+  EXPECT_EQ(ToReal48(std::nan("")), (Real48{}));
+}
+
+TEST(UpdateMoneyTotal, CarriesTheMonthsTotal) {
+  const std::string k12_25 = Bytes({0x84, 0, 0, 0, 0, 0x44});
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    int day;
+    double from_beginning;
+    Real48 written;
+  } cases[] = {
+      {"no file yet", std::nullopt, 23, 0, {0x82, 0, 0, 0, 0, 0x20}},
+      {"no file on the first", std::nullopt, 1, 0, {0x82, 0, 0, 0, 0, 0x20}},
+      {"total carried", k12_25, 23, 14.75, {0x84, 0, 0, 0, 0, 0x6C}},
+      {"the first of a month", k12_25, 1, 0, {0, 0, 0, 0, 0, 0}},
+      {"a negative total", Bytes({0x84, 0, 0, 0, 0, 0xC4}), 23, -9.75, {0x84, 0, 0, 0, 0, 0x9C}},
+      {"a longer file keeps its first record",
+       k12_25 + "\x01",
+       23,
+       14.75,
+       {0x84, 0, 0, 0, 0, 0x6C}},
+      {"a shorter file holds no total", k12_25.substr(0, 5), 23, 0, {0x82, 0, 0, 0, 0, 0x20}},
+      {"an empty file holds no total", std::string(), 23, 0, {0x82, 0, 0, 0, 0, 0x20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station station;
+    if (c.file) station.fake.files.Put(kMoneyFile, *c.file);
+    station.run.today.Day = static_cast<uint16_t>(c.day);
+    station.run.totals.MoneySpent = 2.5;
+    UpdateMoneyTotal(station.run);
+    EXPECT_DOUBLE_EQ(station.run.totals.MoneySpentFromBeginning, c.from_beginning);
+    EXPECT_EQ(station.fake.files.Get(kMoneyFile), Bytes(c.written));
+  }
+}
+
+TEST_F(RunOnFakes, AFailedRewriteOfTheMoneyTotalKeepsTheOldOne) {
+  const std::string old = Bytes({0x84, 0, 0, 0, 0, 0x44});
+  fake.files.Put(kMoneyFile, old);
+  run.today.Day = 23;
+  run.totals.MoneySpent = 2.5;
+  fake.files.FailOn("write", 1, ENOSPC);
+  EXPECT_THROW(UpdateMoneyTotal(run), IoFailure);
+  EXPECT_EQ(fake.files.Get(kMoneyFile), old);
+  EXPECT_EQ(fake.files.Files().size(), 1u);  // no temporary file left
+}
+
+// ---------------------------------------------------------------- day block
+
+TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
+  SessionRecord out = MakeSession("2:5020/100.0", true, 89, "1000", "2000", "09:00:01");
+  SessionRecord in = MakeSession("2:5030/15.0", false, 750, "1048576", "20480", "11:20:12");
+  in.Speed = "TCP";
+  SessionRecord failed = FailedConnect();
+  failed.Speed = "14400";
+  Add(out);
+  Add(in);
+  Add(failed);
+  run.sessions.FailedCalls = 1;
+
+  PrepareData(run);
+
+  // Minutes 1 + 12 + 1 = 14; 1072.056 kB x 480 / 14; 3 x 480 / 14 sessions.
+  const std::string expected = Lines({
+      "= Sessions archive_v3 : 23/12/2026",
+      "2:5020/100.0",
+      "28800",
+      "1000",
+      "2000",
+      "09:00:01",
+      "0:01:29",
+      "TRUE",
+      "FALSE",
+      "2:5030/15.0",
+      "TCP",
+      "1048576",
+      "20480",
+      "11:20:12",
+      "0:12:30",
+      "FALSE",
+      "FALSE",
+      "- Connect failed -",
+      "14400",
+      "0",
+      "0",
+      "11:00:00",
+      "0:00:00",
+      "FALSE",
+      "TRUE",
+      "= Analyze archive : 23/12/2026",
+      "3",
+      "36756.21",
+      "2.92",
+      "25.00",
+      "103",
+      "103",
+      "0",
+  });
+  EXPECT_EQ(Archive(), expected);
+  EXPECT_EQ(CountOf(Archive(), "\r\n"), 33u);
+}
+
+TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryRunAddsItsMoney) {
+  fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
+  run.settings.Min_Cost = 0.25;
+  Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+
+  PrepareData(run);
+  const std::string first = Archive();
+  EXPECT_EQ(CountOf(first, "Sessions archive"), 1u);
+  EXPECT_EQ(run.totals.TotalDays, 1);
+  EXPECT_EQ(run.totals.PriorOutboundSize, 1234);
+  EXPECT_EQ(run.totals.OutboundDynamic, 0);
+  EXPECT_EQ(run.totals.MoneySpentFromBeginning, 0);
+  EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+
+  qv::Run again(fake.platform);
+  again.settings = run.settings;
+  again.sessions = run.sessions;
+  PrepareData(again);
+  EXPECT_EQ(Archive(), first);
+  EXPECT_EQ(again.totals.TotalDays, 1);
+  // No block written in this run: the archive's only day has no day before.
+  EXPECT_EQ(again.totals.PriorOutboundSize, 0);
+  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
+}
+
+TEST(AppendDayBlock, FindsTheDaysBlockByTheWholeDate) {
+  const struct {
+    const char* archived;
+    int day;
+    bool appended;
+  } cases[] = {
+      {"11/3/2026", 1, true},
+      {"1/3/2026", 11, true},
+      {"21/3/2026", 1, true},
+      {"1/3/2026", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.archived) + " on day " + std::to_string(c.day));
+    Station station;
+    station.SetDate(2026, 3, c.day);
+    // Written by hand without a last line end: the block still starts on a line of its own.
+    std::string old = DayBlock(c.archived, {{"2:5020/1.0", "5", "5"}},
+                               {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+    old.resize(old.size() - 2);
+    station.fake.files.Put(kArchive, old);
+    station.Add(MakeSession("2:5020/1.0", false, 60, "10", "10"));
+    PrepareData(station.run);
+    const std::string archive = station.Archive();
+    EXPECT_EQ(archive.rfind(old, 0), 0u);
+    if (c.appended) {
+      const std::string header =
+          "\r\n= Sessions archive_v3 : " + std::to_string(c.day) + "/3/2026\r\n";
+      EXPECT_EQ(archive.find(header), old.size()) << archive;
+      EXPECT_EQ(station.run.totals.TotalDays, 2);
+    } else {
+      EXPECT_EQ(archive, old);
+      EXPECT_EQ(station.run.totals.TotalDays, 1);
+    }
+  }
+}
+
+TEST_F(RunOnFakes, AnArchiveThatRefusesTheAppendIsNotCreatedAnew) {
+  const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                   {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  fake.files.Put(kArchive, old);
+  fake.files.MakeReadOnly(kArchive);
+  run.totals.DateText = "23/12/2026";
+  EXPECT_THROW(AppendDayBlock(run), IoFailure);
+  EXPECT_EQ(Archive(), old);
+}
+
+TEST_F(RunOnFakes, TheBlockReachesTheDiskBeforeTheRunGoesOn) {
+  run.totals.DateText = "23/12/2026";
+  fake.files.FailOn("sync", 1, EIO);
+  EXPECT_THROW(AppendDayBlock(run), IoFailure);
+}
+
+// ---------------------------------------------------------------- reading
+
+TEST(ReadArchive, SumsTheFiguresOfWholeDayBlocks) {
+  const std::string first = DayBlock("21/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                     {"2", "1000.00", "10.00", "20.00", "100", "50", "800"});
+  const std::string second =
+      DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}, {"2:5020/2.0", "1", "1"}},
+               {"3", "2000.50", "20.00", "40.00", "201", "61", "1000"});
+  const std::string tail =
+      Lines({"1", "1", "10:00:00", "0:01:00", "TRUE", "FALSE", "= Analyze archive : 20/12/2026",
+             "1", "99999.00", "99.00", "99.00", "9999", "9999", "777"});
+  const struct {
+    const char* name;
+    std::string archive;
+    bool written;
+    int32_t days;
+    double max_kbytes;
+    double load;
+    int32_t max_sessions;
+    int32_t max_nodes;
+    int32_t prior;
+  } cases[] = {
+      {"empty", "", false, 0, 0, 0, 0, 0, 0},
+      {"one block written in this run", first, true, 1, 1000, 10, 100, 50, 4321},
+      {"one block of an earlier run", first, false, 1, 1000, 10, 100, 50, 0},
+      {"two blocks", first + second, true, 2, 3000.5, 30, 301, 111, 800},
+      {"the tail of a cut block first", tail + first + second, false, 2, 3000.5, 30, 301, 111, 800},
+      {"a figure that is no number reads 0",
+       first + DayBlock("22/12/2026", {}, {"0", "12x", "abc", "", "-5", "7.5", "900"}), false, 2,
+       1000, 10, 95, 50, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station station;
+    station.fake.files.Put(kArchive, c.archive);
+    station.run.totals.OutboundSize = 4321;
+    ReadArchive(station.run, c.written);
+    const DayTotals& t = station.run.totals;
+    EXPECT_EQ(t.TotalDays, c.days);
+    EXPECT_DOUBLE_EQ(t.ArchiveMaxKBytes, c.max_kbytes);
+    EXPECT_DOUBLE_EQ(t.ArchiveAbsoluteStationLoad, c.load);
+    EXPECT_EQ(t.ArchiveMaxSessions, c.max_sessions);
+    EXPECT_EQ(t.ArchiveMaxNodes, c.max_nodes);
+    EXPECT_EQ(t.PriorOutboundSize, c.prior);
+  }
+}
+
+TEST_F(RunOnFakes, AMissingArchiveCannotBeRead) {
+  EXPECT_THROW(ReadArchive(run, false), IoFailure);
+}
+
+}  // namespace
+}  // namespace qv

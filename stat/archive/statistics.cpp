@@ -1,0 +1,157 @@
+// PrepareData: the day's figures from the session table, the money total,
+// the day's archive block and the averages over the archived days.
+#include "stat/archive/statistics.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "common/messages.h"
+#include "common/text.h"
+#include "platform/files.h"
+#include "stat/run/debug_log.h"
+#include "stat/run/initialize.h"
+#include "stat/run/run.h"
+
+namespace qv {
+
+namespace {
+
+// The mean session length that goes on handshakes, in minutes.
+constexpr double kHandshakeMinutes = 0.17;
+// The outbound change shown when the outbound is empty.
+constexpr double kEmptyOutboundDynamic = 999.999;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "C:\OUT\" names the same folder as "C:\OUT"; a root such as "\" or "C:\"
+// keeps its separator.
+std::string FolderPath(std::string path) {
+  while (path.size() > 1 && IsSeparator(path.back()) && path[path.size() - 2] != ':' &&
+         !IsSeparator(path[path.size() - 2])) {
+    path.pop_back();
+  }
+  return path;
+}
+
+// The bytes of the files directly in the outbound folder; a subdirectory
+// counts 0 and is not entered.
+int32_t OutboundBytes(Run& run) {
+  int64_t sum = 0;
+  for (const DirEntry& entry :
+       run.platform.files.List(FolderPath(run.settings.Outbound_Path), "*.*")) {
+    if (!entry.directory) sum += entry.size;
+  }
+  return static_cast<int32_t>(sum);  // the DOS figure keeps 32 bits
+}
+
+// A counted session is one whose address line was found.
+bool IsCounted(const SessionRecord& s) { return s.StartTime.size() >= 4; }
+
+// Whole minutes, halves to even, at least 1: a failed connect costs a minute.
+int32_t SessionMinutes(const SessionRecord& s) {
+  const int32_t minutes = RoundEven(s.DurationSeconds / 60.0);
+  return minutes < 1 ? 1 : minutes;
+}
+
+// A quotient whose divisor is 0 has no value; 0 is shown instead of nan/inf.
+double Ratio(double dividend, double divisor) { return divisor == 0 ? 0 : dividend / divisor; }
+
+}  // namespace
+
+void PrepareData(Run& run) {
+  DayTotals& t = run.totals;
+  SessionTable& table = run.sessions;
+  Console& console = run.platform.console;
+
+  t.OutboundSize = 0;
+  t.PriorOutboundSize = 0;
+  t.OutboundSize = OutboundBytes(run);
+
+  run.today = ReadToday(run);
+  t.DateText =
+      IntToText(run.today.Day) + "/" + IntToText(run.today.Month) + "/" + IntToText(run.today.Year);
+
+  ShowStatus(console, "Clarification of the results . . .");
+
+  const int sessions = table.Count();
+  std::unordered_set<std::string> seen;
+  size_t nodes = 0;
+  int64_t outgoing_minutes = 0;
+  int64_t incoming_minutes = 0;
+  int64_t received = 0;
+  int64_t sent = 0;
+  for (int i = 0; i < sessions && static_cast<size_t>(i) < table.Sessions.size(); ++i) {
+    SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
+    if (!IsCounted(s)) continue;
+    if (seen.insert(s.Address).second) {
+      table.Sessions[nodes].UniqueAddress = s.Address;
+      ++nodes;
+    }
+    // The sums keep 32 bits, as the figures do.
+    if (s.Outgoing == 1) {
+      outgoing_minutes = static_cast<int32_t>(outgoing_minutes + SessionMinutes(s));
+    } else {
+      incoming_minutes = static_cast<int32_t>(incoming_minutes + SessionMinutes(s));
+    }
+    received = static_cast<int32_t>(received + TextToInt(s.BytesReceived));
+    sent = static_cast<int32_t>(sent + TextToInt(s.BytesSent));
+  }
+  t.TotalNodes = Low16(static_cast<int64_t>(nodes));
+  t.OutgoingMinutes = static_cast<int32_t>(outgoing_minutes);
+  t.IncomingMinutes = static_cast<int32_t>(incoming_minutes);
+  t.TotalBytesReceived = static_cast<int32_t>(received);
+  t.TotalBytesSent = static_cast<int32_t>(sent);
+  t.CallsTime = static_cast<int32_t>(outgoing_minutes + incoming_minutes);
+
+  // No counted session: nothing to figure, and the day leaves no trace.
+  if (nodes == 0) return;
+
+  const double s = sessions;
+  const int32_t wm = run.settings.WorkMinutes;
+  const int32_t ct = t.CallsTime;
+  const int32_t lt = table.LostTime;
+  // A working time used up by lost calls leaves the projections undefined;
+  // they show 0.
+  const double work = wm > 0 ? wm : 0;
+
+  t.SessionsPerNode = s / static_cast<double>(nodes);
+  t.FailedSessionsPercent = table.FailedCalls / (table.FailedCalls + s) * 100;
+  t.AbsoluteStationLoad = Ratio(static_cast<int32_t>(int64_t{ct} * 100), work);
+  const int32_t bytes = static_cast<int32_t>(int64_t{t.TotalBytesReceived} + t.TotalBytesSent);
+  t.MaxKBytes = Ratio(bytes / 1000.0 * work, ct);
+  t.LostPercent = Ratio(static_cast<int32_t>(int64_t{lt} * 100), work);
+  t.MaxKBytes = (100 - t.LostPercent) * t.MaxKBytes / 100;
+  t.MaxSessions = Low16(RoundEven(Ratio(s * work, ct)));
+  t.MaxKBytesPerSession = Ratio(t.MaxKBytes, t.MaxSessions);
+  t.MaxNodes = Low16(RoundEven(t.MaxSessions / t.SessionsPerNode));
+
+  const double average = ct / s;
+  DebugLog(run, "Average session duration : " + RealToText(average));
+  t.Efficiency = Ratio(static_cast<double>(int64_t{ct} - lt), ct) *
+                 Ratio(average - kHandshakeMinutes, average) * 100;
+  DebugLog(run, "CallsTime-LostTime=" + IntToText(static_cast<int32_t>(int64_t{ct} - lt)));
+
+  const double paid_minutes = t.OutgoingMinutes - run.settings.Free_Minutes;
+  t.MoneySpent = paid_minutes > 0 ? paid_minutes * run.settings.Min_Cost : 0;
+
+  UpdateMoneyTotal(run);
+  const bool written = AppendDayBlock(run);
+  ReadArchive(run, written);
+
+  // An archive without a whole day block has no averages; they show 0.
+  const double days = t.TotalDays;
+  t.ArchiveMaxKBytes = Ratio(t.ArchiveMaxKBytes, days);
+  t.ArchiveAbsoluteStationLoad = Ratio(t.ArchiveAbsoluteStationLoad, days);
+  t.ArchiveLostPercent = Ratio(t.ArchiveLostPercent, days);
+  t.ArchiveMaxSessions = RoundEven(Ratio(t.ArchiveMaxSessions, days));
+  t.ArchiveMaxNodes = RoundEven(Ratio(t.ArchiveMaxNodes, days));
+
+  t.OutboundDynamic = t.OutboundSize != 0 ? 100 - 100.0 * t.PriorOutboundSize / t.OutboundSize
+                                          : kEmptyOutboundDynamic;
+
+  console.Write("done");
+  console.LineEnd();
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "stat/bands/band_test_support.h"
+#include "stat/bands/bands.h"
+
+namespace qv {
+namespace {
+
+// The 41 cells written with '.' empty, '=' bar, '#' end of bar, '|' axis.
+std::string Cells(const std::string& sketch) {
+  std::string utf8;
+  for (char c : sketch) {
+    switch (c) {
+      case '.': utf8 += "░"; break;
+      case '=': utf8 += "▒"; break;
+      case '#': utf8 += "▓"; break;
+      case '|': utf8 += "│"; break;
+    }
+  }
+  return Cp(utf8);
+}
+
+std::string Repeat(char c, int n) { return std::string(n, c); }
+
+TEST(OutboundDynamicBand, Cases) {
+  const std::string top = std::string(31, ' ') + Cp("┬") + "\r\n";
+  const std::string right = std::string(31, ' ') + Cp("┴─>") + "\r\n";
+  const std::string left = std::string(29, ' ') + Cp("<─┴") + "\r\n";
+  const struct {
+    double change;
+    std::string cells;
+    std::string arrow;
+  } cases[] = {
+      {50, Repeat('.', 20) + "|" + Repeat('=', 9) + "#" + Repeat('.', 10), right},
+      {-50, Repeat('.', 10) + "#" + Repeat('=', 9) + "|" + Repeat('.', 20), left},
+      {100, Repeat('.', 20) + "|" + Repeat('=', 19) + "#", right},
+      {-250, "#" + Repeat('=', 19) + "|" + Repeat('.', 20), left},
+      {2, Repeat('.', 20) + "|" + Repeat('.', 20), right},
+      {0.4, Repeat('.', 20) + "|" + Repeat('.', 20), ""},
+      {2.5, Repeat('.', 20) + "|" + Repeat('.', 20), right},
+      {3.5, Repeat('.', 20) + "|#" + Repeat('.', 19), right},
+      {-7.5, Repeat('.', 18) + "#=|" + Repeat('.', 20), left},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    BandRun t;
+    t.run.totals.OutboundDynamic = c.change;
+    OutboundDynamicBand(t.run);
+    EXPECT_EQ(t.Report(), top + Cp(" Раздача │ ") + Cells(c.cells) + " " + Cp("│") + " H" +
+                              Cp("акопление") + "\r\n" + c.arrow);
+  }
+}
+
+TEST(OutboundDynamicBand, NoOutboundDataDrawsNothing) {
+  BandRun t;
+  t.run.totals.OutboundDynamic = 999.999;
+  OutboundDynamicBand(t.run);
+  EXPECT_EQ(t.Report(), "");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,76 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/text.h"
+#include "stat/bands/band_section.h"
+#include "stat/bands/bands.h"
+#include "stat/run/run.h"
+#include "stat/template/engine.h"
+
+namespace qv {
+
+namespace {
+
+// The average rate of a session in bytes per second.
+std::string SessionCps(Run& run, const SessionRecord& session) {
+  const int32_t received = TextToInt(session.BytesReceived);
+  const int32_t sent = TextToInt(session.BytesSent);
+  const auto sum = static_cast<int32_t>(static_cast<int64_t>(received) + sent);
+  if (sum < 0) {
+    // A sum past the 32-bit range: the operator gets to see the counts.
+    run.platform.console.EndLine();
+    run.platform.console.Write(IntToText(received) + "-" + IntToText(sent));
+    run.platform.console.LineEnd();
+  }
+  if (session.DurationSeconds == 0) return "0";
+  return IntToText(RoundEven(static_cast<double>(sum) / session.DurationSeconds));
+}
+
+std::optional<std::string> SessionColumn(Run& run, const SessionRecord& session,
+                                         const CludgeCall& call) {
+  const std::string& name = call.Name;
+  std::string value;
+  if (name == "@Time") {
+    value = session.StartTime;
+  } else if (name == "@Address") {
+    value = session.Address;
+  } else if (name == "@Speed") {
+    value = session.Speed;
+  } else if (name == "@CPS") {
+    value = SessionCps(run, session);
+  } else if (name == "@BytesReceived") {
+    value = GroupDigits(run, session.BytesReceived);
+  } else if (name == "@BytesSent") {
+    value = GroupDigits(run, session.BytesSent);
+  } else if (name == "@Traffic") {
+    const int64_t sum =
+        static_cast<int64_t>(TextToInt(session.BytesReceived)) + TextToInt(session.BytesSent);
+    value = GroupDigits(run, IntToText(static_cast<int32_t>(sum)));
+  } else if (name == "@Duration") {
+    value = session.Duration;
+  } else if (name == "@Status") {
+    return session.Outgoing == 0 ? call.Args[0] : call.Args[1];
+  } else if (name == "@Broken") {
+    return session.Failed == 1 ? call.Args[0] : call.Args[1];
+  } else {
+    return std::nullopt;
+  }
+  return FormatColumn(value, call);
+}
+
+}  // namespace
+
+void SessionsListDetailBand(Run& run, TextReader& template_file) {
+  const BandSection section = CollectBandSection(template_file, "@/SessionsListDetailBand");
+  const auto& sessions = run.sessions.Sessions;
+  const size_t count = std::min<size_t>(std::max(run.sessions.Count(), 0), sessions.size());
+  for (size_t i = 0; i < count; ++i) {
+    const SessionRecord& session = sessions[i];
+    WriteBandLines(run, section, [&](const CludgeCall& call) {
+      return SessionColumn(run, session, call);
+    });
+  }
+}
+
+}  // namespace qv

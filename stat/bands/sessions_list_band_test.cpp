@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "stat/bands/band_test_support.h"
+#include "stat/bands/bands.h"
+
+namespace qv {
+namespace {
+
+SessionRecord Session(std::string time, std::string address, uint8_t outgoing) {
+  SessionRecord s;
+  s.StartTime = std::move(time);
+  s.Address = std::move(address);
+  s.Outgoing = outgoing;
+  s.BytesReceived = std::string("0");
+  s.BytesSent = std::string("0");
+  s.Duration = "0:00:00";
+  return s;
+}
+
+class SessionsListDetailBandTest : public ::testing::Test {
+ protected:
+  void Add(SessionRecord s) {
+    (s.Outgoing ? t.run.sessions.OutgoingSessions : t.run.sessions.IncomingSessions)++;
+    t.run.sessions.Sessions.push_back(std::move(s));
+  }
+  // Runs the band on a section of `lines` and returns the report.
+  std::string Band(const std::string& lines) {
+    reader = t.Template("@SessionsListDetailBand()\r\n" + lines +
+                        "@/SessionsListDetailBand ignored\r\nafter\r\n");
+    std::string directive;
+    reader->ReadLine(directive);
+    SessionsListDetailBand(t.run, *reader);
+    return t.Report();
+  }
+  BandRun t;
+  std::unique_ptr<TextReader> reader;
+};
+
+TEST_F(SessionsListDetailBandTest, WorkedLine) {
+  Add(Session("12:34:56", "2:123/45.6", 1));
+  EXPECT_EQ(Band("@Time(9,r)@Address(16,l) @Status(in,out)\r\n"),
+            "12:34:56       2:123/45.6 out\r\n");
+  EXPECT_EQ(BandRun::NextLine(*reader), "after");
+}
+
+TEST_F(SessionsListDetailBandTest, EachSessionGetsEveryLineTemplateInTurn) {
+  Add(Session("01:00:00", "2:1/1.0", 0));
+  Add(Session("02:00:00", "2:1/2.0", 1));
+  Add(Session("03:00:00", "2:1/3.0", 0));
+  EXPECT_EQ(Band("A @Address()\r\nB @Time() @Status(in,out)\r\n"),
+            "A 2:1/1.0\r\nB 01:00:00 in\r\n"
+            "A 2:1/2.0\r\nB 02:00:00 out\r\n"
+            "A 2:1/3.0\r\nB 03:00:00 in\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, ValueColumns) {
+  t.run.settings.Digits_Divider.assign(1, '.');
+  SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
+  s.BytesReceived = "1234567";
+  s.BytesSent = "2000";
+  s.Duration = "0:01:40";
+  s.DurationSeconds = 100;
+  s.Speed = "28800";
+  Add(s);
+  EXPECT_EQ(Band("@BytesReceived(12,l)|@BytesSent(6,c)|@Traffic()|@CPS(7,l)|@Speed(6,r)|"
+                 "@Duration(8,l)|@Broken(bad,good)\r\n"),
+            "   1.234.567|2.000 |1.236.567|  12366|28800 | 0:01:40|good\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, CpsRoundsHalvesToEven) {
+  SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
+  s.BytesReceived = std::string("5");
+  s.DurationSeconds = 2;
+  Add(s);
+  s.BytesReceived = std::string("7");
+  Add(s);
+  EXPECT_EQ(Band("@CPS()\r\n"), "2\r\n4\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, FailedConnectAndUnknownTraffic) {
+  SessionRecord failed = Session("10:00:00", "- Connect failed -", 1);
+  failed.Failed = 1;
+  Add(failed);
+  SessionRecord unknown = Session("11:00:00", "2:5020/1.0", 0);
+  unknown.BytesReceived = std::string("?");
+  unknown.BytesSent = std::string("?");
+  unknown.DurationSeconds = 30;
+  Add(unknown);
+  EXPECT_EQ(Band("@Address() @BytesReceived()/@BytesSent() @Traffic() @CPS() @Duration()"
+                 "@Broken( broken,)\r\n"),
+            "- Connect failed - 0/0 0 0 0:00:00 broken\r\n"
+            "2:5020/1.0 ?/? 0 0 0:00:00\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, OnlyTheColumnsHaveValuesInsideTheSection) {
+  Add(Session("12:00:00", "2:1/1.0", 0));
+  EXPECT_EQ(Band("\r\n"
+                 "// @Time()\r\n"
+                 "@If(@IncomingSessions>0)@time(8,r)@StationName()\r\n"
+                 "@Time()@/If()\r\n"
+                 "@Address(3,l) sysop@station\r\n"),
+            "// 12:00:00\r\n12:00:00\r\n2:1/1.0 sysop@station\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, ADayWithoutSessionsConsumesTheSection) {
+  EXPECT_EQ(Band("@Time()\r\n"), "");
+  EXPECT_EQ(BandRun::NextLine(*reader), "after");
+}
+
+TEST_F(SessionsListDetailBandTest, AnEmptySectionWritesNothing) {
+  Add(Session("12:00:00", "2:1/1.0", 0));
+  EXPECT_EQ(Band(""), "");
+  EXPECT_EQ(BandRun::NextLine(*reader), "after");
+}
+
+TEST_F(SessionsListDetailBandTest, ASumPastTheSignedRangeIsShownOnTheConsole) {
+  SessionRecord s = Session("12:00:00", "2:1/1.0", 0);
+  s.BytesReceived = "2147483647";
+  s.BytesSent = std::string("9");
+  s.DurationSeconds = 1;
+  Add(s);
+  EXPECT_EQ(Band("@CPS() @Traffic()\r\n"), "-2147483640 -2147483640\r\n");
+  EXPECT_NE(t.fake.terminal.text.find("2147483647-9\n"), std::string::npos)
+      << t.fake.terminal.text;
+}
+
+}  // namespace
+}  // namespace qv

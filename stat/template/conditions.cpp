@@ -1,0 +1,64 @@
+// @If: the comparison and the skip to its end marker.
+#include "common/text.h"
+#include "stat/run/debug_log.h"
+#include "stat/run/run.h"
+#include "stat/template/engine.h"
+
+namespace qv {
+
+namespace {
+
+bool IsComparison(char c) { return c == '<' || c == '>' || c == '='; }
+
+std::string Resolve(const Run& run, const std::string& operand) {
+  if (!operand.empty() && operand[0] == '@') {
+    if (auto value = LookupCludge(run, operand)) return *value;
+  }
+  return operand;
+}
+
+}  // namespace
+
+bool Compare(Run& run, const std::string& expression, const std::string& type) {
+  std::string left;
+  std::string op;
+  std::string right;
+  for (const char c : expression) {
+    if (IsComparison(c)) {
+      op += c;
+    } else {
+      (op.empty() ? left : right) += c;
+    }
+  }
+  left = Resolve(run, left);
+  right = Resolve(run, right);
+
+  if (type.empty() || type == "#AsNumeric") {
+    const std::string a = CleanToken(left);
+    const std::string b = CleanToken(right);
+    DebugLog(run, "Compare: \"" + a + "\" and \"" + b + "\" are compared.");
+    const double x = TextToReal(a);
+    const double y = TextToReal(b);
+    if (op == ">") return x > y;
+    if (op == "<") return x < y;
+    if (op == "=") return x == y;
+    if (op == ">=") return x >= y;
+    if (op == "<=") return x <= y;
+    if (op == "<>") return x != y;
+    return false;  // an operator that means nothing holds for nothing
+  }
+  if (type == "#AsString") {
+    if (op == "=") return left == right;
+    if (op == "<>") return left != right;
+  }
+  return false;
+}
+
+void SkipToEndIf(TextReader& template_file) {
+  std::string line;
+  while (template_file.ReadLine(line)) {
+    if (line.find("@/If()") != std::string::npos) return;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,254 @@
+#include "stat/template/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/messages.h"
+#include "stat/template/engine_test_support.h"
+
+namespace qv {
+namespace {
+
+class TemplateEngineTest : public template_test::EngineTest {
+ protected:
+  // The report of a template whose first line opens "r.txt".
+  std::string Report(const std::string& body) {
+    RunTemplate("@FileName(r.txt)@OpenFile()\r\n" + body);
+    return fake.files.Get("r.txt");
+  }
+};
+
+TEST_F(TemplateEngineTest, WorkedExample) {
+  run.settings.Station_Name = "Node";
+  run.settings.Report_Area = "STAT.AREA";
+  run.settings.PostProgram_Directory = "C:\\FE";
+  run.settings.PostProgram_Template = template_test::kDefaultPostTemplate;
+  run.settings.From_Field = "Statistics Center";
+  run.settings.To_Field = "All";
+  SetValue(run, "@IncomingSessions", "7");
+  fake.files.Put("header.tpl", "== @StationName ==\r\n\r\n");
+  RunTemplate(
+      "// daily report\r\n"
+      "@FileName(report.txt)@OpenFile()\r\n"
+      "@Header()\r\n"
+      "Incoming: @IncomingSessions(4,l)\r\n"
+      "@If(@IncomingSessions>0)\r\n"
+      "There were incoming calls.\r\n"
+      "@/If()\r\n"
+      "@TearLine(Stats)\r\n"
+      "@CloseFile()@PostStatistics(Daily report)\r\n");
+
+  const std::string tear = "\xFE>\xFA\xFA\xFA\xFA<Stats>" + std::string(56, '\xFA') + "<\xFE";
+  EXPECT_EQ(fake.files.Get("report.txt"),
+            "== Node ==\r\n"
+            "\r\n"
+            "Incoming:    7\r\n"
+            "There were incoming calls.\r\n"
+            "\r\n" + tear + "\r\n\r\n");
+  ASSERT_EQ(fake.processes.calls.size(), 1u);
+  EXPECT_EQ(fake.processes.calls[0].program, "C:/FE/feutil.exe");
+  EXPECT_EQ(fake.processes.calls[0].args,
+            (std::vector<std::string>{"post", "report.txt", "STAT.AREA", "-From",
+                                      "Statistics Center", "-To", "All", "-Subj",
+                                      "Daily report"}));
+  EXPECT_FALSE(run.engine.ReportOpen);
+}
+
+TEST_F(TemplateEngineTest, LineRules) {
+  EXPECT_EQ(Report("//comment\r\n"
+                   "/\r\n"
+                   "\r\n"
+                   " \r\n"
+                   "@Unknown()\r\n"
+                   "a @Unknown(x) b\r\n"
+                   "mail sysop@example.org now\r\n"),
+            "/\r\n \r\na  b\r\nmail sysop@example.org now\r\n");
+}
+
+TEST_F(TemplateEngineTest, DirectivesOnOneLineLeaveNoLineOfTheirOwn) {
+  fake.files.Put("header.tpl", "H\r\n");
+  const std::string report = Report("@Header()@Signature()@Unknown()\r\nnext\r\n");
+  // The header line, the two signature lines and their two empty lines, then "next".
+  EXPECT_EQ(report.rfind("H\r\n ", 0), 0u);
+  EXPECT_NE(report.find(kDesignersEMail), std::string::npos);
+  const size_t tail = report.size() - std::string("\r\n\r\nnext\r\n").size();
+  EXPECT_EQ(report.substr(tail), "\r\n\r\nnext\r\n");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 6);
+}
+
+TEST_F(TemplateEngineTest, TextBeforeTheReportIsOpenGoesNowhere) {
+  RunTemplate("early\r\n@FileName(r.txt)\r\nstill early\r\n@OpenFile()\r\nlate\r\n");
+  EXPECT_EQ(fake.files.Get("r.txt"), "late\r\n");
+}
+
+TEST_F(TemplateEngineTest, CludgeAlignment) {
+  SetValue(run, "@StationName", "Node");
+  EXPECT_EQ(Report("[@StationName(10,c)][@StationName(10,l)][@StationName(10,r)]"
+                   "[@StationName(10)][@StationName()]\r\n"),
+            "[   Node   ][      Node][Node      ][Node      ][Node]\r\n");
+}
+
+TEST_F(TemplateEngineTest, InsertedValuesAreNotScannedAgain) {
+  SetValue(run, "@StationName", "Node @Break() (x)");
+  SetValue(run, "@A", "1");
+  EXPECT_EQ(Report("@StationName()@A() tail\r\nnext\r\n"), "Node @Break() (x)1 tail\r\nnext\r\n");
+}
+
+TEST_F(TemplateEngineTest, LineGrowingPastItsLengthKeepsExpanding) {
+  SetValue(run, "@Long", std::string(40, 'L'));
+  SetValue(run, "@End", "E");
+  EXPECT_EQ(Report("@Long()@Long()@Long()@End()\r\n"), std::string(120, 'L') + "E\r\n");
+}
+
+TEST_F(TemplateEngineTest, ExpandedLineIsCutToALine) {
+  SetValue(run, "@Long", std::string(40, 'L'));
+  std::string line;
+  for (int i = 0; i < 8; ++i) line += "@Long()";
+  line += "@Long(20)";  // nine values would be 360 characters
+  EXPECT_EQ(Report(line + "\r\n"), std::string(255, 'L') + "\r\n");
+}
+
+TEST_F(TemplateEngineTest, LookalikesBecomeLatinOnTemplateLines) {
+  SetValue(run, "@Name", "\x8D\xE0");
+  EXPECT_EQ(Report("\x8D\xE0\xA0 @Name()\r\n"), "Hp\xA0 Hp\r\n");
+}
+
+TEST_F(TemplateEngineTest, BandOutputIsNeitherScannedNorReplaced) {
+  run.sessions.EmptyCalls.push_back(EmptyCall{"2:5020/1@x()", 3});
+  EXPECT_EQ(Report("\x8D before\r\n"
+                   "@EmptyCallsBand()\r\n"
+                   " \x8D\xE0 @Address() @EmptyCalls(2,l)\r\n"
+                   "@/EmptyCallsBand\r\n"
+                   "\xE0 after\r\n"),
+            "H before\r\n \x8D\xE0 2:5020/1@x()  3\r\np after\r\n");
+}
+
+TEST_F(TemplateEngineTest, DefinedCludgeExpandsLater) {
+  SetValue(run, "@IncomingSessions", "5");
+  SetValue(run, "@OutgoingSessions", "7");
+  SetValue(run, "@Date", "23/12/2026");
+  EXPECT_EQ(Report("@Define(@Total,@IncomingSessions+@OutgoingSessions,#AsInteger)"
+                   "@Define(@Date,x,#AsString)@Define(@Note, Hello world,#AsString)\r\n"
+                   "@Total() @Date() [@Note()]\r\n"),
+            "12 23/12/2026 [ Hello world]\r\n");
+}
+
+TEST_F(TemplateEngineTest, BreakEndsTheFileWithoutItsLine) {
+  EXPECT_EQ(Report("one\r\ntext @Break() more\r\nnever\r\n"), "one\r\n");
+}
+
+TEST_F(TemplateEngineTest, WriteShowsItsTextAndEndsTheFile) {
+  EXPECT_EQ(Report("one\r\nx@Write(Done )y\r\nnever\r\n"), "one\r\n");
+  EXPECT_EQ(fake.terminal.text, "Done ");
+}
+
+TEST_F(TemplateEngineTest, IncludedFileRunsBeforeTheRestOfTheLine) {
+  SetValue(run, "@A", "a");
+  fake.files.Put("inc.tpl", "inc @A()\r\n@Define(@B,b,#AsString)\r\nbefore break @Break()\r\nnever\r\n");
+  EXPECT_EQ(Report("x @Include(inc.tpl)y @B()\r\nafter\r\n"), "inc a\r\nx y b\r\nafter\r\n");
+}
+
+TEST_F(TemplateEngineTest, MissingIncludedFileYieldsNoLines) {
+  EXPECT_EQ(Report("x@Include(missing.tpl)y\r\n"), "xy\r\n");
+  EXPECT_EQ(fake.terminal.text, "");
+}
+
+TEST_F(TemplateEngineTest, SelfIncludeStopsAtTheNestingBound) {
+  fake.files.Put("loop.tpl", "line\r\n@Include(loop.tpl)\r\n");
+  EXPECT_THROW(Report("@Include(loop.tpl)\r\n"), FatalStop);
+  EXPECT_NE(fake.terminal.text.find("loop.tpl"), std::string::npos);
+  EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
+  // Every level below the bound wrote its line; the report is whole once closed.
+  CloseReportAtEnd(run);
+  std::string expected;
+  for (int i = 1; i < kMaxTemplateNesting; ++i) expected += "line\r\n";
+  EXPECT_EQ(fake.files.Get("r.txt"), expected);
+  EXPECT_EQ(run.engine.IncludeDepth, 0);
+}
+
+TEST_F(TemplateEngineTest, IncludesUpToTheBoundWork) {
+  // The main template and 15 nested includes are 16 files open at once.
+  const auto file = [](int n) {
+    std::string name = "t";
+    name += std::to_string(n);
+    return name + ".tpl";
+  };
+  for (int i = 1; i < kMaxTemplateNesting; ++i) {
+    const bool deepest = i + 1 == kMaxTemplateNesting;
+    fake.files.Put(file(i), deepest ? "deepest\r\n" : "@Include(" + file(i + 1) + ")\r\n");
+  }
+  EXPECT_EQ(Report("@Include(t1.tpl)\r\n"), "deepest\r\n");
+}
+
+TEST_F(TemplateEngineTest, MissingMainTemplateStopsNamingIt) {
+  run.engine.TemplatesStarted = 0;
+  EXPECT_THROW(TemplateEngine(run, "nosuch.tpl"), FatalStop);
+  EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
+  EXPECT_NE(fake.terminal.text.find("\"nosuch.tpl\""), std::string::npos);
+}
+
+TEST_F(TemplateEngineTest, MainTemplateStartsFromAFreshCludgeTable) {
+  run.engine.TemplatesStarted = 0;
+  SetValue(run, "@Stale", "old");
+  fake.files.Put("inc.tpl", "@Define(@Inner,1,#AsInteger)\r\n");
+  RunTemplate("@Include(inc.tpl)@FileName(r.txt)@OpenFile()\r\n[@Stale()][@Inner()]\r\n");
+  EXPECT_EQ(fake.files.Get("r.txt"), "[][1]\r\n");
+  EXPECT_EQ(run.engine.TemplatesStarted, 2);
+}
+
+TEST_F(TemplateEngineTest, DelayPausesForTheLow16Bits) {
+  Report("@Delay(500)@Delay(65537)@Delay(-1)@Delay(x)\r\n");
+  EXPECT_EQ(fake.processes.slept, (std::vector<uint32_t>{500, 1, 65535, 0}));
+}
+
+TEST_F(TemplateEngineTest, UnclearedDirectiveNamesAreAlsoCludges) {
+  run.settings.Erase_Statistics = false;
+  run.settings.Post_Statistics = false;
+  SetValue(run, "@Delay", "d");
+  SetValue(run, "@EraseFile", "e");
+  SetValue(run, "@PostStatistics", "p");
+  EXPECT_EQ(Report("@Delay(0)@EraseFile()@PostStatistics()\r\n"), "dep\r\n");
+  EXPECT_TRUE(fake.processes.calls.empty());
+}
+
+TEST_F(TemplateEngineTest, ReportLeftOpenIsWrittenWhole) {
+  fake.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nlast line\r\n");
+  TemplateEngine(run, "t.tpl");
+  CloseReportAtEnd(run);
+  EXPECT_EQ(fake.files.Get("r.txt"), "last line\r\n");
+  EXPECT_FALSE(run.engine.ReportOpen);
+}
+
+TEST_F(TemplateEngineTest, DebugLinesOfARun) {
+  run.settings.Debug = true;
+  SetValue(run, "@In", "7");
+  fake.files.Put("inc.tpl", "\r\n");
+  Report("@If(@In>0)@Include(inc.tpl)@CloseFile()\r\n");
+  EXPECT_EQ(DebugLines(), (std::vector<std::string>{
+                              "SetValue: Cludge \"@In\" [1] defined with value=\"7\"",
+                              "TemplateEngine: Opening Template for read ...",
+                              "TemplateEngine: Opening ReportFile for write ...",
+                              "Compare: \"7\" and \"0\" are compared.",
+                              "TemplateEngine: Opening Template for read ...",
+                              "TemplateEngine: Closing Template ...",
+                              "TemplateEngine: Closing ReportFile ...",
+                              "TemplateEngine: Closing Template ...",
+                          }));
+}
+
+TEST_F(TemplateEngineTest, ReportThatCannotBeCreatedIsNamed) {
+  fake.files.MakeReadOnly("r.txt");
+  EXPECT_EQ(Report("text\r\n"), "");
+  EXPECT_NE(fake.terminal.text.find("Cannot create report file \"r.txt\""), std::string::npos);
+}
+
+TEST_F(TemplateEngineTest, FailedReportWriteIsNamedAndTheRunGoesOn) {
+  fake.files.FailOn("write", 1, 28);
+  EXPECT_NO_THROW(Report("text\r\n@Write(end)\r\n"));
+  EXPECT_NE(fake.terminal.text.find("Cannot write report file \"r.txt\""), std::string::npos);
+  EXPECT_NE(fake.terminal.text.find("end"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
