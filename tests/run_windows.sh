@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build's tests under Wine:
 #   tests/run_windows.sh BUILD_DIR
-# runs the unit tests (quorvik_tests.exe), then quorvik.exe on every station
-# case of tests/stations-windows: the stations of tests/stations set up the
-# Windows way, compared with the same expected files as the native build. Wine gets a scratch prefix of its own,
+# runs the unit tests (quorvik_tests.exe), then quorvik.exe on the stations
+# of tests/stations set up the Windows way (tests/stations-windows), compared
+# with the same expected files as the native build. Wine gets a scratch prefix of its own,
 # removed at the end, and a server kept up for the whole run so that each
 # start of a program costs little.
 set -euo pipefail
@@ -52,6 +52,26 @@ for case_dir in "$repo"/tests/stations-windows/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   echo "== station $(basename "$case_dir") under Wine"
   bash "$repo/tests/run_station.sh" "$bin" "$case_dir" || failed=1
+done
+
+# Every other station of tests/stations, set up the Windows way, against its
+# own expected files. The console is not compared (the posting program is
+# another), nor is what a case's own check looks for in the POSIX poster's
+# packets.
+for case_dir in "$repo"/tests/stations/*; do
+  [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
+  name=$(basename "$case_dir")
+  [ -d "$repo/tests/stations-windows/$name" ] && continue
+  [ "$name" = example ] && [ -d "$repo/tests/stations-windows/paths" ] && continue
+  variant="$scratch/cases/$name"
+  mkdir -p "$variant"
+  for part in source station overlay runs mask expected; do
+    if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
+  done
+  grep -v '^console\.txt$' "$case_dir/outputs" > "$variant/outputs"
+  printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
+  echo "== station $name under Wine, Windows paths"
+  bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
 done
 
 if [ $failed = 0 ]; then echo "run_windows: every test passed"; fi
