@@ -200,8 +200,9 @@ TEST_F(Win32Files, TextAppendAndTruncateWhileTheFileIsOpen) {
 
 TEST_F(Win32Files, ReadsWhileAnotherProgramWritesTheLog) {
   // The mailer keeps its log open for writing while the day is read.
-  const HANDLE mailer = CreateFileW(L"t-mail.log", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE mailer =
+      CreateFileW(L"t-mail.log", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(mailer, INVALID_HANDLE_VALUE);
   DWORD done = 0;
   WriteFile(mailer, "x\r\n", 3, &done, nullptr);

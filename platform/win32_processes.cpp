@@ -104,7 +104,9 @@ class Win32Processes : public Processes {
     CloseHandle(ours);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
-    result.exit_status = GetExitCodeProcess(process.hProcess, &status) ? static_cast<int>(status) : -1;
+    // Wine gives no exit code for a program of its Unix host: -1 then.
+    const bool known = GetExitCodeProcess(process.hProcess, &status);
+    result.exit_status = known ? static_cast<int>(status) : -1;
     CloseHandle(process.hProcess);
     return result;
   }

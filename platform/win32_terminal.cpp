@@ -119,7 +119,8 @@ class Win32Terminal : public Terminal {
     }
     const COORD size = {TextPage::kColumns, TextPage::kRows};
     const COORD from = {0, 0};
-    SMALL_RECT area = {0, top, TextPage::kColumns - 1, static_cast<SHORT>(top + TextPage::kRows - 1)};
+    SMALL_RECT area = {0, top, TextPage::kColumns - 1,
+                       static_cast<SHORT>(top + TextPage::kRows - 1)};
     WriteConsoleOutputW(out_, cells, size, from, &area);
     const COORD cursor = {static_cast<SHORT>(page.column), static_cast<SHORT>(top + page.row)};
     SetConsoleCursorPosition(out_, cursor);
