@@ -1,7 +1,7 @@
 // Report files, posting and external programs.
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include "platform/files.h"
 #include <memory>
 #include <utility>
 
@@ -36,7 +36,7 @@ void ShowHintLine(Run& run, const std::string& text) {
 }
 
 std::string ErrorText(int error) {
-  return "error " + IntToText(error) + ", " + std::strerror(error);
+  return "error " + IntToText(error) + ", " + SystemErrorText(error);
 }
 
 // What went wrong with a started program, or "" when it ran and ended well.
