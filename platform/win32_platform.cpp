@@ -1,4 +1,4 @@
-// The host's platform on Windows, put together.
+// The host's command line on Windows.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -6,18 +6,6 @@
 #include "platform/win32_host.h"
 
 namespace qv {
-
-HostPlatform::HostPlatform()
-    : files_(MakeHostFileSystem()),
-      clock_(MakeHostClock()),
-      terminal_(MakeHostTerminal()),
-      console_(std::make_unique<Console>(*terminal_)),
-      processes_(MakeHostProcesses()),
-      drives_(MakeHostDrives()),
-      platform_(std::make_unique<Platform>(
-          Platform{*files_, *clock_, *console_, *processes_, *drives_})) {}
-
-HostPlatform::~HostPlatform() = default;
 
 std::vector<std::string> HostPlatform::Arguments(int argc, char** argv) {
   // The C runtime's argv is in the ANSI code page; the wide command line
