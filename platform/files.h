@@ -26,6 +26,10 @@ struct IoFailure {
 
 [[noreturn]] void ThrowIoFailure(int error, std::string action, std::string path);
 
+// The operating system's own text for one of its error numbers (the host's
+// numbers differ: errno values on POSIX, system error codes on Windows).
+std::string SystemErrorText(int error);
+
 class InputFile {
  public:
   virtual ~InputFile() = default;

@@ -98,6 +98,19 @@ class Upgrade : public ::testing::Test {
   FakePlatform fake;
 };
 
+TEST(UpgradeOptions, VersionAndHelpTouchNoFile) {
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    FakePlatform fake;
+    fake.files.Put("Quorvik.Ini", "Debug: No\r\n");
+    EXPECT_EQ(UpgradeMain(fake.platform, {option}), 0);
+    EXPECT_EQ(fake.files.Get("Quorvik.Ini"), "Debug: No\r\n");
+    EXPECT_EQ(fake.files.Files().size(), 1u);
+  }
+  FakePlatform fake;
+  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 2);
+}
+
 TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
   fake.files.Put("Quorvik.Ini", kOldSettings);
   EXPECT_EQ(Run(), 0);
