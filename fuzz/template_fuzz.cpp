@@ -1,0 +1,41 @@
+// The template engine over arbitrary templates, on the example station's
+// day: the main template, an included one ("russian.tpl") and "header.tpl",
+// separated by lines "----8<----". The standard cludges are loaded as the
+// main template starts.
+#include <cstdlib>
+
+#include "common/messages.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/station.h"
+#include "stat/template/engine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const qv::fuzz::Station& station = qv::fuzz::ExampleStation();
+  qv::fuzz::Input input(data, size);
+  const uint8_t flags = input.Byte();
+  qv::FakePlatform fake;
+  station.LayOut(fake);
+  fake.files.Put("quorvik.tpl", input.Until("\n----8<----\n"));
+  fake.files.Put("russian.tpl", input.Until("\n----8<----\n"));
+  fake.files.Put("header.tpl", input.Rest());
+  qv::Run run(fake.platform);
+  station.Fill(run);
+  run.settings.Debug = (flags & 1) != 0;
+  run.settings.Erase_Statistics = (flags & 2) != 0;
+  run.settings.Post_Statistics = (flags & 4) != 0;
+  if (flags & 8) {
+    // A posting program that fails.
+    fake.processes.behaviour = [](const qv::FakeProcesses::Call&, qv::Console&) {
+      return qv::ProgramResult{true, 0, 3, false};
+    };
+  }
+  try {
+    qv::TemplateEngine(run, "quorvik.tpl");
+    qv::CloseReportAtEnd(run);
+  } catch (const qv::FatalStop&) {
+    qv::AbandonReport(run);  // as the program does when a template stops it
+  } catch (const qv::IoFailure&) {
+    std::abort();  // the fake fails nothing here
+  }
+  return 0;
+}
