@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# The bad-input table: each case spoils one input of a copy of the example
+# station, runs the built program there and checks the result it expects:
+#   report            exit 0 and whole reports
+#   done              exit 0 (a template that makes no report)
+#   upgraded          qv_u: exit 0 and settings that end with the version
+#   message:<text>    a non-zero exit below 128 and <text> on the console
+# Never a crash (a signal), a hang (the timeout) or a damaged file: the
+# inputs the program only reads are byte-identical afterwards, and every
+# state file is unchanged or validly replaced (see check_state).
+#   tests/bad_inputs.sh BIN_DIR [CASE...]
+# BAD_INPUTS_KEEP=1 keeps the scratch folders; a summary line per case goes
+# to stdout.
+set -uo pipefail
+export LC_ALL=C
+bin=$(cd "$1" && pwd)
+shift
+repo=$(cd "$(dirname "$0")/.." && pwd)
+station="$repo/examples/station"
+scratch_root=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-bad.XXXXXX")
+chmod 755 "$scratch_root"  # the read-only case runs as another user
+[ "${BAD_INPUTS_KEEP:-}" = 1 ] || trap 'chmod -R u+w "$scratch_root" 2>/dev/null; rm -rf "$scratch_root"' EXIT
+limit=${BAD_INPUTS_TIMEOUT:-120}
+only=("$@")
+
+tried=0
+failed=0
+dir=""
+
+# ------------------------------------------------------------- inputs
+
+# Deterministic bytes 0-255.
+garbage() { awk -v n="$1" -v seed="${2:-7}" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%c", int(rand() * 256) }'; }
+
+# A log line of the working day (21/12 from 20:00 to 22/12).
+sessions_log() {
+  local count=$1 i h m
+  for ((i = 0; i < count; i++)); do
+    h=$((i * 24 / count)); m=$((i % 60))
+    printf '22/12 %02d:%02d:00 \xfe Incoming call: CONNECT 33600/ARQ\r\n' "$h" "$m"
+    printf '22/12 %02d:%02d:10 2:5020/%d, using T-Mail\r\n' "$h" "$m" "$((i % 400))"
+    printf '22/12 %02d:%02d:50 \xfe 2:5020/%d, bytes %d/%d, time 0:00:40\r\n' "$h" "$m" "$((i % 400))" "$((i * 37))" "$((i * 11))"
+    printf '22/12 %02d:%02d:55 BUSY: 12 sec\r\n' "$h" "$m"
+  done
+}
+
+set_setting() {  # key value: replaces the key's line in Quorvik.ini
+  awk -v key="$1" -v value="$2" 'index($0, key ": ") == 1 { print key ": " value "\r"; next } { print }' \
+    Quorvik.ini > Quorvik.ini.new && mv Quorvik.ini.new Quorvik.ini
+}
+
+replace_by_dir() { rm -f "$1"; mkdir -p "$1"; }
+
+# ------------------------------------------------------------- checks
+
+# Files that the run only reads and must leave byte for byte.
+read_only_files() {
+  find . -type f \( -name '*.ini' -o -name '*.set' -o -name '*.tpl' -o -name 'tmail.log' \
+    -o -path './outbound/*' \) ! -path './outbound/packets/*' | sort
+}
+
+snapshot() {
+  mkdir -p "$dir.before"
+  (cd "$dir" && find . -type f | while read -r f; do mkdir -p "$dir.before/$(dirname "$f")"; cp "$f" "$dir.before/$f"; done)
+}
+
+# The archive is unchanged, or its old text and one whole day block.
+archive_valid() {
+  local old="$dir.before/archive.log" new="$dir/archive.log"
+  [ -d "$new" ] && return 0
+  [ -f "$new" ] || { [ ! -f "$old" ]; return; }
+  [ -f "$old" ] && cmp -s "$old" "$new" && return 0
+  local keep=0
+  if [ -f "$old" ] && [ -s "$old" ]; then
+    keep=$(wc -c < "$old")
+    # The append drops a final ^Z and ends an unterminated last line.
+    [ "$(tail -c 1 "$old" | od -An -tx1 | tr -d ' ')" = 1a ] && keep=$((keep - 1))
+    cmp -s -n "$keep" "$old" "$new" || return 1
+  fi
+  tail -c +"$((keep + 1))" "$new" | awk '
+    NR == 1 && !/^(\r?\n?)?= Sessions archive_v3 : / { bad = 1 }
+    /Sessions archive/ { headers++ }
+    /= Analyze archive : / { analyze = NR }
+    { last = NR }
+    END { exit !(bad == 0 && headers == 1 && analyze > 0 && last == analyze + 7) }'
+}
+
+check_state() {
+  local ok=0 f
+  while read -r f; do
+    if [ ! -f "$dir.before/$f" ] && [ -e "$dir/$f" ]; then continue; fi
+    if [ -f "$dir.before/$f" ] && ! cmp -s "$dir.before/$f" "$dir/$f"; then
+      echo "  $f changed"; ok=1
+    fi
+  done < <(cd "$dir.before" && read_only_files | grep -v "^./${rewritten:-none}\$")
+  archive_valid || { echo "  archive.log is neither old nor old plus one whole day block"; ok=1; }
+  if [ -f notify.log ] && ! cmp -s notify.log "$dir.before/notify.log" 2>/dev/null &&
+     [ "$(wc -c < notify.log)" != 13850 ]; then
+    echo "  notify.log was rewritten with $(wc -c < notify.log) bytes"; ok=1
+  fi
+  if [ -f 'Quorvik.$$' ] && ! cmp -s 'Quorvik.$$' "$dir.before/Quorvik.\$\$" 2>/dev/null &&
+     [ "$(wc -c < 'Quorvik.$$')" != 6 ]; then
+    echo '  Quorvik.$$ was rewritten with a wrong size'; ok=1
+  fi
+  for f in report_en.txt report_ru.txt; do
+    if [ -f "$f" ] && ! cmp -s "$f" "$dir.before/$f" 2>/dev/null &&
+       ! tail -n 3 "$f" | grep -q 'Support and news'; then
+      echo "  $f is not a whole report"; ok=1
+    fi
+  done
+  if find . -name '*.$$$' | grep -q .; then
+    echo "  temporary files left: $(find . -name '*.$$$' | tr '\n' ' ')"; ok=1
+  fi
+  return $ok
+}
+
+# ------------------------------------------------------------- one case
+
+# bad_case NAME EXPECT PROGRAM [ARGS...] -- the spoiling is in the function
+# spoil_NAME, run in the scratch folder.
+bad_case() {
+  local name=$1 expect=$2 program=$3
+  shift 3
+  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then return; fi
+  tried=$((tried + 1))
+  dir="$scratch_root/$name"
+  mkdir -p "$dir"
+  cp -R "$station/." "$dir/"
+  local status=0 problems=""
+  (cd "$dir" && "spoil_$name") || { echo "FAIL $name: could not prepare the case"; failed=$((failed + 1)); return; }
+  snapshot
+  cd "$dir"
+  local runner=()
+  rewritten=""
+  [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten=Quorvik.ini
+  [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
+  [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
+  QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=30 \
+    timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" > "$dir.console" 2>&1 < /dev/null || status=$?
+  if [ $status -eq 124 ] || [ $status -ge 128 ]; then
+    problems+="  exit $status: a hang or a crash"$'\n'
+  fi
+  case "$expect" in
+    report)
+      [ $status -eq 0 ] || problems+="  exit $status, a report was expected"$'\n'
+      [ -s report_en.txt ] || problems+="  no report"$'\n' ;;
+    upgraded)
+      [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
+      tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
+        problems+="  the settings do not end with the version"$'\n' ;;
+    done)
+      [ $status -eq 0 ] || problems+="  exit $status, an ending without error was expected"$'\n' ;;
+    message:*)
+      [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
+      grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
+  esac
+  problems+=$(check_state)
+  cd "$scratch_root"
+  if [ -n "$problems" ]; then
+    failed=$((failed + 1))
+    echo "FAIL $name (exit $status, expected $expect)"
+    printf '%s\n' "$problems"
+    sed 's/^/  | /' "$dir.console" | tail -n 15
+  else
+    echo "ok   $name: exit $status, $expect"
+  fi
+}
+
+# ------------------------------------------------------------- the table
+
+spoil_garbage_log() { garbage 200000 > tmail.log; }
+spoil_nul_bytes() { awk '{ gsub(/Rescanning/, "Re\0scan\0ing"); print } NR % 7 == 0 { printf "\0\0\0\r\n" }' tmail.log > t && mv t tmail.log; }
+spoil_ten_mb_line() {
+  { head -n 20 tmail.log; head -c 10485760 /dev/zero | tr '\0' 'x'; printf '\r\n'; tail -n +21 tmail.log; } > t && mv t tmail.log
+}
+spoil_utf8_log() { iconv -f CP866 -t UTF-8 tmail.log > t && mv t tmail.log; }
+spoil_cp1251_log() { iconv -c -f CP866 -t CP1251 tmail.log > t && mv t tmail.log; }
+spoil_cr_line_ends() { tr -d '\n' < tmail.log > t && mv t tmail.log; }
+spoil_trailing_ctrl_z() { printf '\x1a' >> tmail.log; }
+spoil_thousand_sessions() { { cat tmail.log; sessions_log 1000; } > t && mv t tmail.log; }
+spoil_archive_garbage() {
+  { printf '= Sessions archive_v3 : 20/12/2026\r\nnot a number\r\n= Analyze archive : 20/12/2026\r\n'
+    printf 'x\r\n1e999\r\n-nan\r\n\r\n99999999999\r\n-7\r\n2.5.5\r\n'; garbage 3000 3; printf '\r\nAnalyze archive\r\n'; } > archive.log
+}
+spoil_notify_short() { head -c 13849 "$repo/tests/stations/example/expected/notify.log" > notify.log; }
+spoil_notify_long() { { cat "$repo/tests/stations/example/expected/notify.log"; printf 'x'; } > notify.log; }
+spoil_money_short() { printf '\x82\0\0\0\x20' > 'Quorvik.$$'; }
+spoil_money_long() { printf '\x82\0\0\0\0\x20\x01' > 'Quorvik.$$'; }
+spoil_settings_thousand_lines() {
+  awk '/^%End notify/ { exit } { print }' Quorvik.ini > t
+  for ((i = 0; i < 1000; i++)); do printf '2:%d/%d\r\n' "$((i % 7))" "$i"; done >> t
+  mv t Quorvik.ini
+}
+spoil_self_include() {
+  printf '@FileName(report_en.txt)@OpenFile()\r\nbefore\r\n@Include(loop.tpl)\r\n@Signature()\r\n' > quorvik.tpl
+  printf 'again\r\n@Include(loop.tpl)\r\n' > loop.tpl
+}
+spoil_eleven_arguments() {
+  printf '@FileName(report_en.txt)@OpenFile()\r\n@TotalBytesSent(1,2,3,4,5,6,7,8,9,10,11,12)|@Day(a,b,c,d,e,f,g,h,i,j,k)\r\n@TearLine(a,b,c,d,e,f,g,h,i,j,k,l)\r\n@Signature()\r\n@CloseFile()\r\n' > quorvik.tpl
+}
+spoil_define_eleven_operands() {
+  printf '@Define(@A,1+2+3+4+5+6+7+8+9+10+11,#AsInteger)@Define(@B,@A/0,#AsReal)@Define(@C,@TotalNodes/0*@TotalDays,#AsInteger)\r\n' > quorvik.tpl
+  printf '@FileName(report_en.txt)@OpenFile()\r\n@A() @B() @C()\r\n@Signature()\r\n@CloseFile()\r\n' >> quorvik.tpl
+}
+spoil_read_only_folder() { chmod -R a+rX .; chmod -R a-w .; }
+spoil_qvu_garbage_settings() { garbage 5000 11 > Quorvik.ini; }
+spoil_qvu_thousand_lines() { spoil_settings_thousand_lines; }
+spoil_qvu_missing_settings() { rm Quorvik.ini; }
+spoil_qvu_directory_settings() { replace_by_dir Quorvik.ini; }
+spoil_qvu_read_only_folder() { spoil_read_only_folder; }
+
+for kind in settings log archive notify money template header language include; do
+  case $kind in
+    settings) file=Quorvik.ini ;; log) file=tmail.log ;; archive) file=archive.log ;;
+    notify) file=notify.log ;; money) file='Quorvik.$$' ;; template) file=quorvik.tpl ;;
+    header) file=header.tpl ;; language) file=eng.set ;; include) file=russian.tpl ;;
+  esac
+  eval "spoil_empty_$kind() { : > '$file'; }"
+  eval "spoil_missing_$kind() { rm -f '$file'; }"
+  eval "spoil_directory_$kind() { replace_by_dir '$file'; }"
+done
+# notify.log and Quorvik.$$ are not in the example station: give them one.
+for kind in notify money; do
+  eval "spoil_missing_$kind() { :; }"
+done
+spoil_directory_report() { replace_by_dir report_en.txt; }
+
+bad_case garbage_log "message:impossible to detect today's station activity" quorvik
+bad_case nul_bytes report quorvik
+bad_case ten_mb_line report quorvik
+bad_case utf8_log report quorvik
+bad_case cp1251_log report quorvik
+bad_case cr_line_ends "message:impossible to detect today's station activity" quorvik
+bad_case trailing_ctrl_z report quorvik
+bad_case thousand_sessions report quorvik
+bad_case archive_garbage report quorvik
+bad_case notify_short report quorvik
+bad_case notify_long report quorvik
+bad_case money_short report quorvik
+bad_case money_long report quorvik
+bad_case settings_thousand_lines report quorvik
+bad_case self_include "message:more than 16 templates nested" quorvik
+bad_case eleven_arguments report quorvik
+bad_case define_eleven_operands report quorvik
+
+bad_case empty_settings "message:Error" quorvik
+bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik
+bad_case directory_settings "message:Error" quorvik
+bad_case empty_log "message:Error" quorvik
+bad_case missing_log "message:Error" quorvik
+bad_case directory_log "message:Error" quorvik
+bad_case empty_archive report quorvik
+bad_case missing_archive report quorvik
+bad_case directory_archive "message:archive.log" quorvik
+bad_case empty_notify report quorvik
+bad_case missing_notify report quorvik
+bad_case directory_notify report quorvik
+bad_case empty_money report quorvik
+bad_case missing_money report quorvik
+bad_case directory_money "message:Quorvik.\$\$" quorvik
+bad_case empty_template done quorvik
+bad_case missing_template "message:Error" quorvik
+bad_case directory_template "message:Error" quorvik
+bad_case empty_header report quorvik
+bad_case missing_header report quorvik
+bad_case directory_header report quorvik
+bad_case empty_language report quorvik
+bad_case missing_language "message:Cannot load \"eng.set\" file." quorvik
+bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
+bad_case empty_include report quorvik
+bad_case missing_include report quorvik
+bad_case directory_include report quorvik
+bad_case directory_report report quorvik
+if [ "$(id -u)" = 0 ]; then
+  bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
+else
+  bad_case read_only_folder "message:Permission denied" quorvik
+fi
+
+bad_case qvu_garbage_settings upgraded qv_u
+bad_case qvu_thousand_lines upgraded qv_u
+bad_case qvu_missing_settings "message:Cannot load \"Quorvik.Ini\" file." qv_u
+bad_case qvu_directory_settings "message:Quorvik.Ini" qv_u
+if [ "$(id -u)" = 0 ]; then
+  bad_case qvu_read_only_folder "message:(13)done" qv_u-as-nobody
+else
+  bad_case qvu_read_only_folder "message:(13)done" qv_u
+fi
+
+echo "$tried bad inputs tried, $failed failed"
+[ $failed -eq 0 ]
