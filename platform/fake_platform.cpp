@@ -196,6 +196,10 @@ std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path, int
     SetError(error, IsDirectory(path) ? EISDIR : ENOENT);
     return nullptr;
   }
+  if (const int e = Fault("open")) {
+    SetError(error, e);
+    return nullptr;
+  }
   return std::make_unique<FakeInputFile>(*this, key, it->second);
 }
 

@@ -24,8 +24,8 @@ class FakeFileSystem : public FileSystem {
   std::string Get(const std::string& path) const;  // "" when missing
   const std::map<std::string, std::string>& Files() const { return files_; }
   // Makes the n-th later call of `operation` ("write", "create", "rename",
-  // "sync", "close", "append", "read", "erase", "truncate", "syncdir") fail
-  // with `error`, once; -1 disables.
+  // "sync", "close", "append", "open" (for reading an existing file), "read",
+  // "erase", "truncate", "syncdir") fail with `error`, once; -1 disables.
   void FailOn(const std::string& operation, int nth, int error);
   // Whether a fault planned by FailOn is still to come (the operation was
   // not called that often).

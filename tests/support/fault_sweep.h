@@ -18,7 +18,8 @@ namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
   static const std::vector<std::string> operations = {
-      "read", "create", "append", "write", "sync", "close", "rename", "erase", "truncate", "syncdir"};
+      "open", "read", "create", "append", "write", "sync", "close", "rename", "erase", "truncate",
+      "syncdir"};
   return operations;
 }
 
