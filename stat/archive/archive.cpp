@@ -140,10 +140,20 @@ double FromReal48(const std::array<uint8_t, 6>& bytes) {
 
 namespace {
 
+// Opens a file the run keeps and rewrites; null only when it does not exist.
+// Any other failure is thrown: taken for a missing file, the file would be
+// written anew without what it held.
+std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
+  int error = 0;
+  std::unique_ptr<InputFile> file = files.OpenRead(path, &error);
+  if (!file && error != ENOENT) ThrowIoFailure(error ? error : EIO, "open", path);
+  return file;
+}
+
 // The month's total as the last run left it; nullopt when there is none. A
 // file longer than one record keeps its first; a shorter one holds no total.
 std::optional<double> ReadMoneyTotal(Run& run) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kMoneyFile);
+  std::unique_ptr<InputFile> file = OpenKeptFile(run.platform.files, kMoneyFile);
   if (!file) return std::nullopt;
   std::array<uint8_t, 6> record{};
   size_t got = 0;
@@ -174,8 +184,15 @@ struct MoneyBase {
 // "<date>" CR LF, then the 6-byte real in hexadecimal or "none", CR LF. A
 // file that does not read so is no base.
 std::optional<MoneyBase> ReadMoneyBase(Run& run) {
-  const std::optional<std::string> text = ReadWholeFile(run.platform.files, kMoneyDayFile);
-  if (!text) return std::nullopt;
+  std::unique_ptr<InputFile> file = OpenKeptFile(run.platform.files, kMoneyDayFile);
+  if (!file) return std::nullopt;
+  std::string content;
+  char block[64];
+  while (const size_t n = file->Read(block, sizeof block)) {
+    content.append(block, n);
+    if (content.size() > 64) return std::nullopt;  // not a day record
+  }
+  const std::string* text = &content;
   const size_t end = text->find("\r\n");
   if (end == std::string::npos) return std::nullopt;
   MoneyBase base;
@@ -243,24 +260,22 @@ bool AppendDayBlock(Run& run) {
   const DayTotals& totals = run.totals;
   const SessionTable& table = run.sessions;
 
-  if (std::unique_ptr<TextReader> archive = OpenArchive(run)) {
+  // Only a missing archive starts empty: one that merely cannot be read would
+  // lose the station's history, or get the day's block twice.
+  std::unique_ptr<InputFile> old = OpenKeptFile(files, path);
+  if (old) {
+    TextReader archive(std::move(old));
     std::string line;
-    while (archive->ReadLine(line)) {
+    while (archive.ReadLine(line)) {
       if (IsHeaderOf(line, totals.DateText)) return false;  // the first run of the day wins
     }
+    old = OpenKeptFile(files, path);
+    if (!old) ThrowIoFailure(ENOENT, "open", path);
   }
 
   // The archive is replaced by its old text and the block in one step: a
   // failure or a kill half way through an append would leave half a block,
   // which marks the day as done with its figures missing.
-  std::unique_ptr<InputFile> old;
-  if (files.Size(path).has_value()) {
-    // Only a missing archive starts empty; one that merely cannot be read
-    // would lose the station's history.
-    int error = 0;
-    old = files.OpenRead(path, &error);
-    if (!old) ThrowIoFailure(error ? error : EIO, "open", path);
-  }
   DebugLog(run, "PrepareData: Opening FArchive for appending ...");
   if (!old) DebugLog(run, "PrepareData: Opening FArchive for write ...");
 

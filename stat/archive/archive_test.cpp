@@ -303,6 +303,32 @@ TEST(AppendDayBlock, AFailureAnywhereLeavesTheOldArchive) {
   }
 }
 
+TEST(KeptFiles, OneThatExistsButCannotBeOpenedIsNotWrittenAnew) {
+  const std::string archive = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                       {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  const std::string money = Bytes({0x82, 0, 0, 0, 0, 0x20});
+  for (int nth = 1; nth <= 2; ++nth) {  // the archive's day check, then its copy
+    SCOPED_TRACE(nth);
+    Station station;
+    station.fake.files.Put(kArchive, archive);
+    station.run.totals.DateText = "23/12/2026";
+    station.fake.files.FailOn("open", nth, EIO);
+    EXPECT_THROW(AppendDayBlock(station.run), IoFailure);
+    EXPECT_EQ(station.Archive(), archive);
+  }
+  for (const char* file : {kMoneyDayFile, kMoneyFile}) {
+    SCOPED_TRACE(file);
+    Station station;
+    station.fake.files.Put(kMoneyFile, money);
+    station.fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\n");
+    station.run.totals.DateText = "23/12/2026";
+    station.run.totals.MoneySpent = 1;
+    station.fake.files.FailOn("open", std::string(file) == kMoneyFile ? 2 : 1, EIO);
+    EXPECT_THROW(UpdateMoneyTotal(station.run), IoFailure);
+    EXPECT_EQ(station.fake.files.Get(kMoneyFile), money);
+  }
+}
+
 TEST(AppendDayBlock, TheBlockStartsALineOfItsOwn) {
   const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
                                    {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
