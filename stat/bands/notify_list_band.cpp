@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,17 +33,20 @@ struct WatchedStation {
 };
 
 enum class NotifyRead {
-  kMissing,     // cannot be opened
+  kMissing,     // not there
   kRead,        // run.notify_file holds the file, or free entries for a short one
-  kUnreadable,  // opened, but a read failed: its entries are unknown
+  kUnreadable,  // there, but it could not be opened or read: its entries are unknown
 };
 
 // A file that holds less than the whole record reads as one of free entries,
 // never as partly read data.
 NotifyRead ReadNotifyFile(Run& run) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName);
+  int error = 0;
+  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName, &error);
   DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
-  if (!file) return NotifyRead::kMissing;
+  // Only a file that is not there is created anew; one that exists but cannot
+  // be opened keeps its entries.
+  if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
   NotifyFileImage read;
   size_t got = 0;
   try {

@@ -208,15 +208,25 @@ TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
   EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/7.0", "1/1/2000"), Entry("2:1/2.0", "23/12/2026")}));
 }
 
-TEST_F(NotifyListBandTest, AFileThatCannotBeReadIsLeftAlone) {
-  t.run.settings.NotifyList = {"2:1/1.0"};
-  const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
-  t.fake.files.Put(kNotifyFileName, before);
-  t.fake.files.FailOn("read", 2, EIO);  // the first read is the template's
-  EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n");
-  EXPECT_FALSE(t.fake.files.FaultPending("read"));
-  // Written back from what was not read, the file would lose 2:1/7.0.
-  EXPECT_EQ(NotifyFile(), before);
+TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
+  const struct {
+    const char* operation;
+    int nth;
+  } faults[] = {{"open", 1}, {"read", 2}};  // the first read is the template's
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.operation);
+    BandRun t;
+    t.run.settings.NotifyList = {"2:1/1.0"};
+    const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
+    t.fake.files.Put(kNotifyFileName, before);
+    auto band = t.Template("@Address()@Status()\r\n@/NotifyListBand\r\n");
+    t.fake.files.FailOn(f.operation, f.nth, EIO);
+    NotifyListBand(t.run, *band);
+    EXPECT_FALSE(t.fake.files.FaultPending(f.operation));
+    EXPECT_EQ(t.Report(), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n");
+    // Written anew from what was not read, the file would lose 2:1/7.0.
+    EXPECT_EQ(t.fake.files.Get(kNotifyFileName), before);
+  }
 }
 
 }  // namespace
