@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize fuzz demo clean update-expected bench
+.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench
 
 all: build
 
@@ -24,6 +24,12 @@ fuzz:
 	cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build build/fuzz -j $(JOBS)
 	sh fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The real program under strace: killed at, then failed at, every file
+# system call on the station's files in turn (about two minutes each).
+reliability: build
+	bash tests/strace_runs.sh build/release crash
+	bash tests/strace_runs.sh build/release fault
 
 demo: build
 	@sh examples/demo.sh build/release
