@@ -73,6 +73,12 @@ dist: windows
 	mkdir -p $(WINDOWS_DIR)/$(DIST)/station
 	cp $(WINDOWS_DIR)/quorvik.exe $(WINDOWS_DIR)/qv_u.exe $(WINDOWS_DIR)/$(DIST)/
 	cp -R examples/station/. $(WINDOWS_DIR)/$(DIST)/station/
+	# On Windows the station posts with the echo-mail program of its own
+	# folder and copies with the command interpreter's copy.
+	sed -i -e 's|^PostProgram_Directory: .*\r$$|PostProgram_Directory: C:\\FE\r|' \
+	  -e 's|^PostProgram_Template: .*\r$$|PostProgram_Template: @Path\\feutil.exe post @ReportFileName @Area -From "@From" -To @To -Subj "@Subject"\r|' \
+	  $(WINDOWS_DIR)/$(DIST)/station/Quorvik.ini
+	sed -i -e 's|^\(@ExecuteProgram(#COMSPEC,/C \)cp \([^)]*\))|\1copy \2 >nul)|' $(WINDOWS_DIR)/$(DIST)/station/quorvik.tpl
 	cp README.md docs/settings.md docs/templates.md $(WINDOWS_DIR)/$(DIST)/
 	for page in quorvik qv_u; do \
 	  if command -v man >/dev/null; then MANWIDTH=80 man -l -E ascii docs/$$page.1; \

@@ -248,7 +248,7 @@ TEST_F(Upgrade, UnhandledFileFailureEndsWithItsReportAndErrorNumber) {
             "Analyzing . . .done\n"
             "Making changes . . .(0)done\n"
             "Erasing  old files . . .\n"
-            "Runtime error 13 (Permission denied) at erase of \"english.set\".\n");
+            "Runtime error 13 (" + SystemErrorText(13) + ") at erase of \"english.set\".\n");
 }
 
 TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
@@ -259,7 +259,7 @@ TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
   EXPECT_EQ(fake.files.Files().size(), 1u);
   EXPECT_EQ(Shown(),
             "Analyzing . . .\n"
-            "Runtime error 5 (Input/output error) at read of \"Quorvik.Ini\".\n");
+            "Runtime error 5 (" + SystemErrorText(5) + ") at read of \"Quorvik.Ini\".\n");
 }
 
 }  // namespace

@@ -271,5 +271,48 @@ TEST_F(RunOnFakes, ReadsTheDateAgainAndTracesItsSteps) {
                    "Seeking analyze archive...", "Done", "PrepareData: Closing FArchive ..."}));
 }
 
+TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
+  const std::string yesterday = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                         {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  const std::string today = DayBlock("23/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                     {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
+  const std::vector<std::string> money = {
+      "PrepareData: Opening mf for read ...", "PrepareData: Closing mf ...",
+      "PrepareData: Opening mf for write ...", "PrepareData: Closing mf ..."};
+  const std::vector<std::string> seek = {"Seeking analyze archive...", "Done"};
+  const struct {
+    const char* name;
+    std::string archive;
+    std::vector<std::string> append;
+    int blocks;
+  } cases[] = {
+      // The archive is there: appended to, not created.
+      {"the next day", yesterday,
+       {"PrepareData: Opening FArchive for appending ...", "PrepareData: Closing FArchive..."},
+       2},
+      // Today's block is there: the append step writes nothing.
+      {"the same day again", yesterday + today, {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station station;
+    station.run.settings.Debug = true;
+    station.fake.files.Put(testing::kArchive, c.archive);
+    station.fake.files.Put(kMoneyFile, std::string("\x82\0\0\0\0\x20", 6));  // 2.50
+    station.Add(MakeSession("2:5020/1.0", false, 120, "10", "10"));
+
+    PrepareData(station.run);
+
+    std::vector<std::string> expected = {"Average session duration : 2.00", "CallsTime-LostTime=2"};
+    expected.insert(expected.end(), money.begin(), money.end());
+    expected.insert(expected.end(), c.append.begin(), c.append.end());
+    expected.insert(expected.end(),
+                    {"PrepareData: Opening FArchive for read ...", "Some archive lines skipped"});
+    for (int i = 0; i <= c.blocks; ++i) expected.insert(expected.end(), seek.begin(), seek.end());
+    expected.push_back("PrepareData: Closing FArchive ...");
+    EXPECT_EQ(station.fake.files.Get("debug.log"), Lines(expected));
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -108,12 +108,19 @@ TEST_F(ReportFilesTest, AReportCutOffByAFailureIsDropped) {
 }
 
 TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
+  run.settings.Debug = true;
+  const auto erasings = [this] {
+    const auto lines = DebugLines();
+    return std::count(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ...");
+  };
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@CloseFile()@EraseFile()\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt"));
+  EXPECT_EQ(erasings(), 1);
 
   run.settings.Erase_Statistics = false;
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@CloseFile()@EraseFile()\r\n");
   EXPECT_EQ(fake.files.Get("r.txt"), "x\r\n");
+  EXPECT_EQ(erasings(), 1);
 }
 
 TEST_F(ReportFilesTest, EraseOfAnOpenReportDropsTheRest) {
