@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bad-input table: each case spoils one input of a copy of the example
 # station, runs the built program there and checks the result it expects:
-#   report            exit 0 and whole reports
+#   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done              exit 0 (a template that makes no report)
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
@@ -135,15 +135,18 @@ bad_case() {
   [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten=Quorvik.ini
   [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
   [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
-  QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=30 \
+  QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
     timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" > "$dir.console" 2>&1 < /dev/null || status=$?
   if [ $status -eq 124 ] || [ $status -ge 128 ]; then
     problems+="  exit $status: a hang or a crash"$'\n'
   fi
   case "$expect" in
-    report)
+    report*)
       [ $status -eq 0 ] || problems+="  exit $status, a report was expected"$'\n'
-      [ -s report_en.txt ] || problems+="  no report"$'\n' ;;
+      [ -s report_en.txt ] || problems+="  no report"$'\n'
+      if [ "$expect" != report ] && ! grep -aqF -- "${expect#report:}" "$dir.console"; then
+        problems+="  no \"${expect#report:}\" on the console"$'\n'
+      fi ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -202,6 +205,10 @@ spoil_define_eleven_operands() {
   printf '@Define(@A,1+2+3+4+5+6+7+8+9+10+11,#AsInteger)@Define(@B,@A/0,#AsReal)@Define(@C,@TotalNodes/0*@TotalDays,#AsInteger)\r\n' > quorvik.tpl
   printf '@FileName(report_en.txt)@OpenFile()\r\n@A() @B() @C()\r\n@Signature()\r\n@CloseFile()\r\n' >> quorvik.tpl
 }
+spoil_posting_missing() { set_setting PostProgram_Template '/no/such/poster @ReportFileName'; }
+spoil_posting_fails() { set_setting PostProgram_Template '/bin/false @ReportFileName'; }
+spoil_posting_stderr() { set_setting PostProgram_Template '/bin/sh -c "echo poster complains >&2; exit 0"'; }
+spoil_posting_hangs() { set_setting PostProgram_Template '/bin/sleep 1000'; }
 spoil_read_only_folder() { chmod -R a+rX .; chmod -R a-w .; }
 spoil_qvu_garbage_settings() { garbage 5000 11 > Quorvik.ini; }
 spoil_qvu_thousand_lines() { spoil_settings_thousand_lines; }
@@ -242,6 +249,11 @@ bad_case settings_thousand_lines report quorvik
 bad_case self_include "message:more than 16 templates nested" quorvik
 bad_case eleven_arguments report quorvik
 bad_case define_eleven_operands report quorvik
+
+bad_case posting_missing "report:could not be started" quorvik
+bad_case posting_fails "report:ended with status 1" quorvik
+bad_case posting_stderr "report:poster complains" quorvik
+bad_case posting_hangs "report:ran past its time bound and was stopped" quorvik
 
 bad_case empty_settings "message:Error" quorvik
 bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik

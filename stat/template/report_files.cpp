@@ -44,6 +44,7 @@ std::string ProgramTrouble(const StartedProgram& started) {
   if (!started.result.started) {
     return "could not be started (" + ErrorText(started.result.start_error) + ")";
   }
+  if (started.result.timed_out) return "ran past its time bound and was stopped";
   if (started.result.exit_status != 0) {
     return "ended with status " + IntToText(started.result.exit_status);
   }

@@ -276,6 +276,20 @@ TEST_F(ReportFilesTest, PostingThatFailsIsNamedWithItsStatus) {
             std::string::npos);
 }
 
+TEST_F(ReportFilesTest, PostingThatHangsIsNamedAndKeepsTheReport) {
+  ProgramResult hung;
+  hung.started = true;
+  hung.exit_status = 128 + 9;
+  hung.timed_out = true;
+  FailPosting(hung);
+  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
+              "@EraseFile()\r\nafter\r\n");
+  EXPECT_TRUE(fake.files.Has("r.txt"));
+  EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") +
+                                    "\" ran past its time bound and was stopped"),
+            std::string::npos);
+}
+
 TEST_F(ReportFilesTest, NewReportAfterAFailedPostingCanBeErased) {
   ProgramResult failed;
   failed.start_error = 2;
