@@ -31,6 +31,10 @@ reliability: build
 	bash tests/strace_runs.sh build/release crash
 	bash tests/strace_runs.sh build/release fault
 
+# The end-to-end stations and the bad-input table under valgrind's memcheck.
+valgrind: build
+	bash tests/valgrind_stations.sh build/release
+
 demo: build
 	@sh examples/demo.sh build/release
 
