@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
       const std::string bytes((std::istreambuf_iterator<char>(file)),
                               std::istreambuf_iterator<char>());
       if (!file.good() && !file.eof()) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
         return 2;
       }
-      std::fprintf(stderr, "%s\n", path.c_str());
+      std::fprintf(stderr, "%s\n", path.string().c_str());
       // A copy of exactly the input's size, so that a read past its end is
       // caught by the sanitizers as it is under the fuzzing engine.
       std::vector<uint8_t> data(bytes.begin(), bytes.end());

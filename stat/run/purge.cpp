@@ -61,16 +61,27 @@ void CopyRest(InputFile& file, OutputFile& out) {
 
 // A mailer may append to the log while it is cut. What it appended after the
 // copy, while the cut file was synced and renamed, went to the old file, which
-// is still open here: it is added to the new file, until nothing more comes.
+// is still open here: it is added to the new file. A line the mailer began
+// before the replace may land in the old file a moment later, so the old file
+// is looked at again after a pause, until it has stayed quiet twice.
+constexpr uint32_t kLateLinePauseMs = 100;
+constexpr int kQuietLooks = 2;
+
 void CopyLateLines(Run& run, const std::string& name, InputFile& old_file) {
   std::vector<char> buffer(1 << 20);
-  while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
-    int error = 0;
-    auto out = run.platform.files.OpenAppend(name, &error);
-    if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
-    out->Write(std::string_view(buffer.data(), n));
-    out->Sync();
-    out->Close();
+  for (int quiet = 0; quiet < kQuietLooks;) {
+    bool copied = false;
+    while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
+      int error = 0;
+      auto out = run.platform.files.OpenAppend(name, &error);
+      if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
+      out->Write(std::string_view(buffer.data(), n));
+      out->Sync();
+      out->Close();
+      copied = true;
+    }
+    quiet = copied ? 0 : quiet + 1;
+    if (quiet < kQuietLooks) run.platform.processes.Sleep(kLateLinePauseMs);
   }
 }
 
