@@ -2,7 +2,7 @@
 # The bad-input table: each case spoils one input of a copy of the example
 # station, runs the built program there and checks the result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
-#   done              exit 0 (a template that makes no report)
+#   done[:<text>]     exit 0 (and <text> on the console), no report asked for
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
@@ -151,8 +151,11 @@ bad_case() {
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
         problems+="  the settings do not end with the version"$'\n' ;;
-    done)
-      [ $status -eq 0 ] || problems+="  exit $status, an ending without error was expected"$'\n' ;;
+    done*)
+      [ $status -eq 0 ] || problems+="  exit $status, an ending without error was expected"$'\n'
+      if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
+        problems+="  no \"${expect#done:}\" on the console"$'\n'
+      fi ;;
     message:*)
       [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
       grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
@@ -282,7 +285,7 @@ bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
 bad_case directory_include report quorvik
-bad_case directory_report report quorvik
+bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
 else
