@@ -2,6 +2,7 @@
 // files with backslashes and in upper case, so paths are mapped before use.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,10 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PosixInputFile() override { close(fd_); }
+  ~PosixInputFile() override {
+    if (map_ != nullptr) munmap(map_, map_size_);
+    close(fd_);
+  }
   size_t Read(char* data, size_t n) override {
     while (true) {
       const ssize_t got = read(fd_, data, n);
@@ -73,11 +77,51 @@ class PosixInputFile : public InputFile {
   void Seek(int64_t offset) override {
     if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowIoFailure(errno, "seek", path_);
   }
+  // A regular file is mapped whole; anything else (or a mapping the host
+  // refuses) is read in blocks. The mailer only ever appends to its log and
+  // the cutting puts a new file in its place, so the mapped bytes stay.
+  std::optional<std::string_view> Map() override {
+    if (!map_tried_) {
+      map_tried_ = true;
+      struct stat st;
+      if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+          static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (map != MAP_FAILED) {
+          map_ = map;
+          map_size_ = size;
+        }
+      }
+    }
+    if (map_ == nullptr) return std::nullopt;
+    return std::string_view(static_cast<const char*>(map_), map_size_);
+  }
+  std::optional<FileStamp> Stamp() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return std::nullopt;
+    FileStamp stamp;
+    stamp.size = static_cast<int64_t>(st.st_size);
+#if defined(__APPLE__)
+    stamp.modified = int64_t{st.st_mtimespec.tv_sec} * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    stamp.modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.file = static_cast<uint64_t>(st.st_ino);
+    return stamp;
+  }
+  int fd() const { return fd_; }
 
  private:
   int fd_;
   std::string path_;
+  bool map_tried_ = false;
+  void* map_ = nullptr;
+  size_t map_size_ = 0;
 };
+
+constexpr size_t kCopyChunk = size_t{64} << 20;
 
 class PosixOutputFile : public OutputFile {
  public:
@@ -99,6 +143,31 @@ class PosixOutputFile : public OutputFile {
   void Sync() override {
     if (fd_ < 0) ThrowIoFailure(EBADF, "sync", path_);
     if (fsync(fd_) != 0) ThrowIoFailure(errno, "sync", path_);
+  }
+  // Between two files of the host the bytes are copied by the system.
+  int64_t CopyFrom(InputFile& from) override {
+#if defined(__linux__)
+    auto* in = dynamic_cast<PosixInputFile*>(&from);
+    if (in != nullptr && fd_ >= 0) {
+      int64_t copied = 0;
+      while (true) {
+        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, kCopyChunk, 0);
+        if (done > 0) {
+          copied += done;
+          continue;
+        }
+        if (done == 0) return copied;
+        if (errno == EINTR) continue;
+        // File systems and kernels that cannot copy so: the plain way.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == ETXTBSY || errno == EPERM) {
+          return copied + OutputFile::CopyFrom(from);
+        }
+        ThrowIoFailure(errno, "write", path_);
+      }
+    }
+#endif
+    return OutputFile::CopyFrom(from);
   }
   void Close() override {
     if (fd_ < 0) return;

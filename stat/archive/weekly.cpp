@@ -1,4 +1,5 @@
 // LoadWeeklyTotals: the traffic of the last seven day blocks of the archive.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +29,8 @@ std::unique_ptr<TextReader> OpenArchive(Run& run) {
 }
 
 void SkipLines(TextReader& archive, int count) {
-  std::string line;
-  for (int i = 0; i < count; ++i) archive.ReadLine(line);
+  std::string_view line;
+  for (int i = 0; i < count; ++i) archive.ReadLineView(line);
 }
 
 int32_t Add32(int32_t sum, int32_t value) { return static_cast<int32_t>(int64_t{sum} + value); }
@@ -47,22 +48,25 @@ void LoadWeeklyTotals(Run& run) {
   // A first run on a day without sessions finds no archive: all stays 0.
   std::unique_ptr<TextReader> archive = OpenArchive(run);
   if (!archive) return;
+  // The headers are counted in one pass that keeps where the last seven of
+  // them end; the window starts behind the first of those.
   int64_t headers = 0;
-  std::string line;
-  while (archive->ReadLine(line)) {
-    if (Contains(line, kSessionsMarker)) ++headers;
+  std::array<int64_t, kWindow> behind{};
+  std::string_view line;
+  while (archive->SkipToLineWith(kSessionsMarker)) {
+    archive->ReadLineView(line);
+    behind[static_cast<size_t>(headers % kWindow)] = archive->Offset();
+    ++headers;
   }
-  archive = OpenArchive(run);
-  if (!archive) return;
+  const int64_t end = archive->Offset();
 
-  // Just behind the header of the window's first block.
+  // Just behind the header of the window's first block: the header numbered
+  // `skip`, counted from 1; with no header at all, the end.
   const int64_t skip = headers > kWindow ? headers - (kWindow - 1) : 1;
-  for (int64_t passed = 0; passed < skip && archive->ReadLine(line);) {
-    if (Contains(line, kSessionsMarker)) ++passed;
-  }
+  archive->Seek(headers == 0 ? end : behind[static_cast<size_t>((skip - 1) % kWindow)]);
 
   int32_t day = 1;
-  while (archive->ReadLine(line)) {
+  while (archive->ReadLineView(line)) {
     if (Contains(line, kAnalyzeMarker)) {
       ++day;
       SkipLines(*archive, kLinesAfterAnalyze);
@@ -72,10 +76,10 @@ void LoadWeeklyTotals(Run& run) {
     // The line is a session record's address.
     week.TotalWeeklySessions = Add32(week.TotalWeeklySessions, 1);
     SkipLines(*archive, 1);
-    std::string bytes;
-    archive->ReadLine(bytes);
+    std::string_view bytes;
+    archive->ReadLineView(bytes);
     const int32_t received = TextToInt(bytes);
-    archive->ReadLine(bytes);
+    archive->ReadLineView(bytes);
     const int32_t sent = TextToInt(bytes);
     week.TotalWeeklyBytesReceived = Add32(week.TotalWeeklyBytesReceived, received);
     week.TotalWeeklyBytesSent = Add32(week.TotalWeeklyBytesSent, sent);
