@@ -257,7 +257,8 @@ constexpr unsigned kMaxParts = 8;
 
 unsigned PartsFor(size_t bytes) {
 #if defined(QV_SEARCH_THREADS)
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  if (bytes < 2 * kMinPart) return 1;
+  static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   return static_cast<unsigned>(std::min<size_t>({processors, kMaxParts, bytes / kMinPart}));
 #else
   (void)bytes;

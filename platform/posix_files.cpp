@@ -55,6 +55,9 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
   return best;
 }
 
+// Smaller files are read in a few blocks; a mapping would not pay.
+constexpr off_t kMapFrom = off_t{256} << 10;
+
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -77,14 +80,16 @@ class PosixInputFile : public InputFile {
   void Seek(int64_t offset) override {
     if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowIoFailure(errno, "seek", path_);
   }
-  // A regular file is mapped whole; anything else (or a mapping the host
-  // refuses) is read in blocks. The mailer only ever appends to its log and
-  // the cutting puts a new file in its place, so the mapped bytes stay.
+  // A big regular file is mapped whole; anything else (or a mapping the
+  // host refuses) is read in blocks. Only logs and archives grow so big: the
+  // mailer only ever appends to its log and the cutting puts a new file in
+  // its place, so the mapped bytes stay. (A file cut short in place while it
+  // is mapped would stop the program.)
   std::optional<std::string_view> Map() override {
     if (!map_tried_) {
       map_tried_ = true;
       struct stat st;
-      if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom &&
           static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
         const size_t size = static_cast<size_t>(st.st_size);
         void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
@@ -121,7 +126,8 @@ class PosixInputFile : public InputFile {
   size_t map_size_ = 0;
 };
 
-constexpr size_t kCopyChunk = size_t{64} << 20;
+constexpr size_t kCopyChunk = size_t{8} << 20;
+constexpr off_t kSendOn = off_t{8} << 20;
 
 class PosixOutputFile : public OutputFile {
  public:
@@ -138,11 +144,19 @@ class PosixOutputFile : public OutputFile {
         ThrowIoFailure(errno, "write", path_);
       }
       bytes.remove_prefix(static_cast<size_t>(done));
+      Written(done);
     }
   }
   void Sync() override {
     if (fd_ < 0) ThrowIoFailure(EBADF, "sync", path_);
     if (fsync(fd_) != 0) ThrowIoFailure(errno, "sync", path_);
+  }
+  void Close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    // After close() the descriptor is gone even when it reports EINTR.
+    if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
   }
   // Between two files of the host the bytes are copied by the system.
   int64_t CopyFrom(InputFile& from) override {
@@ -154,6 +168,7 @@ class PosixOutputFile : public OutputFile {
         const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, kCopyChunk, 0);
         if (done > 0) {
           copied += done;
+          Written(done);
           continue;
         }
         if (done == 0) return copied;
@@ -169,17 +184,25 @@ class PosixOutputFile : public OutputFile {
 #endif
     return OutputFile::CopyFrom(from);
   }
-  void Close() override {
-    if (fd_ < 0) return;
-    const int fd = fd_;
-    fd_ = -1;
-    // After close() the descriptor is gone even when it reports EINTR.
-    if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
-  }
 
  private:
+  // A big file is sent on to the disk while it is written, so that the
+  // sync that ends an atomic replace finds little left to wait for.
+  void Written(ssize_t bytes) {
+#if defined(__linux__)
+    unsent_ += bytes;
+    if (unsent_ < kSendOn) return;
+    const off_t end = lseek(fd_, 0, SEEK_CUR);
+    if (end >= unsent_) sync_file_range(fd_, end - unsent_, unsent_, SYNC_FILE_RANGE_WRITE);
+    unsent_ = 0;
+#else
+    (void)bytes;
+#endif
+  }
+
   int fd_;
   std::string path_;
+  off_t unsent_ = 0;  // bytes written since the disk was last told
 };
 
 void SetError(int* error, int value) {

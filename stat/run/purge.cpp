@@ -1,7 +1,6 @@
 #include "stat/run/purge.h"
 
 #include <cerrno>
-#include <vector>
 
 #include "common/messages.h"
 #include "common/text.h"
@@ -26,7 +25,7 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
   DebugLog(run, "PurgeAFile: Opening pr for read...");
   if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
   TextReader reader(std::move(file));
-  std::string line;
+  std::string_view line;
   int64_t counted = 0;
   int64_t cut = 0;
   int64_t last_header = -1;
@@ -34,7 +33,7 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
   // At least one line always goes; long lines count whole, as they are kept whole.
   while (true) {
     const int64_t start = reader.Offset();
-    if (!reader.ReadFullLine(line)) break;
+    if (!reader.ReadFullLineView(line)) break;
     if (kind == PurgeKind::kArchive && Contains(line, kDayBlockMark)) last_header = start;
     if (!cut_found) {
       counted += static_cast<int64_t>(line.size()) + 2;
@@ -52,22 +51,13 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
 
 // Copies the file from `cut` to its end, including whatever a writer appended
 // while the copy ran, so that no line written meanwhile is lost.
-void CopyTail(Run& run, const std::string& name, int64_t cut, OutputFile& out) {
-  int error = 0;
-  auto file = run.platform.files.OpenRead(name, &error);
-  if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
-  file->Seek(cut);
-  std::vector<char> buffer(1 << 20);
+void CopyTail(Run& run, const std::string& name, InputFile& file, int64_t cut, OutputFile& out) {
+  file.Seek(cut);
   int64_t offset = cut;
   while (true) {
-    size_t n = file->Read(buffer.data(), buffer.size());
-    if (n == 0) {
-      auto now = run.platform.files.Size(name);
-      if (!now || *now <= offset) break;
-      continue;
-    }
-    out.Write(std::string_view(buffer.data(), n));
-    offset += static_cast<int64_t>(n);
+    offset += out.CopyFrom(file);
+    auto now = run.platform.files.Size(name);
+    if (!now || *now <= offset) break;
   }
 }
 
@@ -101,9 +91,16 @@ void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind
   }
 
   const int64_t cut = FindCut(run, name, size, limit, kind);
+  // The old file is held open until the new one has taken its place, so that
+  // the host frees its space after the cut rather than during the rename.
+  int error = 0;
+  auto old_file = files.OpenRead(name, &error);
+  if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
   DebugLog(run, "PurgeAFile: Opening rf for write...");
   ReplaceFile(
-      files, name, [&](OutputFile& out) { CopyTail(run, name, cut, out); }, kPurgeTempName);
+      files, name, [&](OutputFile& out) { CopyTail(run, name, *old_file, cut, out); },
+      kPurgeTempName);
+  old_file.reset();
   DebugLog(run, "PurgeAFile: Closing rf ...");
   DebugLog(run, "PurgeAFile: Closing pf ...");
   Result(console, kGrey, " done");
