@@ -32,3 +32,44 @@ update-expected: build
 # cp of it (bench/run tells its settings). A benchmark, not a test.
 bench: build
 	@python3 bench/run
+
+# Windows: both programs cross-compiled with MinGW-w64, each one static .exe;
+# their tests run under Wine; the zip an operator unpacks on the station.
+WINDOWS_DIR := build/windows
+WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	-DCMAKE_BUILD_TYPE=Release -DQUORVIK_WERROR=ON
+VERSION := $(shell grep -m1 -o 'Quorvik VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+DIST := quorvik-$(VERSION)-windows
+
+.PHONY: windows test-windows dist
+
+windows:
+	$(WINDOWS_CONFIGURE) >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorvik qv_u
+
+test-windows:
+	$(WINDOWS_CONFIGURE) >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	bash tests/run_windows.sh $(WINDOWS_DIR)
+
+# The zip holds the programs, the example station as it is (CR LF already),
+# and the references and manual pages as text with CR LF line ends.
+dist: windows
+	rm -rf $(WINDOWS_DIR)/$(DIST) $(WINDOWS_DIR)/$(DIST).zip
+	mkdir -p $(WINDOWS_DIR)/$(DIST)/station
+	cp $(WINDOWS_DIR)/quorvik.exe $(WINDOWS_DIR)/qv_u.exe $(WINDOWS_DIR)/$(DIST)/
+	cp -R examples/station/. $(WINDOWS_DIR)/$(DIST)/station/
+	# On Windows the station posts with the echo-mail program of its own
+	# folder and copies with the command interpreter's copy.
+	sed -i -e 's|^PostProgram_Directory: .*\r$$|PostProgram_Directory: C:\\FE\r|' \
+	  -e 's|^PostProgram_Template: .*\r$$|PostProgram_Template: @Path\\feutil.exe post @ReportFileName @Area -From "@From" -To @To -Subj "@Subject"\r|' \
+	  $(WINDOWS_DIR)/$(DIST)/station/Quorvik.ini
+	sed -i -e 's|^\(@ExecuteProgram(#COMSPEC,/C \)cp \([^)]*\))|\1copy \2 >nul)|' $(WINDOWS_DIR)/$(DIST)/station/quorvik.tpl
+	cp README.md docs/settings.md docs/templates.md $(WINDOWS_DIR)/$(DIST)/
+	for page in quorvik qv_u; do \
+	  if command -v man >/dev/null; then MANWIDTH=80 man -l -E ascii docs/$$page.1; \
+	  else nroff -man -Tascii docs/$$page.1; fi | col -bx > $(WINDOWS_DIR)/$(DIST)/$$page.txt; \
+	done
+	cd $(WINDOWS_DIR) && zip -qr $(DIST).zip $(DIST)/quorvik.exe $(DIST)/qv_u.exe $(DIST)/station \
+	  && zip -ql $(DIST).zip $(DIST)/*.md $(DIST)/*.txt
+	@echo "$(WINDOWS_DIR)/$(DIST).zip"

@@ -1,6 +1,6 @@
 #include "common/messages.h"
 
-#include <cstring>
+#include "platform/files.h"
 #include <string>
 
 #include "common/text.h"
@@ -80,7 +80,7 @@ void FatalError(Console& console, std::string_view message) {
 }
 
 std::string DescribeIoFailure(int error, std::string_view action, std::string_view path) {
-  return "Runtime error " + IntToText(error) + " (" + std::strerror(error) + ") at " +
+  return "Runtime error " + IntToText(error) + " (" + SystemErrorText(error) + ") at " +
          std::string(action) + " of \"" + std::string(path) + "\".";
 }
 

@@ -150,9 +150,9 @@ TEST_F(Messages, BannerBox) {
 
 TEST(DescribeIoFailure, NamesTheErrorNumberItsTextTheActionAndTheFile) {
   EXPECT_EQ(DescribeIoFailure(13, "write", "quorvik.new"),
-            "Runtime error 13 (Permission denied) at write of \"quorvik.new\".");
+            "Runtime error 13 (" + SystemErrorText(13) + ") at write of \"quorvik.new\".");
   EXPECT_EQ(DescribeIoFailure(2, "open", "C:\\LOG\\T-MAIL.LOG"),
-            "Runtime error 2 (No such file or directory) at open of \"C:\\LOG\\T-MAIL.LOG\".");
+            "Runtime error 2 (" + SystemErrorText(2) + ") at open of \"C:\\LOG\\T-MAIL.LOG\".");
 }
 
 }  // namespace

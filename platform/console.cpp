@@ -244,6 +244,9 @@ std::string Utf8ToCp866(std::string_view utf8, bool keep_invalid_bytes) {
         c = (c << 6) | (b & 0x3F);
       }
     }
+    // Text that only looks like UTF-8 by chance decodes to characters code
+    // page 866 lacks: its bytes are kept too.
+    if (valid && keep_invalid_bytes && FromCodePoint(c) == '?') valid = false;
     if (!valid) {
       out.push_back(keep_invalid_bytes ? utf8[i] : '?');
       ++i;

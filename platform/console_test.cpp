@@ -182,8 +182,8 @@ TEST(Console, ProgramOutputInCodePage866PassesUnchanged) {
   Utf8Terminal terminal;
   Console console(terminal);
   // "Subj: " and a code page 866 word, as a posting program echoes a subject.
-  console.ProgramOutput("Subj: \x91\xe2\xa0\xe2\r\n");
-  EXPECT_EQ(Trimmed(console.Page(), 0), "Subj: \x91\xe2\xa0\xe2");
+  console.ProgramOutput("Subj: \x91\xe2\xa0\xe2\xa8\xe1\xe2\xa8\xaa\xa0\r\n");
+  EXPECT_EQ(Trimmed(console.Page(), 0), "Subj: \x91\xe2\xa0\xe2\xa8\xe1\xe2\xa8\xaa\xa0");
 }
 
 TEST(Console, RestorePageBringsBackPageAndCursor) {

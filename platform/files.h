@@ -26,6 +26,10 @@ struct IoFailure {
 
 [[noreturn]] void ThrowIoFailure(int error, std::string action, std::string path);
 
+// The operating system's own text for one of its error numbers (the host's
+// numbers differ: errno values on POSIX, system error codes on Windows).
+std::string SystemErrorText(int error);
+
 // The state of a file as the host tells it: two looks at a file that give
 // the same stamp saw the same bytes, so what was found in it the first time
 // holds the second.

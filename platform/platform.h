@@ -9,6 +9,8 @@
 #include "platform/processes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qv {
 
@@ -26,6 +28,8 @@ class HostPlatform {
   HostPlatform();
   ~HostPlatform();
   Platform& Get() { return *platform_; }
+  // The program's arguments after its name, as code page 866 texts.
+  static std::vector<std::string> Arguments(int argc, char** argv);
 
  private:
   std::unique_ptr<FileSystem> files_;

@@ -344,6 +344,8 @@ std::string ResolveHostPath(const std::string& written) {
   return out;
 }
 
+std::string SystemErrorText(int error) { return std::strerror(error); }
+
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace qv

@@ -10,6 +10,10 @@ namespace qv {
 
 class Console;
 
+// Splits a DOS command tail into arguments the way a C runtime does: blanks
+// separate, a pair of double quotes groups and is removed.
+std::vector<std::string> SplitCommandTail(const std::string& tail);
+
 struct ProgramResult {
   bool started = false;
   int start_error = 0;  // the error number when the program could not be started
@@ -24,12 +28,15 @@ class Processes {
   // output reaches the console.
   virtual ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                             Console& console) = 0;
+  // The same with the parameter text as one command tail. A host that hands
+  // a program its command line whole (Windows) passes the tail unchanged, as
+  // DOS did; the others split it with SplitCommandTail.
+  virtual ProgramResult RunWithTail(const std::string& program, const std::string& tail,
+                                    Console& console) {
+    return Run(program, SplitCommandTail(tail), console);
+  }
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
 };
-
-// Splits a DOS command tail into arguments the way a C runtime does: blanks
-// separate, a pair of double quotes groups and is removed.
-std::vector<std::string> SplitCommandTail(const std::string& tail);
 
 }  // namespace qv

@@ -8,11 +8,14 @@
 #   runs      one run per line: the date (YYYY-MM-DD) and any arguments
 #   outputs   the files to compare after the last run, one per line
 #   expected/ their expected bytes; console.txt is the console of every run
+#   setup.sh  (optional) run in the scratch folder before the first run, with
+#             QUORVIK_BIN_DIR naming the folder of the programs
 #   check.sh  (optional) more checks, run in the scratch folder
 #   mask      (optional) a sed script applied to every output before the
 #             comparison, for lines that depend on the machine (free disk space)
 # The station is copied to a scratch folder and quorvik runs there with
 # QUORVIK_DATE fixed. UPDATE_EXPECTED=1 rewrites expected/ from this run.
+# QUORVIK_LAUNCHER, when set, starts the program (Wine for quorvik.exe).
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_dir=$(cd "$2" && pwd)
@@ -29,7 +32,15 @@ trap 'rm -rf "$scratch"' EXIT
 cp -R "$src/." "$scratch/"
 if [ -d "$case_dir/overlay" ]; then cp -R "$case_dir/overlay/." "$scratch/"; fi
 
+program="$bin/quorvik"
+[ -f "$program" ] || program="$bin/quorvik.exe"
+launcher=()
+if [ -n "${QUORVIK_LAUNCHER:-}" ]; then launcher=("$QUORVIK_LAUNCHER"); fi
+
 cd "$scratch"
+if [ -f "$case_dir/setup.sh" ]; then
+  QUORVIK_BIN_DIR="$bin" bash "$case_dir/setup.sh"
+fi
 n=0
 : > console.txt
 while read -r date args || [ -n "$date" ]; do
@@ -38,7 +49,9 @@ while read -r date args || [ -n "$date" ]; do
   n=$((n + 1))
   status=0
   # shellcheck disable=SC2086
-  QUORVIK_DATE="$date" NO_COLOR=1 "$bin/quorvik" $args > run.out 2>&1 < /dev/null || status=$?
+  QUORVIK_DATE="$date" NO_COLOR=1 "${launcher[@]}" "$program" $args > run.out 2>&1 < /dev/null || status=$?
+  # A Windows program ends its console lines with CR LF.
+  if [ ${#launcher[@]} -gt 0 ]; then sed -i 's/\r$//' run.out; fi
   {
     echo "== run $n on $date: exit $status"
     # A posting program's own clock line is not ours to pin.

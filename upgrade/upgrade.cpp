@@ -8,6 +8,7 @@
 
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/options.h"
 #include "common/text.h"
 
 namespace qv {
@@ -232,6 +233,14 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
+  if (auto status = HandleOptions(platform.console, args,
+                                  {"Usage: qv_u [settings-file]",
+                                   "Brings a settings file of an earlier version up to the current one.",
+                                   "The settings file defaults to Quorvik.Ini.",
+                                   "Exit status: 0 done, 1 the settings file cannot be read, otherwise",
+                                   "the error number of a failed file operation."})) {
+    return *status;
+  }
   const std::string file = args.empty() ? kDefaultUpgradeFile : args[0];
   try {
     return Upgrade(platform, file);

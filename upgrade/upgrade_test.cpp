@@ -98,6 +98,19 @@ class Upgrade : public ::testing::Test {
   FakePlatform fake;
 };
 
+TEST(UpgradeOptions, VersionAndHelpTouchNoFile) {
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    FakePlatform fake;
+    fake.files.Put("Quorvik.Ini", "Debug: No\r\n");
+    EXPECT_EQ(UpgradeMain(fake.platform, {option}), 0);
+    EXPECT_EQ(fake.files.Get("Quorvik.Ini"), "Debug: No\r\n");
+    EXPECT_EQ(fake.files.Files().size(), 1u);
+  }
+  FakePlatform fake;
+  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 2);
+}
+
 TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
   fake.files.Put("Quorvik.Ini", kOldSettings);
   EXPECT_EQ(Run(), 0);
@@ -235,7 +248,7 @@ TEST_F(Upgrade, UnhandledFileFailureEndsWithItsReportAndErrorNumber) {
             "Analyzing . . .done\n"
             "Making changes . . .(0)done\n"
             "Erasing  old files . . .\n"
-            "Runtime error 13 (Permission denied) at erase of \"english.set\".\n");
+            "Runtime error 13 (" + SystemErrorText(13) + ") at erase of \"english.set\".\n");
 }
 
 TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
@@ -246,7 +259,7 @@ TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
   EXPECT_EQ(fake.files.Files().size(), 1u);
   EXPECT_EQ(Shown(),
             "Analyzing . . .\n"
-            "Runtime error 5 (Input/output error) at read of \"Quorvik.Ini\".\n");
+            "Runtime error 5 (" + SystemErrorText(5) + ") at read of \"Quorvik.Ini\".\n");
 }
 
 }  // namespace

@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
   qv::HostPlatform host;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = qv::HostPlatform::Arguments(argc, argv);
   return qv::Main(host.Get(), args);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/messages.h"
+#include "common/options.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/log_passes.h"
 #include "stat/run/debug_log.h"
@@ -91,41 +92,15 @@ void BuildReport(Run& run) {
   run.platform.console.LineEnd();
 }
 
-namespace {
-
-// An argument that begins with "--" is an option; anything else stays the
-// settings file name. Returns an exit status when an option ends the run.
-std::optional<int> HandleOptions(Console& console, const std::vector<std::string>& args) {
-  if (args.empty() || args[0].rfind("--", 0) != 0) return std::nullopt;
-  if (args[0] == "--version") {
-    console.Write(std::string(kProgramName) + " " + kProgramVersion);
-    console.LineEnd();
-    return 0;
-  }
-  if (args[0] == "--help") {
-    for (const char* line : {"Usage: quorvik [settings-file]",
-                             "Reads the mailer log of the working day, keeps the sessions archive,",
-                             "writes and posts the reports its templates describe, and cuts the",
-                             "log and archive to size. The settings file defaults to Quorvik.ini.",
-                             "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-                             "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                             "error number of a failed file operation."}) {
-      console.Write(line);
-      console.LineEnd();
-    }
-    return 0;
-  }
-  console.Write(kLightRed, "Unknown option " + args[0] + " (try --help)");
-  console.SetColour(kGrey);
-  console.LineEnd();
-  return 2;
-}
-
-}  // namespace
-
 int Main(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status = HandleOptions(platform.console, args)) {
-    platform.console.Device().Flush();
+  if (auto status = HandleOptions(platform.console, args,
+                                  {"Usage: quorvik [settings-file]",
+                                   "Reads the mailer log of the working day, keeps the sessions archive,",
+                                   "writes and posts the reports its templates describe, and cuts the",
+                                   "log and archive to size. The settings file defaults to Quorvik.ini.",
+                                   "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
+                                   "Exit status: 0 done, 1 stopped with an error message, otherwise the",
+                                   "error number of a failed file operation."})) {
     return *status;
   }
   Run run(platform);

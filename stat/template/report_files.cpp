@@ -1,7 +1,7 @@
 // Report files, posting and external programs.
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include "platform/files.h"
 #include <memory>
 #include <utility>
 
@@ -36,7 +36,7 @@ void ShowHintLine(Run& run, const std::string& text) {
 }
 
 std::string ErrorText(int error) {
-  return "error " + IntToText(error) + ", " + std::strerror(error);
+  return "error " + IntToText(error) + ", " + SystemErrorText(error);
 }
 
 // What went wrong with a started program, or "" when it ran and ended well.
@@ -57,6 +57,16 @@ std::vector<std::string> ProgramArguments(const std::string& parameters) {
   std::vector<std::string> args = SplitCommandTail(parameters);
   for (std::string& arg : args) arg = HostPathText(arg);
   return args;
+}
+
+// Starts a program with a parameter text. A DOS-style host hands the text
+// over as the command tail exactly as written, as DOS did; the others split
+// it into arguments.
+ProgramResult StartProgram(Run& run, const std::string& path, const std::string& parameters) {
+  if (kDosStyleHost) {
+    return run.platform.processes.RunWithTail(path, parameters, run.platform.console);
+  }
+  return run.platform.processes.Run(path, ProgramArguments(parameters), run.platform.console);
 }
 
 bool StartsWithSwitchC(const std::string& text) {
@@ -204,9 +214,7 @@ StartedProgram RunPostProgram(Run& run, const std::string& report_file_name,
       SplitProgramCommand(BuildPostCommand(run, report_file_name, area, subject));
   StartedProgram started;
   started.program = HostPathText(command.program);
-  started.result = run.platform.processes.Run(started.program,
-                                              ProgramArguments(command.parameters),
-                                              run.platform.console);
+  started.result = StartProgram(run, started.program, command.parameters);
   return started;
 }
 
@@ -229,27 +237,27 @@ void PostStatistics(Run& run, const std::string& subject, const std::string& are
 }
 
 void ExecuteProgram(Run& run, const std::string& program, const std::string& parameters) {
+  const bool comspec = program == "#COMSPEC";
   std::string path;
-  std::vector<std::string> args;
-  if (program == "#COMSPEC") {
+  if (comspec) {
     const std::string interpreter = run.platform.processes.GetEnv("COMSPEC").value_or("");
     path = interpreter.empty() ? kDefaultInterpreter : interpreter;
-    if (!kDosStyleHost && StartsWithSwitchC(parameters)) {
-      // The DOS interpreter's /C runs one command line; a POSIX shell takes it
-      // whole after -c.
-      const size_t begin = parameters.find_first_not_of(' ', 2);
-      args = {"-c", begin == std::string::npos ? "" : parameters.substr(begin)};
-    } else {
-      args = ProgramArguments(parameters);
-    }
   } else {
     path = HostPathText(program);
-    args = ProgramArguments(parameters);
   }
   SaveScreen(run);
   // Neither the exit status nor a failure to start is examined here; the
   // screen stays as the program left it.
-  run.platform.processes.Run(path, args, run.platform.console);
+  if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
+    // The DOS interpreter's /C runs one command line; a POSIX shell takes it
+    // whole after -c.
+    const size_t begin = parameters.find_first_not_of(' ', 2);
+    run.platform.processes.Run(
+        path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
+        run.platform.console);
+    return;
+  }
+  StartProgram(run, path, parameters);
 }
 
 }  // namespace qv

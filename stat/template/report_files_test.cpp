@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,19 @@ namespace qv {
 namespace {
 
 using Args = std::vector<std::string>;
+
+#if defined(_WIN32)
+constexpr bool kPosixHost = false;
+#else
+constexpr bool kPosixHost = true;
+#endif
+
+// A path in DOS form as the host's programs get it: a POSIX host turns its
+// backslashes into slashes, a DOS-style host keeps it as written.
+std::string OnHost(std::string path) {
+  if (kPosixHost) std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
 
 class ReportFilesTest : public template_test::EngineTest {
  protected:
@@ -82,12 +96,12 @@ TEST_F(ReportFilesTest, PostingCommandOfTheDefaultTemplate) {
   RunTemplate("@FileName(REPORT.TXT)@OpenFile()\r\nx\r\n@CloseFile()"
               "@PostStatistics(Daily statistics,)\r\n");
   const auto call = OnlyCall();
-  EXPECT_EQ(call.program, "C:/FE/feutil.exe");
+  EXPECT_EQ(call.program, OnHost("C:\\FE\\feutil.exe"));
   EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center",
                              "-To", "All", "-Subj", "Daily statistics"}));
   EXPECT_EQ(BuildPostCommand(run, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
-            "C:/FE\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" -To All "
-            "-Subj \"Daily statistics\"");
+            OnHost("C:\\FE") + "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
+            "-To All -Subj \"Daily statistics\"");
 }
 
 TEST_F(ReportFilesTest, AreaChoice) {
@@ -136,7 +150,7 @@ TEST_F(ReportFilesTest, MacroReplacementPasses) {
       {"p @Area @Area @Area @Area @Area @Area @Area", "p STAT STAT STAT STAT STAT STAT @Area"},
       {"p @Tox", "p Allx"},  // a plain text search
       {"p @From", "p subj"},  // the value brought @Subject in
-      {"p@ReportFileName", "pr/in/r.txt"},  // backslashes of the name separate folders
+      {"p@ReportFileName", kPosixHost ? "pr/in/r.txt" : "pr\\in\\r.txt"},  // the name's folders
   };
   run.settings.From_Field = "@Subject";
   for (const auto& c : cases) {
@@ -154,11 +168,11 @@ TEST_F(ReportFilesTest, CommandSplitting) {
   } cases[] = {
       {"poster", "poster", {}},
       {"poster ", "poster", {}},
-      {"tools\\poster.exe a  \"b c\" d", "tools/poster.exe", {"a", "b c", "d"}},
-      {"\"C:\\Program Files\\poster.exe\" a b", "C:/Program Files/poster.exe", {"a", "b"}},
+      {"tools\\poster.exe a  \"b c\" d", "tools\\poster.exe", {"a", "b c", "d"}},
+      {"\"C:\\Program Files\\poster.exe\" a b", "C:\\Program Files\\poster.exe", {"a", "b"}},
       {"\"my poster\"", "my poster", {}},
       {"\"unclosed poster", "unclosed poster", {}},
-      {"poster DIR out\\packets", "poster", {"DIR", "out/packets"}},  // a path in DOS form
+      {"poster DIR out\\packets", "poster", {"DIR", "out\\packets"}},  // a path in DOS form
       {"poster a\\\"b", "poster", {"a\"b"}},
   };
   for (const auto& c : cases) {
@@ -167,8 +181,10 @@ TEST_F(ReportFilesTest, CommandSplitting) {
     run.settings.PostProgram_Template = c.command;
     RunPostProgram(run, "r.txt", "A", "S");
     const auto call = OnlyCall();
-    EXPECT_EQ(call.program, c.program);
-    EXPECT_EQ(call.args, c.args);
+    EXPECT_EQ(call.program, OnHost(c.program));
+    Args args;
+    for (const std::string& arg : c.args) args.push_back(OnHost(arg));
+    EXPECT_EQ(call.args, args);
   }
 }
 
@@ -197,11 +213,13 @@ TEST_F(ReportFilesTest, PostingThatCannotStartIsNamedAndKeepsTheReport) {
   EXPECT_EQ(fake.files.Get("r.txt"), "report\r\n");
   const std::string& screen = fake.terminal.text;
   EXPECT_NE(screen.find("Hint"), std::string::npos);
-  EXPECT_NE(screen.find("\"C:/FE/feutil.exe\" could not be started (error 2"), std::string::npos);
+  EXPECT_NE(screen.find("\"" + OnHost("C:\\FE\\feutil.exe") + "\" could not be started (error 2"),
+            std::string::npos);
   EXPECT_NE(screen.find("\"r.txt\" is kept"), std::string::npos);
   const auto lines = DebugLines();
   const auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("TemplateEngine: Posting program \"C:/FE/feutil.exe\" could not be started") == 0;
+    return line.find("TemplateEngine: Posting program \"" + OnHost("C:\\FE\\feutil.exe") +
+                     "\" could not be started") == 0;
   });
   EXPECT_NE(named, lines.end());
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ..."),
@@ -216,7 +234,7 @@ TEST_F(ReportFilesTest, PostingThatFailsIsNamedWithItsStatus) {
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
               "@EraseFile()\r\n");
   EXPECT_TRUE(fake.files.Has("r.txt"));
-  EXPECT_NE(fake.terminal.text.find("\"C:/FE/feutil.exe\" ended with status 3"),
+  EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") + "\" ended with status 3"),
             std::string::npos);
 }
 
@@ -234,6 +252,7 @@ TEST_F(ReportFilesTest, NewReportAfterAFailedPostingCanBeErased) {
 }
 
 TEST_F(ReportFilesTest, ExecuteProgramCases) {
+  if (!kPosixHost) GTEST_SKIP() << "the cases of a POSIX shell as the interpreter";
   const struct {
     const char* token;
     const char* comspec;  // nullptr: not set
@@ -312,6 +331,7 @@ class StartedProgramTest : public ReportFilesTest {
 };
 
 TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
+  if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   // The default template names feutil.exe in @Path; here that is record_args.
   std::filesystem::copy_file(QUORVIK_BIN_DIR "/record_args", folder_ / "feutil.exe");
   host_run_.settings = run.settings;
@@ -326,6 +346,7 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
 }
 
 TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
+  if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   host_run_.settings = run.settings;
   host_run_.settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
   PostStatistics(host_run_, "s", "");

@@ -1,10 +1,2 @@
-# The reports reached their echo area: crashwrite wrote packets holding the
-# area, the sender, the subject and the report's text.
-set -eu
-ls outbound/packets/*.pkt >/dev/null
-for want in 'AREA:STAT.EXAMPLE' 'Statistics Center' 'Daily statistics' 'Quorvik Example Station'; do
-  if ! grep -aqF "$want" outbound/packets/*.pkt; then
-    echo "no packet holds: $want"
-    exit 1
-  fi
-done
+# The same packets as a single run of the example station.
+. "$(dirname "${BASH_SOURCE[0]}")/../example/check.sh"

@@ -1,0 +1,27 @@
+// What the Windows files of the host set share: texts between code page 866
+// and the wide characters of the Windows API, and native paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// Code page 866 bytes as UTF-16; every character of the code page has one.
+std::wstring WidenCp866(std::string_view cp866);
+// UTF-16 as code page 866; characters it lacks become '?'.
+std::string NarrowToCp866(std::wstring_view wide);
+
+// A path as written in settings and templates, in the form of the API: '/'
+// becomes '\'; drive letters and letter case are the file system's own.
+std::wstring HostPathW(const std::string& written);
+// The same path made absolute against the current directory.
+std::wstring AbsolutePathW(const std::wstring& path);
+
+// The command tail that SplitCommandTail splits back into `args`: an
+// argument without blanks, tabs or double quotes as it is, any other quoted
+// by the C runtime's rules.
+std::string JoinCommandTail(const std::vector<std::string>& args);
+
+}  // namespace qv

@@ -1,0 +1,86 @@
+#include "stat/run/main_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake_platform.h"
+
+namespace qv {
+namespace {
+
+const char* kSettings =
+    "Program_Version: \"2.0.1 alpha 7\"\r\n"
+    "Work_Time: CM\r\n"
+    "From_Field: Stats\r\n"
+    "To_Field: All\r\n"
+    "Log_Path: mail.log\r\n"
+    "Outbound_Path: out\r\n"
+    "ArchiveFile_Size_Limit: 10000\r\n"
+    "Template_FileName: report.tpl\r\n"
+    "LangSet: lang.lng\r\n"
+    "Archive_Name: archive.log\r\n";
+
+const char* kLanguage =
+    "IncomingCall_Text: Incoming call\r\n"
+    "Using_Text: , using \r\n"
+    "Bytes_Text: bytes\r\n"
+    "Time_Text: , time \r\n"
+    "LanguageSet_Caption: Test\r\n";
+
+TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
+  const struct {
+    const char* option;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"--version", 0, "Quorvik 2.0.1 alpha 7\n"},
+      {"--help", 0, "Usage: quorvik [settings-file]\n"},
+      {"--frobnicate", 2, "Unknown option --frobnicate (try --help)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    FakePlatform fake;
+    EXPECT_EQ(Main(fake.platform, {c.option}), c.status);
+    EXPECT_EQ(fake.terminal.text.rfind(c.shown, 0), 0u) << fake.terminal.text;
+    EXPECT_TRUE(fake.files.Files().empty());
+  }
+}
+
+TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
+  FakePlatform fake;
+  fake.files.Put("Quorvik.ini", kSettings);
+  fake.files.Put("lang.lng", kLanguage);
+  EXPECT_EQ(Main(fake.platform, {}), 1);
+  const std::string& shown = fake.terminal.text;
+  EXPECT_NE(shown.find("\nUsing language set : Test\n\n"
+                       "\xFE \xFA Analyzing a log-file . . .         \n"
+                       "Error: Failed to load log-file.\n"),
+            std::string::npos)
+      << shown;
+}
+
+TEST(Main, NormalRunWritesTheReportAndEndsWithZero) {
+  FakePlatform fake;  // 2026-12-23
+  fake.files.Put("Quorvik.ini", kSettings);
+  fake.files.Put("lang.lng", kLanguage);
+  fake.files.Put("mail.log",
+                 "22/12 10:00:00 \xFE Incoming call: CONNECT 33600/ARQ\r\n"
+                 "22/12 10:00:05 2:5020/1, using X/1\r\n"
+                 "22/12 10:01:05 \xFE 2:5020/1, bytes 1000/500, time 0:01:00\r\n"
+                 "22/12 10:02:00 BUSY: 30 sec\r\n");
+  fake.files.Put("report.tpl",
+                 "@FileName(out.txt)@OpenFile()\r\n"
+                 "In @IncomingSessions(), received @TotalBytesReceived()\r\n");
+  EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
+  // The template never closed its report: the line still reaches the file.
+  EXPECT_EQ(fake.files.Get("out.txt"), "In 1, received 1000\r\n");
+  EXPECT_NE(fake.files.Get("archive.log").find("= Sessions archive_v3 : 23/12/2026\r\n"),
+            std::string::npos);
+  EXPECT_NE(fake.terminal.text.find("Processing template . . .          done\n"),
+            std::string::npos)
+      << fake.terminal.text;
+}
+
+}  // namespace
+}  // namespace qv

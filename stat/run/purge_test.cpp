@@ -1,0 +1,121 @@
+#include "stat/run/purge.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/fake_platform.h"
+#include "stat/run/run.h"
+
+namespace qv {
+namespace {
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class PurgeTest : public ::testing::Test {
+ protected:
+  FakePlatform fake;
+  qv::Run run{fake.platform};
+
+  std::string Cut(const std::string& name, int32_t limit, PurgeKind kind = PurgeKind::kLog) {
+    fake.terminal.text.clear();
+    PurgeAFile(run, name, limit, kind);
+    return fake.terminal.text;
+  }
+};
+
+TEST_F(PurgeTest, KeepsTheNewestLinesBelowTheLimit) {
+  // Lines of 8 bytes each, counting CR LF: 40 bytes in all.
+  fake.files.Put("logs\\mail.log", Lines({"line-1", "line-2", "line-3", "line-4", "line-5"}));
+  const struct {
+    int32_t limit;
+    std::string kept;
+    const char* result;
+  } cases[] = {
+      {41, Lines({"line-1", "line-2", "line-3", "line-4", "line-5"}), " no need"},
+      {40, Lines({"line-2", "line-3", "line-4", "line-5"}), " done"},  // equal to the limit: cut
+      {17, Lines({"line-4", "line-5"}), " done"},
+      {16, Lines({"line-5"}), " done"},
+      {1, "", " done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    fake.files.Put("logs/mail.log", Lines({"line-1", "line-2", "line-3", "line-4", "line-5"}));
+    EXPECT_EQ(Cut("logs\\mail.log", c.limit),
+              std::string("Cutting log-file \"logs\\mail.log\" . . .") + c.result + "\n");
+    EXPECT_EQ(fake.files.Get("logs/mail.log"), c.kept);
+    EXPECT_FALSE(fake.files.Has("logs/$$$$$$$.$$$"));
+  }
+}
+
+TEST_F(PurgeTest, MissingFileFails) {
+  EXPECT_EQ(Cut("none.log", 100), "Cutting log-file \"none.log\" . . . failed\n");
+  EXPECT_FALSE(fake.files.Has("none.log"));
+}
+
+TEST_F(PurgeTest, LimitOfZeroOrLessCutsNothing) {
+  const std::string log = Lines({"a", "b", "c"});
+  for (int32_t limit : {0, -5}) {
+    fake.files.Put("t.log", log);
+    const std::string shown = Cut("t.log", limit);
+    EXPECT_EQ(shown.rfind("Cutting log-file \"t.log\" . . . skipped\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find("0 or less"), std::string::npos) << shown;
+    EXPECT_EQ(fake.files.Get("t.log"), log);
+  }
+}
+
+TEST_F(PurgeTest, LongLinesAreKeptWhole) {
+  const std::string long_line(600, 'x');
+  // 5 + 602 + 5 bytes: the long line counts whole, and is copied whole.
+  fake.files.Put("t.log", Lines({"old", long_line, "new"}));
+  Cut("t.log", 610);
+  EXPECT_EQ(fake.files.Get("t.log"), Lines({long_line, "new"}));
+  fake.files.Put("t.log", Lines({"old", long_line, "new"}));
+  Cut("t.log", 10);
+  EXPECT_EQ(fake.files.Get("t.log"), Lines({"new"}));
+}
+
+TEST_F(PurgeTest, ArchiveKeepsItsNewestDayBlock) {
+  std::string old_day = Lines({"= Sessions archive_v3 : 1/3/2026", "= Analyze archive : 1/3/2026"});
+  std::string new_day = Lines({"= Sessions archive_v3 : 2/3/2026", "2:5020/1.0", "28800", "10",
+                               "20", "10:00:00", "0:01:00", "TRUE", "FALSE",
+                               "= Analyze archive : 2/3/2026", "1", "0.00", "0.00", "0.00", "0",
+                               "0", "0"});
+  // The newest block alone is bigger than the limit: a log cut would leave a
+  // tail without any block header.
+  fake.files.Put("archive.log", old_day + new_day);
+  Cut("archive.log", 50, PurgeKind::kArchive);
+  EXPECT_EQ(fake.files.Get("archive.log"), new_day);
+
+  fake.files.Put("archive.log", old_day + new_day);
+  Cut("archive.log", 50, PurgeKind::kLog);
+  EXPECT_EQ(fake.files.Get("archive.log").find("Sessions archive"), std::string::npos);
+}
+
+TEST_F(PurgeTest, StaleTemporaryFileIsReplaced) {
+  fake.files.Put("$$$$$$$.$$$", "left over from a killed run\r\n");
+  fake.files.Put("t.log", Lines({"a", "b"}));
+  Cut("t.log", 4);
+  EXPECT_EQ(fake.files.Get("t.log"), Lines({"b"}));
+  EXPECT_FALSE(fake.files.Has("$$$$$$$.$$$"));
+}
+
+TEST_F(PurgeTest, FailedReplaceLeavesTheFileWhole) {
+  const std::string log = Lines({"a", "b", "c"});
+  for (const char* operation : {"write", "sync", "close", "rename"}) {
+    SCOPED_TRACE(operation);
+    fake.files.Put("t.log", log);
+    fake.files.FailOn(operation, 1, ENOSPC);
+    EXPECT_THROW(PurgeAFile(run, "t.log", 4), IoFailure);
+    EXPECT_EQ(fake.files.Get("t.log"), log);
+    EXPECT_FALSE(fake.files.Has("$$$$$$$.$$$"));
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine:
+#   tests/run_windows.sh BUILD_DIR
+# runs the unit tests (quorvik_tests.exe), then quorvik.exe on the stations
+# of tests/stations set up the Windows way (tests/stations-windows), compared
+# with the same expected files as the native build. Wine gets a scratch prefix of its own,
+# removed at the end, and a server kept up for the whole run so that each
+# start of a program costs little.
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+wine=$(command -v wine64 || true)
+[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+[ -z "$wine" ] && wine=$(command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "run_windows: Wine is not installed (Debian package wine64)" >&2
+  exit 1
+fi
+server=$(command -v wineserver || true)
+[ -z "$server" ] && [ -x /usr/lib/wine/wineserver64 ] && server=/usr/lib/wine/wineserver64
+[ -z "$server" ] && [ -x /usr/lib/wine/wineserver ] && server=/usr/lib/wine/wineserver
+
+if [ ! -f "$bin/quorvik_tests.exe" ]; then
+  echo "run_windows: no quorvik_tests.exe in $bin (is the package googletest installed?)" >&2
+  exit 1
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-wine.XXXXXX")
+export WINEPREFIX="$scratch/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
+cleanup() {
+  if [ -n "$server" ]; then "$server" -k 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The first start creates the prefix; its messages are not the tests'.
+"$wine" wineboot --init > "$scratch/wineboot.log" 2>&1 || {
+  cat "$scratch/wineboot.log" >&2
+  exit 1
+}
+if [ -n "$server" ]; then "$server" -p 2>/dev/null || true; fi
+
+failed=0
+echo "== unit tests under Wine"
+(cd "$bin" && "$wine" quorvik_tests.exe --gtest_brief=1) || failed=1
+
+export QUORVIK_LAUNCHER="$wine"
+for case_dir in "$repo"/tests/stations-windows/*; do
+  [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
+  echo "== station $(basename "$case_dir") under Wine"
+  bash "$repo/tests/run_station.sh" "$bin" "$case_dir" || failed=1
+done
+
+# Every other station of tests/stations, set up the Windows way, against its
+# own expected files. The console is not compared (the posting program is
+# another), nor is what a case's own check looks for in the POSIX poster's
+# packets.
+for case_dir in "$repo"/tests/stations/*; do
+  [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
+  name=$(basename "$case_dir")
+  [ -d "$repo/tests/stations-windows/$name" ] && continue
+  [ "$name" = example ] && [ -d "$repo/tests/stations-windows/paths" ] && continue
+  variant="$scratch/cases/$name"
+  mkdir -p "$variant"
+  for part in source station overlay runs mask expected; do
+    if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
+  done
+  grep -v '^console\.txt$' "$case_dir/outputs" > "$variant/outputs"
+  printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
+  echo "== station $name under Wine, Windows paths"
+  bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
+done
+
+if [ $failed = 0 ]; then echo "run_windows: every test passed"; fi
+exit $failed
