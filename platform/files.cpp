@@ -270,14 +270,15 @@ unsigned PartsFor(size_t bytes) {
 // [begin, end) ends with a line end.
 const char* NextLineStart(const char* at, const char* end) {
   if (at >= end) return end;
-  const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+  const char* newline =
+      static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
   return newline ? newline + 1 : end;
 }
 
 }  // namespace
 
 struct TextReader::Finder {
-  std::string_view needle;   // looked for first, when not empty
+  std::string_view needle;  // looked for first, when not empty
   bool by_needle = false;
   const LineTest* test = nullptr;  // the test of the line; may be absent with a needle
   size_t limit = 0;
@@ -292,8 +293,8 @@ struct TextReader::Finder {
   const char* FirstIn(const char* begin, const char* end) const {
     if (!by_needle) {
       for (const char* start = begin; start < end;) {
-        const char* newline = static_cast<const char*>(
-            std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        const char* newline =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
         size_t length = static_cast<size_t>(newline - start);
         if (length > 0 && newline[-1] == '\r') --length;
         if ((*test)(std::string_view(start, std::min(length, limit)))) return start;
@@ -307,8 +308,8 @@ struct TextReader::Finder {
       if (hit == nullptr) return nullptr;
       const char* start = hit;
       while (start > from && start[-1] != '\n') --start;
-      const char* newline = static_cast<const char*>(
-          std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
+      const char* newline =
+          static_cast<const char*>(std::memchr(hit, '\n', static_cast<size_t>(end - hit)));
       size_t length = static_cast<size_t>(newline - start);
       if (length > 0 && newline[-1] == '\r') --length;
       const size_t kept = std::min(length, limit);

@@ -166,8 +166,8 @@ bool AppendDayBlock(Run& run) {
     // is what is looked for in the whole file at once.
     const std::string wanted = std::string(kDateLead) + totals.DateText;
     const std::string& date = totals.DateText;
-    if (archive->SkipToLineWith(wanted,
-                                [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
+    if (archive->SkipToLineWith(
+            wanted, [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
       return false;  // the first run of the day wins
     }
   }
