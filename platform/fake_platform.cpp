@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace qv {
 
@@ -83,6 +84,12 @@ class FakeInputFile : public InputFile {
     if (!fs_.Mappable() || content_.empty()) return std::nullopt;
     if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
     return std::string_view(content_);
+  }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
+    if (offset < 0 || static_cast<size_t>(offset) >= content_.size()) return 0;
+    return content_.copy(data, n, static_cast<size_t>(offset));
   }
   std::optional<FileStamp> Stamp() override {
     FileStamp stamp;
@@ -172,6 +179,8 @@ void FakeFileSystem::FailOn(const std::string& operation, int nth, int error) {
 }
 
 int FakeFileSystem::Fault(const std::string& operation) {
+  // The searches read from several threads at once.
+  const std::lock_guard<std::mutex> lock(faults_mutex_);
   auto it = faults_.find(operation);
   if (it == faults_.end() || it->second.countdown <= 0) return 0;
   if (--it->second.countdown > 0) return 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ class FakeFileSystem : public FileSystem {
     int error = 0;
   };
   std::map<std::string, FaultPlan> faults_;
+  std::mutex faults_mutex_;
 };
 
 class FixedClock : public Clock {

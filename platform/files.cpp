@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <system_error>
 
@@ -93,6 +94,7 @@ void TextReader::TryMap() {
   const std::optional<std::string_view> map = file_->Map();
   if (!map || map->empty()) return;
   map_ = *map;
+  positional_ = file_->CanReadAt();
   const size_t last = map_.rfind('\n');
   map_complete_ = last == std::string_view::npos ? 0 : last + 1;
 }
@@ -253,7 +255,11 @@ const char* FindBytes(const char* begin, const char* end, std::string_view needl
 // has found: the earliest line wins, as in a search from the start.
 constexpr size_t kMinPart = size_t{8} << 20;
 constexpr size_t kSlice = size_t{4} << 20;
-constexpr unsigned kMaxParts = 8;
+constexpr unsigned kMaxParts = 12;
+// A search made again from match to match gathers the matches of this much
+// at once, at most this many on each processor.
+constexpr size_t kWalkChunk = size_t{64} << 20;
+constexpr size_t kWalkCap = 8192;
 
 unsigned PartsFor(size_t bytes) {
 #if defined(QV_SEARCH_THREADS)
@@ -324,41 +330,85 @@ struct TextReader::Finder {
     return nullptr;
   }
 
-  const char* FirstInParts(const char* begin, const char* end) const {
-    // What is found near the start (the next block of an archive) is found
-    // on this processor alone; the others join in for what lies further.
-    if (static_cast<size_t>(end - begin) > kSlice) {
-      const char* head_end = NextLineStart(begin + kSlice, end);
-      if (const char* hit = FirstIn(begin, head_end)) return hit;
-      begin = head_end;
+  // Calls take(start) with the start of each matching line of [from, to)
+  // (whole lines of the map at `base`) in turn, while take returns true and
+  // stop() does not. Where `file` is given, the bytes are read from it at
+  // their positions in blocks rather than through the map, which leaves the
+  // host no pages to map and take down again. False when stopped.
+  template <class Take, class Stop>
+  bool Each(const char* from, const char* to, InputFile* file, const char* base, Take&& take,
+            Stop&& stop) const {
+    // The matches of [begin, end) in memory that holds the map's bytes from
+    // `at` on.
+    const auto matches = [&](const char* begin, const char* end, const char* at) {
+      for (const char* start = begin; start < end;) {
+        const char* hit = FirstIn(start, end);
+        if (hit == nullptr) return true;
+        if (!take(at + (hit - begin))) return false;
+        start = NextLineStart(hit, end);
+      }
+      return true;
+    };
+    if (file == nullptr) {
+      while (from < to) {
+        if (stop()) return false;
+        const char* slice_end = from + std::min(kSlice, static_cast<size_t>(to - from));
+        if (slice_end < to) slice_end = NextLineStart(slice_end, to);
+        if (!matches(from, slice_end, from)) return false;
+        from = slice_end;
+      }
+      return true;
     }
-    const size_t bytes = static_cast<size_t>(end - begin);
-    const unsigned parts = PartsFor(bytes);
-    if (parts <= 1) return FirstIn(begin, end);
-#if defined(QV_SEARCH_THREADS)
-    std::vector<const char*> bounds(parts + 1, end);
-    bounds[0] = begin;
-    for (unsigned i = 1; i < parts; ++i) {
-      bounds[i] = NextLineStart(std::max(begin + bytes / parts * i, bounds[i - 1]), end);
+    std::vector<char> block(kBlock);
+    const int64_t end = to - base;
+    int64_t start = from - base;  // the offset of block[0], a line start
+    int64_t next = start;         // where the next read goes on
+    size_t filled = 0;
+    while (start < end) {
+      if (stop()) return false;
+      const size_t room = block.size() - filled;
+      if (room == 0) {
+        // A line longer than the block: that one through the map.
+        const char* line = base + start;
+        const char* line_end = NextLineStart(line, to);
+        if (!matches(line, line_end, line)) return false;
+        start = next = line_end - base;
+        filled = 0;
+        continue;
+      }
+      const size_t want = static_cast<size_t>(std::min<int64_t>(room, end - next));
+      const size_t got = file->ReadAt(next, block.data() + filled, want);
+      // A file that reads shorter than it was mapped: the map tells the rest.
+      if (got == 0) return Each(base + start, to, nullptr, base, take, stop);
+      filled += got;
+      next += static_cast<int64_t>(got);
+      size_t complete = filled;
+      if (next < end) {
+        const size_t last = std::string_view(block.data(), filled).rfind('\n');
+        complete = last == std::string_view::npos ? 0 : last + 1;
+      }
+      if (complete == 0) continue;
+      if (!matches(block.data(), block.data() + complete, base + start)) return false;
+      std::memmove(block.data(), block.data() + complete, filled - complete);
+      filled -= complete;
+      start += static_cast<int64_t>(complete);
     }
-    std::vector<const char*> found(parts, nullptr);
-    std::atomic<unsigned> first_found{parts};
-    const auto work = [&](unsigned part) {
-      const char* part_end = bounds[part + 1];
-      for (const char* from = bounds[part]; from < part_end;) {
-        if (first_found.load(std::memory_order_relaxed) < part) return;
-        const char* to = from + std::min(kSlice, static_cast<size_t>(part_end - from));
-        if (to < part_end) to = NextLineStart(to, part_end);
-        if (const char* hit = FirstIn(from, to)) {
-          found[part] = hit;
-          unsigned seen = first_found.load();
-          while (part < seen && !first_found.compare_exchange_weak(seen, part)) {
-          }
-          return;
-        }
-        from = to;
+    return true;
+  }
+
+  // Runs work(part) for parts 0 to parts - 1, on threads of their own where
+  // there are any to start, and gives what each threw.
+  template <class Work>
+  static std::vector<std::exception_ptr> InParts(unsigned parts, Work&& work) {
+    std::vector<std::exception_ptr> failed(parts);
+    const auto guarded = [&](unsigned part) {
+      try {
+        work(part);
+      } catch (...) {
+        failed[part] = std::current_exception();
       }
     };
+#if defined(QV_SEARCH_THREADS)
     std::vector<std::thread> threads;
     std::vector<unsigned> here;  // parts no thread could be started for
     struct Joiner {
@@ -370,22 +420,130 @@ struct TextReader::Finder {
     threads.reserve(parts - 1);
     for (unsigned part = 1; part < parts; ++part) {
       try {
-        threads.emplace_back(work, part);
+        threads.emplace_back(guarded, part);
       } catch (const std::system_error&) {
         here.push_back(part);
       }
     }
-    work(0);
-    for (const unsigned part : here) work(part);
+    guarded(0);
+    for (const unsigned part : here) guarded(part);
     for (std::thread& t : threads) t.join();
     threads.clear();
-    for (const char* hit : found) {
-      if (hit) return hit;
+#else
+    for (unsigned part = 0; part < parts; ++part) guarded(part);
+#endif
+    return failed;
+  }
+
+  // Lowers `first` to `part`.
+  static void Earliest(std::atomic<unsigned>& first, unsigned part) {
+    unsigned seen = first.load();
+    while (part < seen && !first.compare_exchange_weak(seen, part)) {
+    }
+  }
+
+  // Line starts that split [begin, end) into `parts` about equal parts.
+  static std::vector<const char*> Bounds(const char* begin, const char* end, unsigned parts) {
+    std::vector<const char*> bounds(parts + 1, end);
+    bounds[0] = begin;
+    const size_t bytes = static_cast<size_t>(end - begin);
+    for (unsigned i = 1; i < parts; ++i) {
+      bounds[i] = NextLineStart(std::max(begin + bytes / parts * i, bounds[i - 1]), end);
+    }
+    return bounds;
+  }
+
+  // As FirstIn; a big range is split over the processors.
+  const char* FirstInParts(const char* begin, const char* end, InputFile* file,
+                           const char* base) const {
+    // What is found near the start (the next block of an archive) is found
+    // on this processor alone; the others join in for what lies further.
+    if (static_cast<size_t>(end - begin) > kSlice) {
+      const char* head_end = NextLineStart(begin + kSlice, end);
+      if (const char* hit = FirstIn(begin, head_end)) return hit;
+      begin = head_end;
+    }
+    const unsigned parts = PartsFor(static_cast<size_t>(end - begin));
+    if (parts <= 1) return FirstIn(begin, end);
+    const std::vector<const char*> bounds = Bounds(begin, end, parts);
+    // The earliest part that found a line (or failed to read) decides: the
+    // parts behind it give up.
+    std::vector<const char*> found(parts, nullptr);
+    std::atomic<unsigned> first_done{parts};
+    const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
+      struct Done {  // also when the part failed
+        std::atomic<unsigned>& first;
+        unsigned part;
+        bool now = true;
+        ~Done() {
+          if (now) Earliest(first, part);
+        }
+      } done{first_done, part};
+      done.now = !Each(
+          bounds[part], bounds[part + 1], file, base,
+          [&](const char* hit) {
+            found[part] = hit;
+            return false;
+          },
+          [&] { return first_done.load(std::memory_order_relaxed) < part; });
+      done.now = done.now && found[part] != nullptr;
+    });
+    for (unsigned part = 0; part < parts; ++part) {
+      if (failed[part]) std::rethrow_exception(failed[part]);
+      if (found[part]) return found[part];
     }
     return nullptr;
-#else
-    return FirstIn(begin, end);
-#endif
+  }
+
+  // The offsets from the map at `base` of the matching lines of [begin,
+  // end), in order, at most about `cap` of them from each part when
+  // `parts` > 1; returns how far they were looked for.
+  const char* AllIn(const char* begin, const char* end, const char* base, unsigned parts,
+                    size_t cap, std::vector<int64_t>& starts) const {
+    starts.clear();
+    if (parts <= 1) {
+      const char* covered = end;
+      Each(
+          begin, end, nullptr, base,
+          [&](const char* hit) {
+            starts.push_back(hit - base);
+            if (starts.size() < cap) return true;
+            covered = NextLineStart(hit, end);
+            return false;
+          },
+          [] { return false; });
+      return covered;
+    }
+    const std::vector<const char*> bounds = Bounds(begin, end, parts);
+    std::vector<std::vector<const char*>> found(parts);
+    std::vector<const char*> covered(bounds.begin() + 1, bounds.end());
+    // The earliest part that filled up (or failed to read) ends what is
+    // taken: the parts behind it give up.
+    std::atomic<unsigned> first_full{parts};
+    const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
+      const char* part_end = bounds[part + 1];
+      try {
+        Each(
+            bounds[part], part_end, nullptr, base,
+            [&](const char* hit) {
+              found[part].push_back(hit);
+              if (found[part].size() < cap) return true;
+              covered[part] = NextLineStart(hit, part_end);
+              Earliest(first_full, part);
+              return false;
+            },
+            [&] { return first_full.load(std::memory_order_relaxed) < part; });
+      } catch (...) {
+        Earliest(first_full, part);
+        throw;
+      }
+    });
+    const unsigned last = std::min(first_full.load(), parts - 1);
+    for (unsigned part = 0; part <= last; ++part) {
+      if (failed[part]) std::rethrow_exception(failed[part]);
+      for (const char* hit : found[part]) starts.push_back(hit - base);
+    }
+    return covered[last];
   }
 };
 
@@ -399,12 +557,49 @@ size_t TextReader::CompleteEnd() {
   return std::max(complete_, pos_);
 }
 
+void TextReader::Gather(const Finder& finder, size_t complete) {
+  const char* begin = data_ + pos_;
+  const char* end = data_ + complete;
+  if (static_cast<size_t>(end - begin) > kWalkChunk) end = NextLineStart(begin + kWalkChunk, end);
+  const unsigned parts = walk_.serial ? 1 : PartsFor(static_cast<size_t>(end - begin));
+  const char* covered = finder.AllIn(begin, end, map_.data(), parts, kWalkCap, walk_.starts);
+  walk_.from = offset_;
+  walk_.to = covered - map_.data();
+  // Matches so close together are found as fast on one processor.
+  walk_.serial = covered < end;
+}
+
 bool TextReader::Skip(const Finder& finder) {
   while (!AtEnd()) {
     const size_t complete = CompleteEnd();
+    if (complete > pos_ && in_map_ && finder.by_needle && finder.test == nullptr &&
+        !finder.needle.empty()) {
+      if (walk_.needle != finder.needle) {
+        // The first search for a needle is a plain one; the next gathers.
+        walk_.needle.assign(finder.needle);
+        walk_.starts.clear();
+        walk_.from = walk_.to = 0;
+        walk_.serial = false;
+      } else {
+        // What was gathered holds for a line that starts where a gathered
+        // one could (the reader may have been moved inside a line).
+        const bool covered = offset_ >= walk_.from && offset_ < walk_.to &&
+                             (offset_ == walk_.from || map_[pos_ - 1] == '\n');
+        if (!covered) Gather(finder, complete);
+        const auto next = std::lower_bound(walk_.starts.begin(), walk_.starts.end(), offset_);
+        if (next != walk_.starts.end()) {
+          Advance(static_cast<size_t>(*next - offset_));
+          return true;
+        }
+        Advance(static_cast<size_t>(walk_.to - offset_));
+        continue;
+      }
+    }
     if (complete > pos_) {
       const char* begin = data_ + pos_;
-      if (const char* hit = finder.FirstInParts(begin, data_ + complete)) {
+      // A map may be searched by reading the file at positions.
+      InputFile* file = in_map_ && positional_ ? file_.get() : nullptr;
+      if (const char* hit = finder.FirstInParts(begin, data_ + complete, file, map_.data())) {
         Advance(static_cast<size_t>(hit - begin));
         return true;
       }
@@ -437,6 +632,38 @@ bool TextReader::SkipToLineWith(std::string_view needle, const LineTest& also) {
   finder.test = also ? &also : nullptr;
   finder.limit = limit_;
   return Skip(finder);
+}
+
+std::optional<std::vector<int64_t>> TextReader::EndsOfLastLinesWith(std::string_view needle,
+                                                                    size_t count) {
+  TryMap();
+  if (map_.empty() || file_->Size() != static_cast<int64_t>(map_.size())) return std::nullopt;
+  std::vector<int64_t> ends;
+  const auto check = [&](size_t start, size_t length, size_t end) {
+    const std::string_view kept = map_.substr(start, std::min(length, limit_));
+    if (!needle.empty() && kept.find(needle) != std::string_view::npos) ends.push_back(end);
+    return ends.size() < count;
+  };
+  // The last line when it has no line end: a lone ^Z is the end of the
+  // file, and a last ^Z is not read.
+  size_t stop = map_complete_;
+  const size_t tail = map_.size() - stop;
+  bool more = count > 0;
+  if (more && tail > 0 && !(tail == 1 && map_.back() == kEndOfFile)) {
+    more = check(stop, map_.back() == kEndOfFile ? tail - 1 : tail, map_.size());
+  }
+  // The ended lines, from the last back.
+  while (more && stop > 0) {
+    const size_t newline = stop - 1;
+    size_t start = newline;
+    while (start > 0 && map_[start - 1] != '\n') --start;
+    size_t length = newline - start;
+    if (length > 0 && map_[newline - 1] == '\r') --length;
+    more = check(start, length, stop);
+    stop = start;
+  }
+  std::reverse(ends.begin(), ends.end());
+  return ends;
 }
 
 // ---------------------------------------------------------------------------

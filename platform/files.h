@@ -55,6 +55,12 @@ class InputFile {
   virtual std::optional<std::string_view> Map() { return std::nullopt; }
   // nullopt where the host cannot tell.
   virtual std::optional<FileStamp> Stamp() { return std::nullopt; }
+  // Whether the host can read the file at positions (ReadAt).
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to n bytes at `offset` without moving the position of Read;
+  // several threads may read so at once. 0 at the end, and where the host
+  // cannot. Throws IoFailure as Read does.
+  virtual size_t ReadAt(int64_t /*offset*/, char* /*data*/, size_t /*n*/) { return 0; }
 };
 
 class OutputFile {
@@ -140,10 +146,25 @@ class TextReader {
   // one is given. The needle is looked for in all the bytes at hand at once
   // rather than line by line. An empty needle is held by no line.
   bool SkipToLineWith(std::string_view needle, const LineTest& also = nullptr);
+  // The offsets behind the last `count` lines of the file that hold
+  // `needle`, the earliest first (fewer when fewer lines hold it), looked
+  // for from the end back; nullopt where the reader cannot look so (a file
+  // that is not mapped, or that has grown since). The position is kept.
+  std::optional<std::vector<int64_t>> EndsOfLastLinesWith(std::string_view needle, size_t count);
 
  private:
   struct Finder;
+  // The matching lines of a stretch of the map, gathered at once for a
+  // search that is made again and again from one match to the next.
+  struct Walk {
+    std::string needle;
+    std::vector<int64_t> starts;  // of the matching lines of [from, to)
+    int64_t from = 0;
+    int64_t to = 0;
+    bool serial = false;  // the last gathering filled up: on one processor
+  };
   bool Fill();
+  void Gather(const Finder& finder, size_t complete);
   void TryMap();
   void EnterMap(size_t at);
   void Advance(size_t n);
@@ -157,6 +178,7 @@ class TextReader {
   std::string_view map_;      // the mapped file, when there is one
   size_t map_complete_ = 0;   // behind the last line end of the map
   bool map_tried_ = false;
+  bool positional_ = false;   // the file can be read at positions (ReadAt)
   bool in_map_ = false;       // the window is the map (else the buffer)
   const char* data_ = nullptr;  // the window: [data_ + pos_, data_ + end_)
   size_t pos_ = 0;
@@ -165,6 +187,7 @@ class TextReader {
   bool complete_known_ = false;
   int64_t offset_ = 0;
   bool eof_ = false;
+  Walk walk_;
 };
 
 // Writes text lines ended by CR LF.

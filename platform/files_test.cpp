@@ -279,6 +279,55 @@ TEST(TextReader, SearchesStopWhereALineByLineReadFindsTheLine) {
   }
 }
 
+TEST(TextReader, TheLastLinesWithANeedleAreThoseALineByLineReadFindsLast) {
+  const std::string far(250, 'x');
+  const std::string contents[] = {
+      "",
+      "mark\r\n",
+      "a\r\nmark 1\r\nb\nmark 2\r\nmark 3\nc\r\nmark 4\r\n",
+      "mark 1\r\n" + far + "mark\r\nmark 2\r\n" + far + "\r\n",
+      "mark 1\r\nmark 2",
+      "mark 1\r\nmark 2\x1A",
+      "mark 1\r\n\x1A",
+      "mark 1\r\nmark\r",
+      "\x1A",
+      "mark\r\n\r\n\r\n",
+  };
+  for (const std::string& content : contents) {
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{7}}) {
+      SCOPED_TRACE(::testing::Message() << "\"" << content << "\", " << count);
+      std::vector<int64_t> expected;
+      {
+        TextReader reader(std::make_unique<TrickleFile>(content, 1 << 20));
+        std::string line;
+        while (reader.ReadLine(line)) {
+          if (line.find("mark") != std::string::npos) expected.push_back(reader.Offset());
+        }
+      }
+      if (expected.size() > count) expected.erase(expected.begin(), expected.end() - count);
+      FakeFileSystem fs;
+      fs.Put("a.log", content);
+      TextReader reader(fs.OpenRead("a.log"));
+      const auto found = reader.EndsOfLastLinesWith("mark", count);
+      if (content.empty()) {
+        EXPECT_EQ(found, std::nullopt);  // an empty file is not mapped
+        continue;
+      }
+      ASSERT_TRUE(found.has_value());
+      EXPECT_EQ(*found, expected);
+      EXPECT_EQ(reader.Offset(), 0);
+    }
+  }
+  // Where the reader cannot look from the end back.
+  FakeFileSystem fs;
+  fs.Put("a.log", "mark\r\n");
+  fs.SetMappable(false);
+  EXPECT_EQ(TextReader(fs.OpenRead("a.log")).EndsOfLastLinesWith("mark", 1), std::nullopt);
+  EXPECT_EQ(TextReader(std::make_unique<GrowingFile>("mark\r\nmark\r\n", 6))
+                .EndsOfLastLinesWith("mark", 1),
+            std::nullopt);
+}
+
 TEST(TextReader, ViewsReadWhatCopiesRead) {
   std::string content;
   for (int i = 0; i < 2000; ++i) {
@@ -345,6 +394,11 @@ TEST(TextReader, ABigSearchFindsTheEarliestLine) {
     EXPECT_FALSE(reader.SkipToLineWith("nowhere"));
     EXPECT_TRUE(reader.AtEnd());
   }
+  // A read that fails on the way is the search's failure.
+  fs.SetMappable(true);
+  TextReader reader(fs.OpenRead("big.log"));
+  fs.FailOn("read", 3, EIO);
+  EXPECT_THROW(reader.SkipToLineWith("nowhere"), IoFailure);
 }
 
 TEST(TextReader, ReadsOnBehindTheMap) {

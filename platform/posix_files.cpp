@@ -116,6 +116,14 @@ class PosixInputFile : public InputFile {
     stamp.file = static_cast<uint64_t>(st.st_ino);
     return stamp;
   }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    while (true) {
+      const ssize_t got = pread(fd_, data, n, static_cast<off_t>(offset));
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) ThrowIoFailure(errno, "read", path_);
+    }
+  }
   int fd() const { return fd_; }
 
  private:

@@ -1,9 +1,12 @@
 // LoadWeeklyTotals: the traffic of the last seven day blocks of the archive.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/files.h"
@@ -48,23 +51,30 @@ void LoadWeeklyTotals(Run& run) {
   // A first run on a day without sessions finds no archive: all stays 0.
   std::unique_ptr<TextReader> archive = OpenArchive(run);
   if (!archive) return;
-  // The headers are counted in one pass that keeps where the last seven of
-  // them end; the window starts behind the first of those.
-  int64_t headers = 0;
-  std::array<int64_t, kWindow> behind{};
-  std::string_view line;
-  while (archive->SkipToLineWith(kSessionsMarker)) {
-    archive->ReadLineView(line);
-    behind[static_cast<size_t>(headers % kWindow)] = archive->Offset();
-    ++headers;
+  // The window starts just behind the header of its first block: the
+  // seventh header from the end, or the first when there are fewer. They
+  // are looked for from the end back where the archive allows, else
+  // counted in one pass that keeps where the last seven end.
+  std::vector<int64_t> behind;
+  if (auto last = archive->EndsOfLastLinesWith(kSessionsMarker, kWindow)) {
+    behind = std::move(*last);
+  } else {
+    int64_t headers = 0;
+    std::array<int64_t, kWindow> ring{};
+    std::string_view header;
+    while (archive->SkipToLineWith(kSessionsMarker)) {
+      archive->ReadLineView(header);
+      ring[static_cast<size_t>(headers % kWindow)] = archive->Offset();
+      ++headers;
+    }
+    for (int64_t n = std::max<int64_t>(0, headers - kWindow); n < headers; ++n) {
+      behind.push_back(ring[static_cast<size_t>(n % kWindow)]);
+    }
   }
-  const int64_t end = archive->Offset();
+  if (behind.empty()) return;  // no block: nothing to count
+  archive->Seek(behind.front());
 
-  // Just behind the header of the window's first block: the header numbered
-  // `skip`, counted from 1; with no header at all, the end.
-  const int64_t skip = headers > kWindow ? headers - (kWindow - 1) : 1;
-  archive->Seek(headers == 0 ? end : behind[static_cast<size_t>((skip - 1) % kWindow)]);
-
+  std::string_view line;
   int32_t day = 1;
   while (archive->ReadLineView(line)) {
     if (Contains(line, kAnalyzeMarker)) {
