@@ -134,8 +134,8 @@ class PosixInputFile : public InputFile {
   size_t map_size_ = 0;
 };
 
-constexpr size_t kCopyChunk = size_t{8} << 20;
-constexpr off_t kSendOn = off_t{8} << 20;
+constexpr size_t kCopyChunk = size_t{2} << 20;
+constexpr off_t kSendOn = off_t{2} << 20;
 
 class PosixOutputFile : public OutputFile {
  public:
