@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace qv {
 
@@ -41,7 +42,10 @@ class FakeOutputFile : public OutputFile {
     if (const int e = fs_.Fault("write")) ThrowIoFailure(e, "write", key_);
     // A file erased while open takes the writes into nowhere, as on the host.
     auto it = fs_.files_.find(key_);
-    if (it != fs_.files_.end()) it->second.append(bytes);
+    if (it != fs_.files_.end()) {
+      it->second.append(bytes);
+      fs_.Touch(key_);
+    }
   }
   void Sync() override {
     if (const int e = fs_.Fault("sync")) ThrowIoFailure(e, "sync", key_);
@@ -63,7 +67,7 @@ namespace {
 class FakeInputFile : public InputFile {
  public:
   FakeInputFile(FakeFileSystem& fs, std::string key, std::string content)
-      : fs_(fs), key_(std::move(key)), content_(std::move(content)) {}
+      : fs_(fs), key_(std::move(key)), content_(std::move(content)), version_(fs.Version(key_)) {}
   size_t Read(char* data, size_t n) override {
     if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
     const size_t count = std::min(n, content_.size() - pos_);
@@ -75,11 +79,30 @@ class FakeInputFile : public InputFile {
   void Seek(int64_t offset) override {
     pos_ = static_cast<size_t>(std::clamp<int64_t>(offset, 0, Size()));
   }
+  // As on the host, an empty file is not mapped.
+  std::optional<std::string_view> Map() override {
+    if (!fs_.Mappable() || content_.empty()) return std::nullopt;
+    if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
+    return std::string_view(content_);
+  }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
+    if (offset < 0 || static_cast<size_t>(offset) >= content_.size()) return 0;
+    return content_.copy(data, n, static_cast<size_t>(offset));
+  }
+  std::optional<FileStamp> Stamp() override {
+    FileStamp stamp;
+    stamp.size = Size();
+    stamp.modified = static_cast<int64_t>(version_);
+    return stamp;
+  }
 
  private:
   FakeFileSystem& fs_;
   std::string key_;
   std::string content_;  // as it was when opened
+  uint64_t version_;
   size_t pos_ = 0;
 };
 
@@ -132,7 +155,14 @@ std::string FakeFileSystem::Key(const std::string& path) const {
 }
 
 void FakeFileSystem::Put(const std::string& path, std::string content) {
-  files_[Key(path)] = std::move(content);
+  const std::string key = Key(path);
+  files_[key] = std::move(content);
+  Touch(key);
+}
+
+uint64_t FakeFileSystem::Version(const std::string& key) const {
+  auto it = versions_.find(key);
+  return it == versions_.end() ? 0 : it->second;
 }
 
 void FakeFileSystem::MakeDirectory(const std::string& path) { directories_.insert(Key(path)); }
@@ -154,6 +184,8 @@ bool FakeFileSystem::FaultPending(const std::string& operation) const {
 }
 
 int FakeFileSystem::Fault(const std::string& operation) {
+  // The searches read from several threads at once.
+  const std::lock_guard<std::mutex> lock(faults_mutex_);
   auto it = faults_.find(operation);
   if (it == faults_.end() || it->second.countdown <= 0) return 0;
   if (--it->second.countdown > 0) return 0;
@@ -190,6 +222,7 @@ bool Within(const std::set<std::string>& roots, const std::string& key) {
 }  // namespace
 
 std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path, int* error) {
+  if (before_open) before_open(path);
   const std::string key = Key(path);
   auto it = files_.find(key);
   if (it == files_.end()) {
@@ -218,6 +251,7 @@ std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, int*
     return nullptr;
   }
   files_[key].clear();
+  Touch(key);
   return std::make_unique<FakeOutputFile>(*this, key);
 }
 
@@ -266,6 +300,7 @@ int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   std::string content = std::move(it->second);
   files_.erase(it);
   files_[target] = std::move(content);
+  Touch(target);
   return 0;
 }
 
@@ -277,6 +312,7 @@ int FakeFileSystem::Truncate(const std::string& path, int64_t size) {
   if (Within(read_only_, key)) return EACCES;
   if (const int e = Fault("truncate")) return e;
   it->second.resize(static_cast<size_t>(size));
+  Touch(key);
   return 0;
 }
 

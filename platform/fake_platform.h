@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ class FakeFileSystem : public FileSystem {
   // Files that may not be created, written, erased or renamed onto (a
   // read-only folder or file): those fail with EACCES.
   void MakeReadOnly(const std::string& path) { read_only_.insert(Key(path)); }
+  // Whether opened files lend their bytes (InputFile::Map) as the host's
+  // regular files do; on by default. A mapping counts as one "read".
+  void SetMappable(bool mappable) { mappable_ = mappable; }
+  bool Mappable() const { return mappable_; }
+  // Called with the path of every OpenRead before the file is opened, so
+  // that a test can change a file between two passes of a run.
+  std::function<void(const std::string& path)> before_open;
 
   std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) override;
   std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) override;
@@ -47,6 +55,9 @@ class FakeFileSystem : public FileSystem {
 
   // Internal: a fault check by the fake's files.
   int Fault(const std::string& operation);
+  // Internal: marks a file as changed, for its stamp.
+  void Touch(const std::string& key) { versions_[key] = ++changes_; }
+  uint64_t Version(const std::string& key) const;
 
  private:
   friend class FakeOutputFile;
@@ -54,11 +65,15 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   std::set<std::string> read_only_;
+  std::map<std::string, uint64_t> versions_;
+  uint64_t changes_ = 0;
+  bool mappable_ = true;
   struct FaultPlan {
     int countdown = -1;
     int error = 0;
   };
   std::map<std::string, FaultPlan> faults_;
+  std::mutex faults_mutex_;
 };
 
 class FixedClock : public Clock {

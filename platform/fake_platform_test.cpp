@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 namespace qv {
 namespace {
@@ -125,6 +126,34 @@ TEST(FakeFileSystem, AppendTruncateAndSeek) {
   EXPECT_EQ(in->Read(buffer, sizeof buffer), 2u);
   EXPECT_EQ(std::string(buffer, 2), "23");
   EXPECT_EQ(in->Read(buffer, sizeof buffer), 0u);
+}
+
+TEST(FakeFileSystem, StampsTellEveryChange) {
+  FakeFileSystem fs;
+  fs.Put("a.log", "12345");
+  const auto stamp = [&] { return fs.OpenRead("a.log")->Stamp(); };
+  auto last = stamp();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(stamp(), last);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"put with the same bytes", [&] { fs.Put("a.log", "12345"); }},
+      {"a write", [&] { fs.OpenAppend("a.log")->Write("6"); }},
+      {"a truncation", [&] { fs.Truncate("a.log", 2); }},
+      {"another file renamed onto it",
+       [&] {
+         fs.Put("b.log", "12");
+         fs.Rename("b.log", "a.log");
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_NE(stamp(), last);
+    last = stamp();
+  }
 }
 
 TEST(FakeProcesses, RecordsCallsAndRunsTheBehaviour) {

@@ -30,6 +30,17 @@ struct IoFailure {
 // numbers differ: errno values on POSIX, system error codes on Windows).
 std::string SystemErrorText(int error);
 
+// The state of a file as the host tells it: two looks at a file that give
+// the same stamp saw the same bytes, so what was found in it the first time
+// holds the second.
+struct FileStamp {
+  int64_t size = 0;
+  int64_t modified = 0;  // the modification time, as finely as the host keeps it
+  uint64_t device = 0;   // which file it is: a file put in its place differs
+  uint64_t file = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -37,6 +48,19 @@ class InputFile {
   virtual size_t Read(char* data, size_t n) = 0;
   virtual int64_t Size() = 0;
   virtual void Seek(int64_t offset) = 0;
+  // The whole file as it is now, in memory the host lends (a mapping, which
+  // costs the program no memory of its own); nullopt where the host cannot
+  // lend it. The bytes hold while the file is open; Read goes on from its
+  // own position. Throws IoFailure as Read does.
+  virtual std::optional<std::string_view> Map() { return std::nullopt; }
+  // nullopt where the host cannot tell.
+  virtual std::optional<FileStamp> Stamp() { return std::nullopt; }
+  // Whether the host can read the file at positions (ReadAt).
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to n bytes at `offset` without moving the position of Read;
+  // several threads may read so at once. 0 at the end, and where the host
+  // cannot. Throws IoFailure as Read does.
+  virtual size_t ReadAt(int64_t /*offset*/, char* /*data*/, size_t /*n*/) { return 0; }
 };
 
 class OutputFile {
@@ -45,6 +69,10 @@ class OutputFile {
   virtual void Write(std::string_view bytes) = 0;  // throws IoFailure
   virtual void Sync() = 0;                         // to disk; throws IoFailure
   virtual void Close() = 0;                        // throws IoFailure
+  // Writes what is left to read of `from`, from its position to its end;
+  // returns the number of bytes. A host may copy without passing the bytes
+  // through the program. Throws IoFailure.
+  virtual int64_t CopyFrom(InputFile& from);
 };
 
 struct DirEntry {
@@ -85,6 +113,11 @@ std::string FolderOf(const std::string& path);
 // line without a line end is a line, a ^Z as the last byte ends the file, and
 // a line longer than the limit reads as its first `limit` bytes with the rest
 // of that line skipped.
+//
+// A file the host can map is read in place, lines split with memchr and no
+// byte copied; bytes a writer adds after that are read in blocks, as is a
+// file that cannot be mapped. The searches look through all of the file
+// that is in memory at once, on several processors for a big file.
 class TextReader {
  public:
   explicit TextReader(std::unique_ptr<InputFile> file, size_t limit = 255);
@@ -98,17 +131,63 @@ class TextReader {
   void Seek(int64_t offset);
   // The whole next line, however long (for copying lines unchanged).
   bool ReadFullLine(std::string& line);
+  // As ReadLine and ReadFullLine, without copying the line where it lies
+  // whole in memory; the view holds until the next call on the reader.
+  bool ReadLineView(std::string_view& line);
+  bool ReadFullLineView(std::string_view& line);
+
+  // A test of a line as ReadLine gives it. The searches may call it from
+  // several threads at once: it must not change anything nor throw.
+  using LineTest = std::function<bool(std::string_view line)>;
+  // Moves to the start of the first line from here on that passes `test`,
+  // so that ReadLine reads it next. False, and at the end, when none does.
+  bool SkipToLine(const LineTest& test);
+  // The same for the first line that holds `needle` and passes `also` when
+  // one is given. The needle is looked for in all the bytes at hand at once
+  // rather than line by line. An empty needle is held by no line.
+  bool SkipToLineWith(std::string_view needle, const LineTest& also = nullptr);
+  // The offsets behind the last `count` lines of the file that hold
+  // `needle`, the earliest first (fewer when fewer lines hold it), looked
+  // for from the end back; nullopt where the reader cannot look so (a file
+  // that is not mapped, or that has grown since). The position is kept.
+  std::optional<std::vector<int64_t>> EndsOfLastLinesWith(std::string_view needle, size_t count);
 
  private:
+  struct Finder;
+  // The matching lines of a stretch of the map, gathered at once for a
+  // search that is made again and again from one match to the next.
+  struct Walk {
+    std::string needle;
+    std::vector<int64_t> starts;  // of the matching lines of [from, to)
+    int64_t from = 0;
+    int64_t to = 0;
+    bool serial = false;  // the last gathering filled up: on one processor
+  };
   bool Fill();
-  bool ReadLineLimited(std::string& line, size_t limit);
+  void Gather(const Finder& finder, size_t complete);
+  void TryMap();
+  void EnterMap(size_t at);
+  void Advance(size_t n);
+  size_t CompleteEnd();
+  bool NextLine(std::string_view& line, size_t limit);
+  bool Skip(const Finder& finder);
   std::unique_ptr<InputFile> file_;
   size_t limit_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // blocks read; allocated when first needed
+  std::string long_line_;     // a line assembled across blocks
+  std::string_view map_;      // the mapped file, when there is one
+  size_t map_complete_ = 0;   // behind the last line end of the map
+  bool map_tried_ = false;
+  bool positional_ = false;   // the file can be read at positions (ReadAt)
+  bool in_map_ = false;       // the window is the map (else the buffer)
+  const char* data_ = nullptr;  // the window: [data_ + pos_, data_ + end_)
   size_t pos_ = 0;
   size_t end_ = 0;
+  size_t complete_ = 0;  // behind the last line end of the buffer
+  bool complete_known_ = false;
   int64_t offset_ = 0;
   bool eof_ = false;
+  Walk walk_;
 };
 
 // Writes text lines ended by CR LF.

@@ -2,6 +2,7 @@
 // files with backslashes and in upper case, so paths are mapped before use.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,10 +55,16 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
   return best;
 }
 
+// Smaller files are read in a few blocks; a mapping would not pay.
+constexpr off_t kMapFrom = off_t{256} << 10;
+
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~PosixInputFile() override { close(fd_); }
+  ~PosixInputFile() override {
+    if (map_ != nullptr) munmap(map_, map_size_);
+    close(fd_);
+  }
   size_t Read(char* data, size_t n) override {
     while (true) {
       const ssize_t got = read(fd_, data, n);
@@ -73,11 +80,62 @@ class PosixInputFile : public InputFile {
   void Seek(int64_t offset) override {
     if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowIoFailure(errno, "seek", path_);
   }
+  // A big regular file is mapped whole; anything else (or a mapping the
+  // host refuses) is read in blocks. Only logs and archives grow so big: the
+  // mailer only ever appends to its log and the cutting puts a new file in
+  // its place, so the mapped bytes stay. (A file cut short in place while it
+  // is mapped would stop the program.)
+  std::optional<std::string_view> Map() override {
+    if (!map_tried_) {
+      map_tried_ = true;
+      struct stat st;
+      if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kMapFrom &&
+          static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (map != MAP_FAILED) {
+          map_ = map;
+          map_size_ = size;
+        }
+      }
+    }
+    if (map_ == nullptr) return std::nullopt;
+    return std::string_view(static_cast<const char*>(map_), map_size_);
+  }
+  std::optional<FileStamp> Stamp() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return std::nullopt;
+    FileStamp stamp;
+    stamp.size = static_cast<int64_t>(st.st_size);
+#if defined(__APPLE__)
+    stamp.modified = int64_t{st.st_mtimespec.tv_sec} * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    stamp.modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.file = static_cast<uint64_t>(st.st_ino);
+    return stamp;
+  }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    while (true) {
+      const ssize_t got = pread(fd_, data, n, static_cast<off_t>(offset));
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) ThrowIoFailure(errno, "read", path_);
+    }
+  }
+  int fd() const { return fd_; }
 
  private:
   int fd_;
   std::string path_;
+  bool map_tried_ = false;
+  void* map_ = nullptr;
+  size_t map_size_ = 0;
 };
+
+constexpr size_t kCopyChunk = size_t{2} << 20;
+constexpr off_t kSendOn = off_t{2} << 20;
 
 class PosixOutputFile : public OutputFile {
  public:
@@ -94,6 +152,7 @@ class PosixOutputFile : public OutputFile {
         ThrowIoFailure(errno, "write", path_);
       }
       bytes.remove_prefix(static_cast<size_t>(done));
+      Written(done);
     }
   }
   void Sync() override {
@@ -107,10 +166,51 @@ class PosixOutputFile : public OutputFile {
     // After close() the descriptor is gone even when it reports EINTR.
     if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
   }
+  // Between two files of the host the bytes are copied by the system.
+  int64_t CopyFrom(InputFile& from) override {
+#if defined(__linux__)
+    auto* in = dynamic_cast<PosixInputFile*>(&from);
+    if (in != nullptr && fd_ >= 0) {
+      int64_t copied = 0;
+      while (true) {
+        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, kCopyChunk, 0);
+        if (done > 0) {
+          copied += done;
+          Written(done);
+          continue;
+        }
+        if (done == 0) return copied;
+        if (errno == EINTR) continue;
+        // File systems and kernels that cannot copy so: the plain way.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == ETXTBSY || errno == EPERM) {
+          return copied + OutputFile::CopyFrom(from);
+        }
+        ThrowIoFailure(errno, "write", path_);
+      }
+    }
+#endif
+    return OutputFile::CopyFrom(from);
+  }
 
  private:
+  // A big file is sent on to the disk while it is written, so that the
+  // sync that ends an atomic replace finds little left to wait for.
+  void Written(ssize_t bytes) {
+#if defined(__linux__)
+    unsent_ += bytes;
+    if (unsent_ < kSendOn) return;
+    const off_t end = lseek(fd_, 0, SEEK_CUR);
+    if (end >= unsent_) sync_file_range(fd_, end - unsent_, unsent_, SYNC_FILE_RANGE_WRITE);
+    unsent_ = 0;
+#else
+    (void)bytes;
+#endif
+  }
+
   int fd_;
   std::string path_;
+  off_t unsent_ = 0;  // bytes written since the disk was last told
 };
 
 void SetError(int* error, int value) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/host.h"
 
@@ -157,6 +158,93 @@ TEST_F(PosixFiles, ReplaceFileFailureKeepsTheTarget) {
   }
   EXPECT_FALSE(fsys::exists(fsys::path(root_) / "DATA/STATE.$$$"));
   EXPECT_TRUE(fsys::exists(fsys::path(root_) / "DATA/STATE/keep"));
+}
+
+TEST_F(PosixFiles, ABigFileIsMappedAndLinesAddedAfterwardsAreRead) {
+  std::string content;
+  for (int i = 0; content.size() < (size_t{1} << 20); ++i)
+    content += "line " + std::to_string(i) + "\r\n";
+  content += "half a li";
+  Make("T-MAIL.LOG", content);
+  auto file = files_->OpenRead(Dos("t-mail.log"));
+  ASSERT_NE(file, nullptr);
+  const std::optional<std::string_view> map = file->Map();
+  ASSERT_TRUE(map.has_value());
+  EXPECT_EQ(*map, content);
+  // The mailer goes on writing while the log is read.
+  std::ofstream(fsys::path(root_) / "T-MAIL.LOG", std::ios::binary | std::ios::app)
+      << "ne\r\nnew\r\n";
+  TextReader reader(std::move(file));
+  ASSERT_TRUE(reader.SkipToLineWith("half"));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "half a line");
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "new");
+  EXPECT_TRUE(reader.AtEnd());
+
+  // A small file is read in blocks.
+  Make("SMALL.INI", "a\r\n");
+  EXPECT_EQ(files_->OpenRead(Dos("small.ini"))->Map(), std::nullopt);
+}
+
+TEST_F(PosixFiles, TheStampTellsAChangedFile) {
+  Make("LOG", "one\r\n");
+  const auto stamp = files_->OpenRead(Dos("log"))->Stamp();
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(files_->OpenRead(Dos("log"))->Stamp(), stamp);
+  EXPECT_EQ(stamp->size, 4 + 1);
+  // Another file of the same size and time put in its place differs too.
+  Make("OTHER", "two\r\n");
+  fsys::last_write_time(fsys::path(root_) / "OTHER",
+                        fsys::last_write_time(fsys::path(root_) / "LOG"));
+  ASSERT_EQ(files_->Rename(Dos("other"), Dos("log")), 0);
+  EXPECT_NE(files_->OpenRead(Dos("log"))->Stamp(), stamp);
+  const auto replaced = files_->OpenRead(Dos("log"))->Stamp();
+  std::ofstream(fsys::path(root_) / "LOG", std::ios::binary | std::ios::app) << "x";
+  EXPECT_NE(files_->OpenRead(Dos("log"))->Stamp(), replaced);
+}
+
+// A file that is no file of the host.
+class MemoryFile : public InputFile {
+ public:
+  explicit MemoryFile(std::string content) : content_(std::move(content)) {}
+  size_t Read(char* data, size_t n) override {
+    const size_t count = std::min(n, content_.size() - pos_);
+    content_.copy(data, count, pos_);
+    pos_ += count;
+    return count;
+  }
+  int64_t Size() override { return static_cast<int64_t>(content_.size()); }
+  void Seek(int64_t offset) override { pos_ = static_cast<size_t>(offset); }
+
+ private:
+  std::string content_;
+  size_t pos_ = 0;
+};
+
+TEST_F(PosixFiles, CopyFromCopiesTheRestOfAFile) {
+  std::string content;
+  for (int i = 0; content.size() < (size_t{3} << 20); ++i) content += std::to_string(i) + "\r\n";
+  Make("IN", content);
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<InputFile>()> open;
+  } sources[] = {
+      {"a file of the host", [&] { return files_->OpenRead(Dos("in")); }},
+      {"a file of another kind", [&] { return std::make_unique<MemoryFile>(content); }},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.name);
+    auto in = source.open();
+    in->Seek(1000);
+    auto out = files_->Create(Dos("out"));
+    out->Write("head ");
+    EXPECT_EQ(out->CopyFrom(*in), static_cast<int64_t>(content.size() - 1000));
+    EXPECT_EQ(out->CopyFrom(*in), 0);
+    out->Close();
+    EXPECT_TRUE(Content("out") == "head " + content.substr(1000));
+  }
 }
 
 TEST_F(PosixFiles, TextAppendOnDisk) {

@@ -50,14 +50,14 @@ std::unique_ptr<TextReader> OpenArchive(Run& run, int* error = nullptr) {
 // A figure line is what this program wrote; one spoilt by hand reads as 0
 // rather than stopping every later run until the archive is edited.
 int32_t ReadIntegerFigure(TextReader& archive) {
-  std::string line;
-  archive.ReadLine(line);
+  std::string_view line;
+  archive.ReadLineView(line);
   return TextToInt(line);
 }
 
 double ReadRealFigure(TextReader& archive) {
-  std::string line;
-  archive.ReadLine(line);
+  std::string_view line;
+  archive.ReadLineView(line);
   return TextToReal(line);
 }
 
@@ -265,9 +265,13 @@ bool AppendDayBlock(Run& run) {
   std::unique_ptr<InputFile> old = OpenKeptFile(files, path);
   if (old) {
     TextReader archive(std::move(old));
-    std::string line;
-    while (archive.ReadLine(line)) {
-      if (IsHeaderOf(line, totals.DateText)) return false;  // the first run of the day wins
+    // The header of the day ends with the date behind the date lead, which
+    // is what is looked for in the whole file at once.
+    const std::string wanted = std::string(kDateLead) + totals.DateText;
+    const std::string& date = totals.DateText;
+    if (archive.SkipToLineWith(
+            wanted, [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
+      return false;  // the first run of the day wins
     }
     old = OpenKeptFile(files, path);
     if (!old) ThrowIoFailure(ENOENT, "open", path);
@@ -317,10 +321,8 @@ bool AppendDayBlock(Run& run) {
 
 void SeekAnalyzeArchive(Run& run, TextReader& archive) {
   DebugLog(run, "Seeking analyze archive...");
-  std::string line;
-  while (archive.ReadLine(line)) {
-    if (Contains(line, kAnalyzeMarker)) break;
-  }
+  std::string_view line;
+  if (archive.SkipToLineWith(kAnalyzeMarker)) archive.ReadLineView(line);
   DebugLog(run, "Done");
 }
 
@@ -333,11 +335,12 @@ void ReadArchive(Run& run, bool day_block_written) {
 
   // Lines before the first day header are the tail of a block that the
   // cutting took the head of; that day is left out.
-  std::string line;
-  if (archive->ReadLine(line) && Contains(line, kSessionsMarker)) {
-    archive->Seek(0);
-  } else {
-    while (!Contains(line, kSessionsMarker) && archive->ReadLine(line)) {
+  std::string_view line;
+  if (archive->ReadLineView(line)) {
+    if (Contains(line, kSessionsMarker)) {
+      archive->Seek(0);
+    } else if (archive->SkipToLineWith(kSessionsMarker)) {
+      archive->ReadLineView(line);
     }
   }
   DebugLog(run, "Some archive lines skipped");

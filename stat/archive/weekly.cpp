@@ -1,8 +1,12 @@
 // LoadWeeklyTotals: the traffic of the last seven day blocks of the archive.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/files.h"
@@ -28,8 +32,8 @@ std::unique_ptr<TextReader> OpenArchive(Run& run) {
 }
 
 void SkipLines(TextReader& archive, int count) {
-  std::string line;
-  for (int i = 0; i < count; ++i) archive.ReadLine(line);
+  std::string_view line;
+  for (int i = 0; i < count; ++i) archive.ReadLineView(line);
 }
 
 int32_t Add32(int32_t sum, int32_t value) { return static_cast<int32_t>(int64_t{sum} + value); }
@@ -47,22 +51,32 @@ void LoadWeeklyTotals(Run& run) {
   // A first run on a day without sessions finds no archive: all stays 0.
   std::unique_ptr<TextReader> archive = OpenArchive(run);
   if (!archive) return;
-  int64_t headers = 0;
-  std::string line;
-  while (archive->ReadLine(line)) {
-    if (Contains(line, kSessionsMarker)) ++headers;
+  // The window starts just behind the header of its first block: the
+  // seventh header from the end, or the first when there are fewer. They
+  // are looked for from the end back where the archive allows, else
+  // counted in one pass that keeps where the last seven end.
+  std::vector<int64_t> behind;
+  if (auto last = archive->EndsOfLastLinesWith(kSessionsMarker, kWindow)) {
+    behind = std::move(*last);
+  } else {
+    int64_t headers = 0;
+    std::array<int64_t, kWindow> ring{};
+    std::string_view header;
+    while (archive->SkipToLineWith(kSessionsMarker)) {
+      archive->ReadLineView(header);
+      ring[static_cast<size_t>(headers % kWindow)] = archive->Offset();
+      ++headers;
+    }
+    for (int64_t n = std::max<int64_t>(0, headers - kWindow); n < headers; ++n) {
+      behind.push_back(ring[static_cast<size_t>(n % kWindow)]);
+    }
   }
-  archive = OpenArchive(run);
-  if (!archive) return;
+  if (behind.empty()) return;  // no block: nothing to count
+  archive->Seek(behind.front());
 
-  // Just behind the header of the window's first block.
-  const int64_t skip = headers > kWindow ? headers - (kWindow - 1) : 1;
-  for (int64_t passed = 0; passed < skip && archive->ReadLine(line);) {
-    if (Contains(line, kSessionsMarker)) ++passed;
-  }
-
+  std::string_view line;
   int32_t day = 1;
-  while (archive->ReadLine(line)) {
+  while (archive->ReadLineView(line)) {
     if (Contains(line, kAnalyzeMarker)) {
       ++day;
       SkipLines(*archive, kLinesAfterAnalyze);
@@ -72,10 +86,10 @@ void LoadWeeklyTotals(Run& run) {
     // The line is a session record's address.
     week.TotalWeeklySessions = Add32(week.TotalWeeklySessions, 1);
     SkipLines(*archive, 1);
-    std::string bytes;
-    archive->ReadLine(bytes);
+    std::string_view bytes;
+    archive->ReadLineView(bytes);
     const int32_t received = TextToInt(bytes);
-    archive->ReadLine(bytes);
+    archive->ReadLineView(bytes);
     const int32_t sent = TextToInt(bytes);
     week.TotalWeeklyBytesReceived = Add32(week.TotalWeeklyBytesReceived, received);
     week.TotalWeeklyBytesSent = Add32(week.TotalWeeklyBytesSent, sent);

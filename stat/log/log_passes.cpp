@@ -68,32 +68,54 @@ void SetTraffic(SessionRecord& session, std::string received, std::string sent,
 
 }  // namespace
 
+namespace {
+
+// TextToInt(Mid(line, from, 2)) without making a text of the two columns:
+// two digits, as the mailer writes its dates, are read at once.
+int Column(std::string_view line, size_t from) {
+  if (from > line.size()) return 0;
+  const std::string_view field = line.substr(from - 1, 2);
+  if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
+      field[1] <= '9') {
+    return (field[0] - '0') * 10 + (field[1] - '0');
+  }
+  return TextToInt(field);
+}
+
+}  // namespace
+
 void SeekToday(Run& run, TextReader& log, uint16_t day, uint16_t month) {
   DebugLog(run, "Seeking...");
   const int year = run.today.Year;
   const int prev_day = day > 1 ? day - 1 : DaysOfMonthBefore(year, month);
   const int prev_month = day > 1 ? month : (month == 1 ? 12 : month - 1);
   const int start_hour = run.settings.WorkStartHour;
-  std::string line;
-  while (true) {
-    const int64_t line_start = log.Offset();
-    if (!log.ReadLine(line)) break;
-    const int line_day = TextToInt(Mid(line, 1, 2));
-    const int line_month = TextToInt(Mid(line, 4, 2));
-    const int line_hour = TextToInt(Mid(line, 7, 2));
+  // Only the date columns of a line decide; the search may look at lines on
+  // several processors at once and stops at the first that opens the day.
+  const auto opens_day = [&](std::string_view line) {
+    const int line_day = Column(line, 1);
+    if (line_day != day && line_day != prev_day) return false;
+    const int line_month = Column(line, 4);
+    const int line_hour = Column(line, 7);
     // Yesterday's evening counts only in yesterday's month: without the month
     // an evening weeks back would open the day.
     const bool evening = line_day == prev_day && line_hour >= 20 && line_month == prev_month;
     const bool today = line_day == day && line_month == month;
     const bool working = line_day == prev_day && line_hour >= start_hour && line_month == month;
-    if (evening || today || working) {
-      // The pass that follows reads the first line of the day first.
-      log.Seek(line_start);
-      DebugLog(run, "Done");
-      return;
-    }
+    return evening || today || working;
+  };
+  // The pass that follows reads the first line of the day first.
+  if (log.SkipToLine(opens_day)) {
+    DebugLog(run, "Done");
+    return;
   }
   FatalError(run.platform.console, "It is impossible to detect today's station activity.");
+}
+
+void SeekTodayAt(Run& run, TextReader& log, int64_t offset) {
+  DebugLog(run, "Seeking...");
+  log.Seek(offset);
+  DebugLog(run, "Done");
 }
 
 void Analyze(Run& run, TextReader& log) {

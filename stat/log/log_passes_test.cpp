@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/clock.h"
 #include "platform/fake_platform.h"
 #include "stat/run/run.h"
 
@@ -106,6 +109,110 @@ TEST_F(LogTest, SeekTodayRules) {
     EXPECT_EQ(line, c.lines[c.first]);
     EXPECT_EQ(fake.terminal.text, "");
   }
+}
+
+TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
+  // The columns are read as numbers are read everywhere: blanks, a sign and
+  // a hexadecimal "$" count, a slash does not.
+  // clang-format off
+  const struct {
+    const char* name;
+    int day, start_hour;
+    std::vector<std::string> lines;
+    int first;
+  } cases[] = {
+      {"a single digit followed by the slash", 8, 0, {"8/12 10:00:00 a", "09/12 10:00:00 b"}, -1},
+      {"a blank before the digit", 8, 0, {"8/12 10:00:00 a", " 8/12 10:00:00 b"}, 1},
+      {"a plus sign", 8, 0, {"-8/12 10:00:00 a", "+8/12 10:00:00 b"}, 1},
+      {"hexadecimal day and hour", 10, 9,
+       {"09/12 08:00:00 a", "09/12 $8:00:00 b", "$a/12 00:00:00 c"}, 2},
+      {"hexadecimal hour from the start hour", 10, 9, {"09/12 08:00:00 a", "09/12 $9:00:00 b"}, 1},
+      {"a line that ends in the month", 8, 0, {"08/1", "08/12"}, 1},
+      {"a line that ends in the hour of yesterday", 8, 1, {"07/12 ", "07/12 1"}, 1},
+      {"the hour of a long line", 8, 21,
+       {"07/12 19:00:00 " + std::string(300, 'a'), "07/12 21:00:00 " + std::string(300, 'b')}, 1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool mappable : {true, false}) {
+      FakePlatform fake;
+      fake.files.SetMappable(mappable);
+      qv::Run run(fake.platform);
+      run.today = Date{2026, 12, static_cast<uint16_t>(c.day), 0};
+      run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
+      fake.files.Put("tmail.log", Join(c.lines));
+      TextReader log(fake.files.OpenRead("tmail.log"));
+      if (c.first < 0) {
+        EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+        continue;
+      }
+      SeekToday(run, log, run.today.Day, run.today.Month);
+      std::string line;
+      ASSERT_TRUE(log.ReadLine(line));
+      EXPECT_EQ(line, c.lines[static_cast<size_t>(c.first)].substr(0, 255));
+    }
+  }
+}
+
+TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
+  // Random lines with every kind of byte in the date columns, checked
+  // against the plain reading of the columns as numbers.
+  std::mt19937 random(7);
+  const std::string odd = " +-$aAfF/:\r\xFE";
+  const auto column = [](const std::string& line, size_t from) {
+    return from > line.size() ? 0 : TextToInt(line.substr(from - 1, 2));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int month = std::array{1, 2, 3, 12}[random() % 4];
+    const int day = std::array{1, 2, 10, 11, 15, 16}[random() % 6];
+    const int start_hour = static_cast<int>(random() % 24);
+    const int prev_day = day > 1 ? day - 1 : (month == 1 ? 31 : DaysInMonth(2026, month - 1));
+    const int prev_month = day > 1 ? month : (month == 1 ? 12 : month - 1);
+    std::vector<std::string> lines;
+    int expected = -1;
+    for (int i = 0; i < 40; ++i) {
+      std::string line;
+      const size_t length = random() % 12;
+      for (size_t k = 0; k < length; ++k) {
+        line +=
+            random() % 10 < 7 ? static_cast<char>('0' + random() % 4) : odd[random() % odd.size()];
+      }
+      lines.push_back(line);
+      const int d = column(line, 1);
+      const int m = column(line, 4);
+      const int h = column(line, 7);
+      const bool opens = (d == prev_day && h >= 20 && m == prev_month) ||
+                         (d == day && m == month) ||
+                         (d == prev_day && h >= start_hour && m == month);
+      if (opens && expected < 0) expected = i;
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    FakePlatform fake;
+    qv::Run run(fake.platform);
+    run.today = Date{2026, static_cast<uint16_t>(month), static_cast<uint16_t>(day), 0};
+    run.settings.WorkStartHour = static_cast<int16_t>(start_hour);
+    fake.files.Put("tmail.log", Join(lines));
+    TextReader log(fake.files.OpenRead("tmail.log"));
+    if (expected < 0) {
+      EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+      continue;
+    }
+    SeekToday(run, log, run.today.Day, run.today.Month);
+    std::string line;
+    ASSERT_TRUE(log.ReadLine(line));
+    EXPECT_EQ(line, lines[static_cast<size_t>(expected)]);
+  }
+}
+
+TEST_F(LogTest, SeekTodayAtWritesTheLinesOfTheSearch) {
+  run.settings.Debug = true;
+  TextReader log = Log(Join({"20/12 10:00:00 a", "22/12 10:00:00 b"}));
+  SeekTodayAt(run, log, 18);
+  std::string line;
+  ASSERT_TRUE(log.ReadLine(line));
+  EXPECT_EQ(line, "22/12 10:00:00 b");
+  EXPECT_EQ(fake.files.Get("debug.log"), "Seeking...\r\nDone\r\n");
 }
 
 TEST_F(LogTest, SeekTodayWritesItsDebugLines) {

@@ -49,13 +49,8 @@ bool IsOldFormatArchive(Run& run, const std::string& name) {
   auto file = run.platform.files.OpenRead(name);
   if (!file) return false;
   TextReader reader(std::move(file));
-  std::string line;
-  bool any_line = false;
-  while (reader.ReadLine(line)) {
-    any_line = true;
-    if (Contains(line, kArchiveMark)) return false;
-  }
-  return any_line;
+  if (reader.AtEnd()) return false;  // not a line in it
+  return !reader.SkipToLineWith(kArchiveMark);
 }
 
 // The "%Notify list" section of the settings file. Without the section the
@@ -109,12 +104,12 @@ std::string DetectLanguageSet(Run& run, const std::string& log_path) {
     auto file = run.platform.files.OpenRead(log_path);
     if (!file) FatalError(run.platform.console, "Unable to open \"" + log_path + "\"");
     TextReader log(std::move(file));
-    std::string line;
-    while (log.ReadLine(line)) {
-      if (Contains(line, kBox) && (Contains(line, outgoing) || Contains(line, incoming))) {
-        return entry.name;
-      }
-    }
+    // Which line holds a phrase does not matter, only that one does: each
+    // phrase is looked for in the whole log at once.
+    const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
+    if (log.SkipToLineWith(outgoing, boxed)) return entry.name;
+    log.Seek(0);
+    if (log.SkipToLineWith(incoming, boxed)) return entry.name;
   }
   return "";
 }

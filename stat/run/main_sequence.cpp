@@ -16,12 +16,20 @@
 namespace qv {
 namespace {
 
+struct OpenedLog {
+  std::unique_ptr<TextReader> reader;
+  std::optional<FileStamp> stamp;  // the log as it was opened
+};
+
 // Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
-std::unique_ptr<TextReader> OpenLog(Run& run, const char* failure) {
+OpenedLog OpenLog(Run& run, const char* failure) {
   auto file = run.platform.files.OpenRead(run.settings.Log_Path);
   DebugLog(run, "Main: Opening LogFile for read ...");
   if (!file) FatalError(run.platform.console, failure);
-  return std::make_unique<TextReader>(std::move(file));
+  OpenedLog log;
+  log.stamp = file->Stamp();
+  log.reader = std::make_unique<TextReader>(std::move(file));
+  return log;
 }
 
 void RunSteps(Run& run) {
@@ -36,17 +44,28 @@ void RunSteps(Run& run) {
   console.LineEnd();
 
   ShowStatus(console, "Analyzing a log-file . . . ");
+  // Where the day begins, and in which state of the log that was found.
+  int64_t day_start = 0;
+  std::optional<FileStamp> searched;
   {
-    auto log = OpenLog(run, "Failed to load log-file.");
-    SeekToday(run, *log, run.today.Day, run.today.Month);
+    OpenedLog log = OpenLog(run, "Failed to load log-file.");
+    SeekToday(run, *log.reader, run.today.Day, run.today.Month);
+    day_start = log.reader->Offset();
+    searched = log.stamp;
     console.Write("done");
     console.LineEnd();
-    Analyze(run, *log);
+    Analyze(run, *log.reader);
   }
   {
-    auto log = OpenLog(run, "Cannot load T-mail's log file.");
-    SeekToday(run, *log, run.today.Day, run.today.Month);
-    Tuning(run, *log);
+    // A log the mailer has not touched since holds the day where it was
+    // found; otherwise it is searched again.
+    OpenedLog log = OpenLog(run, "Cannot load T-mail's log file.");
+    if (searched && log.stamp == searched) {
+      SeekTodayAt(run, *log.reader, day_start);
+    } else {
+      SeekToday(run, *log.reader, run.today.Day, run.today.Month);
+    }
+    Tuning(run, *log.reader);
   }
 
   BuildReport(run);

@@ -82,5 +82,37 @@ TEST(Main, NormalRunWritesTheReportAndEndsWithZero) {
       << fake.terminal.text;
 }
 
+TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
+  // The mailer rewrites the old lines between the two passes, keeping the
+  // size: they are now the day's first lines, with two more busy calls,
+  // which only a new search finds.
+  const std::string before =
+      "20/12 10:00:00 old line\r\n"
+      "20/12 10:00:01 old line\r\n"
+      "22/12 10:00:00 \xFE Incoming call: CONNECT 33600/ARQ\r\n"
+      "22/12 10:00:05 2:5020/1, using X/1\r\n"
+      "22/12 10:01:05 \xFE 2:5020/1, bytes 1000/500, time 0:01:00\r\n"
+      "22/12 10:02:00 BUSY: 30 sec\r\n";
+  std::string after = before;
+  after.replace(0, 50, "22/12 09:00:00 BUSY: 6s\r\n22/12 09:00:01 BUSY: 6s\r\n");
+  ASSERT_EQ(after.size(), before.size());
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    FakePlatform fake;
+    fake.files.Put("Quorvik.ini", kSettings);
+    fake.files.Put("lang.lng", kLanguage);
+    fake.files.Put("mail.log", before);
+    fake.files.Put("report.tpl",
+                   "@FileName(out.txt)@OpenFile()\r\nFailed @FailedSessionsPercent()\r\n");
+    int opened = 0;
+    fake.files.before_open = [&](const std::string& path) {
+      if (path == "mail.log" && ++opened == 2 && changed) fake.files.Put("mail.log", after);
+    };
+    EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(fake.files.Get("out.txt"), changed ? "Failed 75.00\r\n" : "Failed 50.00\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -26,7 +26,7 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
   DebugLog(run, "PurgeAFile: Opening pr for read...");
   if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
   TextReader reader(std::move(file));
-  std::string line;
+  std::string_view line;
   int64_t counted = 0;
   int64_t cut = 0;
   int64_t last_header = -1;
@@ -34,7 +34,7 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
   // At least one line always goes; long lines count whole, as they are kept whole.
   while (true) {
     const int64_t start = reader.Offset();
-    if (!reader.ReadFullLine(line)) break;
+    if (!reader.ReadFullLineView(line)) break;
     if (kind == PurgeKind::kArchive && Contains(line, kDayBlockMark)) last_header = start;
     if (!cut_found) {
       counted += static_cast<int64_t>(line.size()) + 2;
@@ -53,9 +53,7 @@ int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, 
 // Copies what is left to read of the file; the bytes a writer appends
 // meanwhile are read as they come.
 void CopyRest(InputFile& file, OutputFile& out) {
-  std::vector<char> buffer(1 << 20);
-  while (const size_t n = file.Read(buffer.data(), buffer.size())) {
-    out.Write(std::string_view(buffer.data(), n));
+  while (out.CopyFrom(file) > 0) {
   }
 }
 
