@@ -231,13 +231,16 @@ void WriteMoneyBase(Run& run, const MoneyBase& base) {
 void UpdateMoneyTotal(Run& run) {
   DayTotals& totals = run.totals;
   DebugLog(run, "PrepareData: Opening mf for read ...");
-  // A second run of a day (again by hand, or after a failure or a kill that
-  // may have come after the total was written) starts from the same total as
-  // the first, so the day's spending is counted once.
+  // The total before the run is noted with the day until the run has made its
+  // report. A run of the day that failed or was killed after the total was
+  // written leaves the note, and the next run starts from the same total, so
+  // the day's spending is not counted twice; a run after a finished one adds
+  // its spending again.
   std::optional<double> stored;
   const std::optional<MoneyBase> base = ReadMoneyBase(run);
   if (base && base->date == totals.DateText) {
     stored = base->before;
+    run.day_resumed = true;
   } else {
     stored = ReadMoneyTotal(run);
     WriteMoneyBase(run, MoneyBase{totals.DateText, stored});
@@ -317,6 +320,13 @@ bool AppendDayBlock(Run& run) {
   });
   DebugLog(run, "PrepareData: Closing FArchive...");
   return true;
+}
+
+void EndDayRun(Run& run) {
+  // The note of an unfinished run goes; a missing note is no error.
+  if (run.platform.files.Erase(kMoneyDayFile) == 0) {
+    DebugLog(run, "Main: Erasing day note ...");
+  }
 }
 
 void SeekAnalyzeArchive(Run& run, TextReader& archive) {

@@ -167,12 +167,13 @@ TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
   EXPECT_EQ(CountOf(Archive(), "\r\n"), 33u);
 }
 
-TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndTheDaysMoneyCountsOnce) {
+TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryFinishedRunAddsItsMoney) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
   run.settings.Min_Cost = 0.25;
   Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
 
   PrepareData(run);
+  EndDayRun(run);
   const std::string first = Archive();
   EXPECT_EQ(CountOf(first, "Sessions archive"), 1u);
   EXPECT_EQ(run.totals.TotalDays, 1);
@@ -180,21 +181,39 @@ TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndTheDaysMoneyCountsOnce) {
   EXPECT_EQ(run.totals.OutboundDynamic, 0);
   EXPECT_EQ(run.totals.MoneySpentFromBeginning, 0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+  EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
 
-  // A second run of the day (by hand, or after a failed or killed one) sees
-  // what the first saw: its money is not counted twice.
+  // A second run after a finished one leaves the archive alone and adds its
+  // money again; it wrote no block, so the block before the last is none.
   qv::Run again(fake.platform);
   again.settings = run.settings;
   again.sessions = run.sessions;
   PrepareData(again);
   EXPECT_EQ(Archive(), first);
   EXPECT_EQ(again.totals.TotalDays, 1);
+  EXPECT_EQ(again.totals.PriorOutboundSize, 0);
+  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
+}
+
+TEST_F(RunOnFakes, ARunAfterAnUnfinishedOneSeesWhatThatOneSaw) {
+  fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
+  run.settings.Min_Cost = 0.25;
+  Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+  PrepareData(run);  // stopped before its report was done: no EndDayRun
+  const std::string first = Archive();
+
+  qv::Run again(fake.platform);
+  again.settings = run.settings;
+  again.sessions = run.sessions;
+  PrepareData(again);
+  EXPECT_EQ(Archive(), first);
   EXPECT_EQ(again.totals.PriorOutboundSize, 1234);
   EXPECT_EQ(again.totals.MoneySpentFromBeginning, 0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
 }
 
-TEST_F(RunOnFakes, EachDaysMoneyCountsOnceAtItsLatestFigure) {
+TEST_F(RunOnFakes, UnfinishedRunsCountEachDaysMoneyOnceAtItsLatestFigure) {
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
   run.settings.Min_Cost = 0.25;
   const struct {

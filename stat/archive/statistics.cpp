@@ -136,10 +136,9 @@ void PrepareData(Run& run) {
   t.MoneySpent = paid_minutes > 0 ? paid_minutes * run.settings.Min_Cost : 0;
 
   UpdateMoneyTotal(run);
-  // Today's block is in the archive now, written by this run or an earlier
-  // one of the day: every run of the day reads the archive alike.
-  AppendDayBlock(run);
-  ReadArchive(run, true);
+  // A block written by an unfinished run of the day counts as this run's.
+  const bool written = AppendDayBlock(run);
+  ReadArchive(run, written || run.day_resumed);
 
   // An archive without a whole day block has no averages; they show 0.
   const double days = t.TotalDays;

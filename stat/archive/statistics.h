@@ -21,6 +21,9 @@ bool AppendDayBlock(Run& run);
 void ReadArchive(Run& run, bool day_block_written);
 void SeekAnalyzeArchive(Run& run, TextReader& archive);
 void LoadWeeklyTotals(Run& run);
+// The run has made its report: the note that guards the day's money against
+// an unfinished run is removed.
+void EndDayRun(Run& run);
 void LoadStandardCludges(Run& run);
 
 inline constexpr const char* kMoneyFile = "Quorvik.$$";

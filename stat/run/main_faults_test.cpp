@@ -4,6 +4,7 @@
 // faults.
 #include <gtest/gtest.h>
 
+#include "stat/archive/statistics.h"
 #include "stat/run/main_sequence.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/station_files.h"
@@ -43,6 +44,11 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
     fake.files.Put("Quorvik.ini", settings);
     Main(fake.platform, {});
   });
+  // A run that stopped is run again; one that went on to its end is whole,
+  // and a further run of the day would add its money again.
+  sweep.rerun_wanted = [](const FakePlatform& fake) {
+    return !fake.files.Has(kMoneyFile) || fake.files.Has(kMoneyDayFile);
+  };
   sweep.degradable = {"report_en.txt", "report_ru.txt"};
   sweep.watched = {"archive.log",   "notify.log",    "Quorvik.$$", "tmail.log",
                    "report_en.txt", "report_ru.txt", "Quorvik.ini"};
@@ -62,7 +68,9 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
   std::string degraded;
   for (const std::string& point : figures.degraded_by) degraded += point + "; ";
   RecordProperty("degraded_by", degraded);
-  EXPECT_EQ(figures.reruns, figures.points);
+  // Every run that stopped was run again (and so was one whose note of the
+  // unfinished day could not be erased).
+  EXPECT_GE(figures.reruns, figures.points - figures.went_on);
   EXPECT_EQ(figures.reruns_same, figures.reruns);
   RecordProperty("fault_points", figures.points);
   RecordProperty("went_on", figures.went_on);

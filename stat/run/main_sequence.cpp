@@ -78,6 +78,8 @@ void RunSteps(Run& run) {
     PurgeAFile(run, run.settings.Archive_Name, run.settings.ArchiveFile_Size_Limit,
                PurgeKind::kArchive);
   }
+  // The day's run is whole: a later run of the day is a run of its own.
+  EndDayRun(run);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ struct Run {
   WeeklyTotals week;
   EngineState engine;
   TextPage saved_screen;  // SaveScreen's area
+  // An earlier run of today stopped before its report was done.
+  bool day_resumed = false;
   NotifyFileImage notify_file;  // the notify list band's copy of "notify.log"
 };
 
