@@ -164,22 +164,24 @@ const char* const kMonthAbbr[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 const std::vector<std::string> kModemSpeeds = {
-    "2400/ARQ",      "9600/ARQ/V32",  "14400/ARQ/V32", "19200/ARQ/V34",
-    "21600/ARQ/V34", "26400/ARQ/V34", "28800/ARQ/V34", "31200/ARQ/V34",
-    "33600/ARQ/V34/LAPM/V42BIS", "115200/ARQ"};
+    "2400/ARQ",      "9600/ARQ/V32",  "14400/ARQ/V32",
+    "19200/ARQ/V34", "21600/ARQ/V34", "26400/ARQ/V34",
+    "28800/ARQ/V34", "31200/ARQ/V34", "33600/ARQ/V34/LAPM/V42BIS",
+    "115200/ARQ"};
 const std::vector<std::string> kFastSpeeds(kModemSpeeds.begin() + 3, kModemSpeeds.end());
 const char* const kBundleDays[] = {"su", "mo", "tu", "we", "th", "fr", "sa"};
-const std::vector<std::string> kNamedFiles = {"nodediff.a51", "fidonews.zip", "cbfile.pgp", "error.txt",
-                                              "files.lst",    "allfiles.rar", "pntlist.zip"};
+const std::vector<std::string> kNamedFiles = {"nodediff.a51", "fidonews.zip", "cbfile.pgp",
+                                              "error.txt",    "files.lst",    "allfiles.rar",
+                                              "pntlist.zip"};
 
 struct Node {
-  std::string address;       // as the mailer writes it
-  std::string point_address; // with the point always written
+  std::string address;        // as the mailer writes it
+  std::string point_address;  // with the point always written
   std::string name;
   std::string header;  // the address line's tail and the EMSI lines, '\1' standing for "date time "
   std::string phone;
   std::string ip;
-  std::string speed;   // the modem's best connect
+  std::string speed;  // the modem's best connect
   bool unlisted = false;
 };
 
@@ -188,26 +190,27 @@ std::vector<Node> NodePool(uint64_t seed) {
                                              "Mark", "Kevin", "Robert", "Tom",     "Frank"};
   const std::vector<std::string> last_en = {"Smith", "Brown",  "Green", "Stone",  "Walker",
                                             "Hill",  "Carter", "Baker", "Fisher", "Wood"};
-  const std::vector<std::string> first_ru = {"Павел",   "Сергей",  "Алексей", "Дмитрий",
-                                             "Андрей",  "Николай", "Юрий",    "Владимир"};
+  const std::vector<std::string> first_ru = {"Павел",  "Сергей",  "Алексей", "Дмитрий",
+                                             "Андрей", "Николай", "Юрий",    "Владимир"};
   const std::vector<std::string> first_ru_f = {"Ирина", "Елена", "Ольга", "Татьяна"};
-  const std::vector<std::string> last_ru = {"Орлов",  "Волков",  "Кузнецов", "Смирнов",
-                                            "Попов",  "Соколов", "Лебедев",  "Морозов",
+  const std::vector<std::string> last_ru = {"Орлов",   "Волков",  "Кузнецов", "Смирнов",
+                                            "Попов",   "Соколов", "Лебедев",  "Морозов",
                                             "Новиков", "Федоров", "Жуков",    "Зайцев"};
-  const std::vector<std::string> system_en = {"Northern Node", "Kiev Point Hub", "The Quiet BBS",
-                                              "Old Bridge",    "Station Fifty-Two", "Night Owl",
-                                              "Blue Harbour",  "Second Floor",      "Radio Club",
-                                              "Lighthouse"};
+  const std::vector<std::string> system_en = {
+      "Northern Node", "Kiev Point Hub", "The Quiet BBS", "Old Bridge", "Station Fifty-Two",
+      "Night Owl",     "Blue Harbour",   "Second Floor",  "Radio Club", "Lighthouse"};
   const std::vector<std::string> system_ru = {"Северный узел", "Южная станция", "Точка у реки",
                                               "Старый мост",   "Ночной филин",  "Тихая гавань",
                                               "Радиоклуб",     "Маяк"};
-  const std::vector<std::string> place = {"Moscow, Russia",  "Москва, Россия",  "Санкт-Петербург, Россия",
-                                          "Kiev, Ukraine",   "Новосибирск, Россия", "Minsk, Belarus",
-                                          "Tula, Russia",    "Екатеринбург, Россия"};
+  const std::vector<std::string> place = {
+      "Moscow, Russia", "Москва, Россия",      "Санкт-Петербург, Россия",
+      "Kiev, Ukraine",  "Новосибирск, Россия", "Minsk, Belarus",
+      "Tula, Russia",   "Екатеринбург, Россия"};
   const std::vector<int> nets = {5020, 5020, 5020, 5030, 5000, 463, 450, 5010, 5054, 4641};
   const std::vector<std::string> modem_mailers = {"T-Mail/2608/DOS", "T-Mail/2603/DOS",
                                                   "T-Mail/2612/OS2"};
-  const std::vector<std::string> modem_flags = {"MO,V34", "XA,V34,CM", "XA,V32B,V42B", "MO,V34,V42B"};
+  const std::vector<std::string> modem_flags = {"MO,V34", "XA,V34,CM", "XA,V32B,V42B",
+                                                "MO,V34,V42B"};
   const std::vector<std::string> tcp_flags = {"CM,IFC,IBN", "CM,IFC"};
 
   Random rng(StreamSeed(1, seed, 0));
@@ -222,7 +225,8 @@ std::vector<Node> NodePool(uint64_t seed) {
     bool seen = false;
     for (const auto& o : nodes) seen = seen || o.address == n.address;
     if (seen) continue;
-    n.point_address = "2:" + std::to_string(net) + "/" + std::to_string(number) + "." + std::to_string(point);
+    n.point_address =
+        "2:" + std::to_string(net) + "/" + std::to_string(number) + "." + std::to_string(point);
     std::string sysop;
     if (rng.Chance(0.45)) {
       if (rng.Chance(0.3)) {
@@ -246,7 +250,8 @@ std::vector<Node> NodePool(uint64_t seed) {
     }
     n.unlisted = (point != 0 && rng.Chance(0.7)) || rng.Chance(0.05);
     const bool domain = rng.Chance(0.15);
-    const std::string& mailer = tcp ? std::string("T-Mail/2608.NT/TCP/IP/") : rng.Pick(modem_mailers);
+    const std::string& mailer =
+        tcp ? std::string("T-Mail/2608.NT/TCP/IP/") : rng.Pick(modem_mailers);
     const std::string& flags = tcp ? rng.Pick(tcp_flags) : rng.Pick(modem_flags);
     const std::string where = Cp866(rng.Pick(place));
     // Everything from the address line to the System line, except the remote's
@@ -265,9 +270,18 @@ std::vector<Node> NodePool(uint64_t seed) {
 int SearchPrevDay(int day, int month) {
   if (day > 1) return day - 1;
   switch (month) {
-    case 1: case 2: case 4: case 6: case 8: case 9: case 11: return 31;
-    case 3: return 28;
-    default: return 30;
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+      return 31;
+    case 3:
+      return 28;
+    default:
+      return 30;
   }
 }
 
@@ -471,7 +485,8 @@ class DayWriter {
     uint64_t size;
   };
 
-  int Session(Random& rng, int t, const std::string& marker, const std::string& speed, const Node& n) {
+  int Session(Random& rng, int t, const std::string& marker, const std::string& speed,
+              const Node& n) {
     Text& x = text_;
     Line(t);
     x.Add(marker);
@@ -598,7 +613,8 @@ class DayWriter {
         x.Add(", ");
         x.Num(real_cps);
         x.Add(" cps, ");
-        x.Num(std::min<uint64_t>(99, real_cps * 100 / static_cast<uint64_t>(std::max(1, line_cps))));
+        x.Num(
+            std::min<uint64_t>(99, real_cps * 100 / static_cast<uint64_t>(std::max(1, line_cps))));
         x.Add('%');
         x.End();
         if (side == 0) {
@@ -778,7 +794,8 @@ class TailWriter {
 uint64_t ParseSize(std::string_view text) {
   uint64_t n = 0;
   size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + static_cast<uint64_t>(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    n = n * 10 + static_cast<uint64_t>(text[i] - '0');
   if (i == 0) Die("not a size: " + std::string(text));
   std::string_view unit = text.substr(i);
   if (!unit.empty() && (unit.back() == 'B' || unit.back() == 'b')) unit.remove_suffix(1);

@@ -11,20 +11,39 @@ namespace qv {
 namespace {
 
 constexpr std::array<std::string_view, 29> kSettingsKeys = {
-    "Program_Version",     "Work_Time",           "Debug",
-    "ScreenShot",          "From_Field",          "To_Field",
-    "Log_Path",            "Outbound_Path",       "LogFile_Size_Limit",
-    "Purge_LogFile",       "ArchiveFile_Size_Limit", "Purge_ArchiveFile",
-    "PostProgram_Directory", "PostProgram_Template", "Post_Statistics",
-    "Erase_Statistics",    "Network_Address",     "Sysop_Name",
-    "Station_Name",        "Report_Area",         "Template_FileName",
-    "LangSet",             "Archive_Name",        "Min_Cost",
-    "Free_Minutes",        "BusyGraph_UsedChar",  "BusyGraph_NotUsedChar",
-    "Digits_Divider",      "FE_Directory",
+    "Program_Version",
+    "Work_Time",
+    "Debug",
+    "ScreenShot",
+    "From_Field",
+    "To_Field",
+    "Log_Path",
+    "Outbound_Path",
+    "LogFile_Size_Limit",
+    "Purge_LogFile",
+    "ArchiveFile_Size_Limit",
+    "Purge_ArchiveFile",
+    "PostProgram_Directory",
+    "PostProgram_Template",
+    "Post_Statistics",
+    "Erase_Statistics",
+    "Network_Address",
+    "Sysop_Name",
+    "Station_Name",
+    "Report_Area",
+    "Template_FileName",
+    "LangSet",
+    "Archive_Name",
+    "Min_Cost",
+    "Free_Minutes",
+    "BusyGraph_UsedChar",
+    "BusyGraph_NotUsedChar",
+    "Digits_Divider",
+    "FE_Directory",
 };
 
 constexpr std::array<std::string_view, 8> kLanguageSetKeys = {
-    "OutgoingCall_Text", "IncomingCall_Text", "Failure_Text", "Using_Text",
+    "OutgoingCall_Text", "IncomingCall_Text", "Failure_Text",   "Using_Text",
     "Bytes_Text",        "Time_Text",         "Cancelled_Text", "LanguageSet_Caption",
 };
 
@@ -42,17 +61,43 @@ int KeyWeight(char c) {
   switch (c) {
     case 'H':
       return 0;
-    case 'Y': case 'N': case 'B': case 'U': case 'G': case 'J':
+    case 'Y':
+    case 'N':
+    case 'B':
+    case 'U':
+    case 'G':
+    case 'J':
       return 1;
-    case 'T': case 'V': case 'F': case 'I': case 'K': case 'M':
+    case 'T':
+    case 'V':
+    case 'F':
+    case 'I':
+    case 'K':
+    case 'M':
       return 2;
-    case 'R': case 'D': case 'C': case 'O': case 'L': case ',':
+    case 'R':
+    case 'D':
+    case 'C':
+    case 'O':
+    case 'L':
+    case ',':
       return 3;
-    case 'E': case 'S': case 'X': case 'P': case ';': case '.':
+    case 'E':
+    case 'S':
+    case 'X':
+    case 'P':
+    case ';':
+    case '.':
       return 4;
-    case 'W': case 'A': case 'Z': case '[': case '\'': case '/':
+    case 'W':
+    case 'A':
+    case 'Z':
+    case '[':
+    case '\'':
+    case '/':
       return 5;
-    case 'Q': case ']':
+    case 'Q':
+    case ']':
       return 6;
     default:
       return -1;

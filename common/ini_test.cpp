@@ -1,8 +1,8 @@
 #include "common/ini.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "common/messages.h"
 #include "platform/fake_platform.h"
@@ -119,23 +119,23 @@ TEST(KeysAlike, Cases) {
     bool alike;
   } cases[] = {
       {"Log_Path", "log_path", true},
-      {"Log_Path", "Log_Pth", true},     // one character missing
-      {"Log_Path", "Log_Paths", true},   // one character added
-      {"Log_Path", "Xog_Path", true},    // first character replaced
-      {"Log_Path", "Log_Pafh", true},    // T/F: near columns
-      {"Log_Path", "Lig_Pafh", true},    // two near replacements
-      {"Log_Path", "Lig_Pafb", false},   // three near replacements
-      {"Log_Path", "Log_Pqth", true},    // A/Q: one column apart
-      {"Log_Path", "Log_Phth", false},   // A/H: far apart
+      {"Log_Path", "Log_Pth", true},    // one character missing
+      {"Log_Path", "Log_Paths", true},  // one character added
+      {"Log_Path", "Xog_Path", true},   // first character replaced
+      {"Log_Path", "Log_Pafh", true},   // T/F: near columns
+      {"Log_Path", "Lig_Pafh", true},   // two near replacements
+      {"Log_Path", "Lig_Pafb", false},  // three near replacements
+      {"Log_Path", "Log_Pqth", true},   // A/Q: one column apart
+      {"Log_Path", "Log_Phth", false},  // A/H: far apart
       {"Debug", "Erase_Statistics", true},
       {"Debug", "", false},
       {"", "", false},
       {"", "Debug", false},
-      {"D", "D", false},   // a one-character key less its character is empty
+      {"D", "D", false},  // a one-character key less its character is empty
       {"Debug", "D", false},
-      {"Min_Cost", "Min_Co5t", false},   // a digit has no key column
-      {"Min_Cost", "Min-Cost", false},   // neither has '-'/'_'
-      {"Debug", "Hhhhh", false},  // three near pairs
+      {"Min_Cost", "Min_Co5t", false},  // a digit has no key column
+      {"Min_Cost", "Min-Cost", false},  // neither has '-'/'_'
+      {"Debug", "Hhhhh", false},        // three near pairs
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " / " + c.word);

@@ -1,21 +1,21 @@
 #include "common/messages.h"
 
-#include "platform/files.h"
 #include <string>
 
 #include "common/text.h"
+#include "platform/files.h"
 
 namespace qv {
 
 namespace {
 
 // Code page 866 marks and single-line frame pieces.
-constexpr const char* kSquare = "\xFE";      // ■
-constexpr const char* kDot = "\xFA";         // ·
-constexpr const char* kCornerTop = "\xDA";   // ┌
+constexpr const char* kSquare = "\xFE";        // ■
+constexpr const char* kDot = "\xFA";           // ·
+constexpr const char* kCornerTop = "\xDA";     // ┌
 constexpr const char* kCornerBottom = "\xC0";  // └
-constexpr const char* kVertical = "\xB3";    // │
-constexpr char kHorizontal = '\xC4';         // ─
+constexpr const char* kVertical = "\xB3";      // │
+constexpr char kHorizontal = '\xC4';           // ─
 
 // The box is open on the right: its top and bottom edges fade out in dots.
 std::string Edge(const char* corner) {

@@ -2,8 +2,8 @@
 // lines, hints and the fatal error.
 #pragma once
 
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 

@@ -1,8 +1,8 @@
 #include "common/messages.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/fake_platform.h"
 
@@ -54,7 +54,9 @@ TEST_F(Messages, StatusIsPaddedTo35AndLeftOpen) {
   EXPECT_EQ(fake.terminal.text, "\xFE \xFA Loading settings                   done");
   // The terminal gets the same pieces in the same colours.
   const std::vector<std::pair<std::string, uint8_t>> expected = {
-      {"\xFE ", kYellow}, {"\xFA ", kLightBlue}, {"Loading settings" + std::string(19, ' '), kGrey},
+      {"\xFE ", kYellow},
+      {"\xFA ", kLightBlue},
+      {"Loading settings" + std::string(19, ' '), kGrey},
       {"done", kGrey}};
   ASSERT_EQ(fake.terminal.pieces.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -82,7 +84,8 @@ TEST_F(Messages, ConsecutiveStatusResultsLineUp) {
 
 TEST_F(Messages, HintShape) {
   ShowHint(console, "Check it.");
-  ExpectRow(page(), 0, {{"\xFEHint\xFE", kLightGreen}, {"\xFA ", kLightBlue}, {"Check it.", kGrey}});
+  ExpectRow(page(), 0,
+            {{"\xFEHint\xFE", kLightGreen}, {"\xFA ", kLightBlue}, {"Check it.", kGrey}});
   EXPECT_EQ(page().column, 17);
   EXPECT_EQ(console.CurrentColour(), kGrey);
 }
@@ -129,10 +132,12 @@ TEST_F(Messages, BannerBox) {
   ExpectRow(page(), 1, {{"\xB3 Quorvik. Version 2.0.1 alpha 7", kYellow}});
   ExpectRow(page(), 2, {{"\xB3 Written by The Quorvik team", kLightGreen}});
   ExpectRow(page(), 3, {{dots, kWhite}});
-  ExpectRow(page(), 4, {{"\xB3 ", kWhite}, {"FidoNet 2:5020/9999, QuorvikNet 77:100/1", kLightBlue}});
+  ExpectRow(page(), 4,
+            {{"\xB3 ", kWhite}, {"FidoNet 2:5020/9999, QuorvikNet 77:100/1", kLightBlue}});
   ExpectRow(page(), 5,
             {{"\xB3 ", kWhite}, {"E-mail: quorvik@example.org, ICQ 000-000-000", kLightBlue}});
-  ExpectRow(page(), 6, {{"\xB3 ", kWhite}, {"Home page: https://quorvik.example.org/", kLightBlue}});
+  ExpectRow(page(), 6,
+            {{"\xB3 ", kWhite}, {"Home page: https://quorvik.example.org/", kLightBlue}});
   ExpectRow(page(), 7, {{"\xC0" + edge, kWhite}});
   ExpectRow(page(), 8, {});
   EXPECT_EQ(page().row, 9);
@@ -140,8 +145,8 @@ TEST_F(Messages, BannerBox) {
   EXPECT_EQ(console.CurrentColour(), kGrey);
   // What the terminal was given matches the page, line by line.
   EXPECT_EQ(fake.terminal.text,
-            "\xDA" + edge + "\n\xB3 Quorvik. Version 2.0.1 alpha 7\n\xB3 Written by The Quorvik team\n" +
-                dots +
+            "\xDA" + edge +
+                "\n\xB3 Quorvik. Version 2.0.1 alpha 7\n\xB3 Written by The Quorvik team\n" + dots +
                 "\n\xB3 FidoNet 2:5020/9999, QuorvikNet 77:100/1\n"
                 "\xB3 E-mail: quorvik@example.org, ICQ 000-000-000\n"
                 "\xB3 Home page: https://quorvik.example.org/\n\xC0" +

@@ -22,8 +22,19 @@ bool IsTokenChar(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   if (c >= 128 && c <= 159) return true;  // capital Cyrillic letters of code page 866
   switch (c) {
-    case '-': case '+': case '_': case '=': case '/': case ':': case '.':
-    case '#': case '@': case '$': case '%': case '(': case ')':
+    case '-':
+    case '+':
+    case '_':
+    case '=':
+    case '/':
+    case ':':
+    case '.':
+    case '#':
+    case '@':
+    case '$':
+    case '%':
+    case '(':
+    case ')':
       return true;
     default:
       return false;
@@ -44,9 +55,7 @@ void IncrementDigits(std::string& digits) {
 
 }  // namespace
 
-std::string Cut(std::string_view text, size_t width) {
-  return std::string(text.substr(0, width));
-}
+std::string Cut(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
 
 std::string PadText(std::string_view text, int16_t width, int side) {
   std::string result(text);
@@ -158,8 +167,7 @@ double TextToReal(std::string_view text) {
   }
   if (i != text.size()) return 0;
   double value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data() + number, text.data() + text.size(), value);
+  const auto [end, error] = std::from_chars(text.data() + number, text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return 0;
   return negative ? -value : value;
 }

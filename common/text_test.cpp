@@ -1,9 +1,9 @@
 #include "common/text.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace qv {
 namespace {
@@ -15,9 +15,9 @@ TEST(PadText, FillsOnTheAskedSideAndNeverCuts) {
     int side;
     const char* result;
   } cases[] = {
-      {"ab", 5, 0, "ab   "},     {"ab", 5, 1, "   ab"},   {"abcdef", 5, 0, "abcdef"},
-      {"abcdef", 5, 1, "abcdef"}, {"ab", 5, 2, "ab"},     {"ab", -3, 0, "ab"},
-      {"", 3, 0, "   "},         {"abc", 3, 1, "abc"},
+      {"ab", 5, 0, "ab   "},      {"ab", 5, 1, "   ab"}, {"abcdef", 5, 0, "abcdef"},
+      {"abcdef", 5, 1, "abcdef"}, {"ab", 5, 2, "ab"},    {"ab", -3, 0, "ab"},
+      {"", 3, 0, "   "},          {"abc", 3, 1, "abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " width " + std::to_string(c.width) + " side " +
@@ -83,11 +83,10 @@ TEST(TextToReal, Cases) {
     const char* text;
     double value;
   } cases[] = {
-      {"0.35", 0.35}, {"0,35", 0},   {".5", 0.5},     {"5.", 5},     {"  2.5", 2.5},
-      {"2.5 ", 0},    {"-1.25", -1.25}, {"+3", 3},    {"1e3", 1000}, {"1.5E-2", 0.015},
-      {"1e", 0},      {"1e+", 0},    {"e5", 0},       {".", 0},      {"", 0},
-      {"-", 0},       {"12a", 0},    {"1.2.3", 0},    {"0x10", 0},   {"inf", 0},
-      {"nan", 0},     {"1e999", 0},
+      {"0.35", 0.35},   {"0,35", 0}, {".5", 0.5},   {"5.", 5},         {"  2.5", 2.5}, {"2.5 ", 0},
+      {"-1.25", -1.25}, {"+3", 3},   {"1e3", 1000}, {"1.5E-2", 0.015}, {"1e", 0},      {"1e+", 0},
+      {"e5", 0},        {".", 0},    {"", 0},       {"-", 0},          {"12a", 0},     {"1.2.3", 0},
+      {"0x10", 0},      {"inf", 0},  {"nan", 0},    {"1e999", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -104,7 +103,7 @@ TEST(RealToText, TwoDecimalsHalvesAwayFromZero) {
       {0, "0.00"},
       {-0.0, "0.00"},
       {12.5, "12.50"},
-      {0.125, "0.13"},   // printf would give the even 0.12
+      {0.125, "0.13"},  // printf would give the even 0.12
       {-0.125, "-0.13"},
       {0.375, "0.38"},
       {23.0 / 160 * 100, "14.38"},  // 14.374999999999998 in binary, meant as 14.375
@@ -143,10 +142,10 @@ TEST(NormalizeAddress, Cases) {
       {"", "0:0/0.0"},
       {"2:5020/9999.12", "2:5020/9999.12"},
       {"1::3", "1:0/3.0"},
-      {"1:2/3.4 56", "1:2/3.4"},         // digits past the fourth group are ignored
+      {"1:2/3.4 56", "1:2/3.4"},  // digits past the fourth group are ignored
       {"1:2/3.4.5.6.7.8.9", "1:2/3.4"},
-      {"1:99999/3", "1:99999/3.0"},      // above 32767 still a plain 32-bit number
-      {"1:99999999999/3", "1:0/3.0"},    // beyond 32 bits reads as 0
+      {"1:99999/3", "1:99999/3.0"},    // above 32767 still a plain 32-bit number
+      {"1:99999999999/3", "1:0/3.0"},  // beyond 32 bits reads as 0
       {"2:5020/1-3", "2:5020/1.3"},
   };
   for (const auto& c : cases) {
@@ -182,9 +181,9 @@ TEST(ParseWorkTime, Cases) {
     const char* text;
     int32_t minutes;
   } cases[] = {
-      {"08:00-20:00", 720}, {"22:00-06:30", 510}, {"08:00-08:00", 1440}, {"08:00-08:30", 30},
+      {"08:00-20:00", 720}, {"22:00-06:30", 510}, {"08:00-08:00", 1440},    {"08:00-08:30", 30},
       {"CM", 1440},         {"cm", 1440},         {" 08:00 - 20:00 ", 720}, {"00:00-23:59", 1439},
-      {"23:59-00:00", 1},   {"", 1440},           {"08:00", 960},        {"xx:00-10:00", 600},
+      {"23:59-00:00", 1},   {"", 1440},           {"08:00", 960},           {"xx:00-10:00", 600},
       {"08:00-20", 720},
   };
   for (const auto& c : cases) {
@@ -198,9 +197,9 @@ TEST(RoundEven, HalvesToEvenAndSaturates) {
     double value;
     int32_t result;
   } cases[] = {
-      {0.5, 0},          {1.5, 2},           {2.5, 2},   {-0.5, 0},
-      {-1.5, -2},        {2.4999, 2},        {2.5001, 3}, {-2.6, -3},
-      {1e12, 2147483647}, {-1e12, -2147483647 - 1},       {std::nan(""), 0},
+      {0.5, 0},          {1.5, 2},    {2.5, 2},   {-0.5, 0},          {-1.5, -2},
+      {2.4999, 2},       {2.5001, 3}, {-2.6, -3}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
+      {std::nan(""), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

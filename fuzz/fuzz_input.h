@@ -11,8 +11,7 @@ namespace qv::fuzz {
 
 class Input {
  public:
-  Input(const uint8_t* data, size_t size)
-      : rest_(reinterpret_cast<const char*>(data), size) {}
+  Input(const uint8_t* data, size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
 
   // One byte, 0 when the input is used up.
   uint8_t Byte() {

@@ -14,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::fuzz::Input input(data, size);
   // The first of a month and the first of a year are the edges of the search.
-  static constexpr qv::Date kDates[] = {{2026, 12, 23, 3}, {2026, 3, 1, 0}, {2028, 3, 1, 3},
-                                        {2027, 1, 1, 5},   {2026, 12, 22, 2}};
+  static constexpr qv::Date kDates[] = {
+      {2026, 12, 23, 3}, {2026, 3, 1, 0}, {2028, 3, 1, 3}, {2027, 1, 1, 5}, {2026, 12, 22, 2}};
   const qv::Date today = kDates[input.Byte() % std::size(kDates)];
   const uint8_t flags = input.Byte();
   qv::FakePlatform fake;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 4) run.sessions = qv::SessionTable{};  // every watched station silent
   if (flags & 8) {
     // More watched stations than the file has entries.
-    for (int i = 0; i < 60; ++i) run.settings.NotifyList.push_back("2:1/" + std::to_string(i) + ".0");
+    for (int i = 0; i < 60; ++i)
+      run.settings.NotifyList.push_back("2:1/" + std::to_string(i) + ".0");
   }
   run.engine.ReportFileName = "report.txt";
   run.engine.ReportFile = std::make_unique<qv::TextWriter>(fake.files.Create("report.txt"));

@@ -10,14 +10,10 @@ TEST(DayOfWeekOf, KnownDates) {
     int year, month, day;
     uint16_t dow;
   } cases[] = {
-      {1980, 1, 1, 2},    // a Tuesday
-      {2000, 2, 29, 2},   // leap day of a century leap year
-      {2000, 3, 1, 3},
-      {1999, 12, 31, 5},
-      {2024, 2, 29, 4},
-      {2026, 12, 23, 3},
-      {2099, 12, 31, 4},
-      {2100, 3, 1, 1},    // 2100 is no leap year
+      {1980, 1, 1, 2},   // a Tuesday
+      {2000, 2, 29, 2},  // leap day of a century leap year
+      {2000, 3, 1, 3},   {1999, 12, 31, 5}, {2024, 2, 29, 4},
+      {2026, 12, 23, 3}, {2099, 12, 31, 4}, {2100, 3, 1, 1},  // 2100 is no leap year
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +

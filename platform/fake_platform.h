@@ -3,14 +3,14 @@
 // fixed drive list.
 #pragma once
 
-#include "platform/platform.h"
-
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace qv {
 
@@ -100,7 +100,7 @@ class RecordingTerminal : public Terminal {
   void Clear() override;
   void Redraw(const TextPage& page) override;
 
-  std::string text;  // everything shown since the last Clear, '\n' line ends
+  std::string text;           // everything shown since the last Clear, '\n' line ends
   std::vector<Piece> pieces;  // every piece, kept across clears
   int clears = 0;
   int redraws = 0;

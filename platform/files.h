@@ -88,8 +88,7 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) = 0;
   virtual std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) = 0;
   // Opens an existing file for appending; null when it does not exist.
-  virtual std::unique_ptr<OutputFile> OpenAppend(const std::string& path,
-                                                 int* error = nullptr) = 0;
+  virtual std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error = nullptr) = 0;
   virtual std::optional<int64_t> Size(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual int Erase(const std::string& path) = 0;  // 0 or the error number
@@ -178,8 +177,8 @@ class TextReader {
   std::string_view map_;      // the mapped file, when there is one
   size_t map_complete_ = 0;   // behind the last line end of the map
   bool map_tried_ = false;
-  bool positional_ = false;   // the file can be read at positions (ReadAt)
-  bool in_map_ = false;       // the window is the map (else the buffer)
+  bool positional_ = false;     // the file can be read at positions (ReadAt)
+  bool in_map_ = false;         // the window is the map (else the buffer)
   const char* data_ = nullptr;  // the window: [data_ + pos_, data_ + end_)
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -218,8 +217,7 @@ std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& pa
 // renamed over the target and the folder synced. Throws IoFailure; on any
 // failure the old file is untouched and the temporary file removed.
 void ReplaceFile(FileSystem& fs, const std::string& path,
-                 const std::function<void(OutputFile&)>& write,
-                 const std::string& temp_name = "");
+                 const std::function<void(OutputFile&)>& write, const std::string& temp_name = "");
 
 // Reads a whole (small) file; nullopt when it cannot be opened.
 std::optional<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);

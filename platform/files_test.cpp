@@ -58,8 +58,14 @@ TEST(TextReader, LineRules) {
       {"^Z as last byte after a line end", "one\r\n\x1A", {"one"}},
       {"^Z as last byte of an unended line", "one\r\ntwo\x1A", {"one", "two"}},
       {"^Z alone", "\x1A", {}},
-      {"^Z inside the file is a byte", "a\x1A" "b\r\n\x1A\r\n", {"a\x1A" "b", "\x1A"}},
-      {"a long line reads as its first 255 bytes", long_line + "\r\nshort\r\n",
+      {"^Z inside the file is a byte",
+       "a\x1A"
+       "b\r\n\x1A\r\n",
+       {"a\x1A"
+        "b",
+        "\x1A"}},
+      {"a long line reads as its first 255 bytes",
+       long_line + "\r\nshort\r\n",
        {std::string(255, 'x'), "short"}},
       {"a long last line without a line end", "a\r\n" + long_line, {"a", std::string(255, 'x')}},
       {"255 bytes and CR LF keep all 255", exact + "\r\nz\r\n", {exact, "z"}},

@@ -2,15 +2,15 @@
 // receive. Tests put fakes in it (fake_platform.h).
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/processes.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace qv {
 

@@ -19,12 +19,12 @@ namespace {
 // a disk of the station.
 bool IsDiskType(const std::string& type) {
   static const std::set<std::string> kNotDisks = {
-      "proc",      "sysfs",      "tmpfs",      "devtmpfs",    "devpts",   "mqueue",
-      "securityfs", "debugfs",   "tracefs",    "pstore",      "bpf",      "configfs",
-      "fusectl",   "hugetlbfs",  "autofs",     "binfmt_misc", "nsfs",     "squashfs",
-      "ramfs",     "rpc_pipefs", "nfsd",       "efivarfs",    "selinuxfs", "nfs",
-      "nfs4",      "cifs",       "smb3",       "smbfs",       "ncpfs",    "afs",
-      "ceph",      "glusterfs",  "fuse.sshfs", "fuse.lxcfs",  "fuse.portal", "fuse.gvfsd-fuse",
+      "proc",       "sysfs",      "tmpfs",      "devtmpfs",    "devpts",      "mqueue",
+      "securityfs", "debugfs",    "tracefs",    "pstore",      "bpf",         "configfs",
+      "fusectl",    "hugetlbfs",  "autofs",     "binfmt_misc", "nsfs",        "squashfs",
+      "ramfs",      "rpc_pipefs", "nfsd",       "efivarfs",    "selinuxfs",   "nfs",
+      "nfs4",       "cifs",       "smb3",       "smbfs",       "ncpfs",       "afs",
+      "ceph",       "glusterfs",  "fuse.sshfs", "fuse.lxcfs",  "fuse.portal", "fuse.gvfsd-fuse",
   };
   if (type.rfind("cgroup", 0) == 0) return false;
   return kNotDisks.count(type) == 0;

@@ -143,9 +143,9 @@ TEST_F(PosixFiles, ReplaceFileFailureKeepsTheTarget) {
   Make("DATA/ARCHIVE.DAT", "old");
   // A folder where the temporary file should go makes its creation fail.
   fsys::create_directories(fsys::path(root_) / "DATA/ARCHIVE.DAT.$$$");
-  EXPECT_THROW(ReplaceFile(*files_, Dos("data/ARCHIVE.DAT"),
-                           [](OutputFile& out) { out.Write("new"); }),
-               IoFailure);
+  EXPECT_THROW(
+      ReplaceFile(*files_, Dos("data/ARCHIVE.DAT"), [](OutputFile& out) { out.Write("new"); }),
+      IoFailure);
   EXPECT_EQ(Content("DATA/ARCHIVE.DAT"), "old");
 
   // A target that is a folder makes the rename fail: the temporary file goes.

@@ -101,8 +101,8 @@ TEST(HostProcesses, SignalsDuringTheWaitAreRetried) {
   ASSERT_EQ(setitimer(ITIMER_REAL, &every, &old_timer), 0);
   RecordingTerminal terminal;
   Console console(terminal);
-  const ProgramResult result = MakeHostProcesses()->Run(
-      "/bin/sh", {"-c", "echo one; sleep 0.3; echo two; exit 7"}, console);
+  const ProgramResult result =
+      MakeHostProcesses()->Run("/bin/sh", {"-c", "echo one; sleep 0.3; echo two; exit 7"}, console);
   setitimer(ITIMER_REAL, &old_timer, nullptr);
   sigaction(SIGALRM, &old_action, nullptr);
   EXPECT_TRUE(result.started);

@@ -16,8 +16,8 @@ std::vector<std::string> SplitCommandTail(const std::string& tail);
 
 struct ProgramResult {
   bool started = false;
-  int start_error = 0;  // the error number when the program could not be started
-  int exit_status = 0;  // meaningful when started
+  int start_error = 0;     // the error number when the program could not be started
+  int exit_status = 0;     // meaningful when started
   bool timed_out = false;  // stopped (with its process group) after the bound
 };
 

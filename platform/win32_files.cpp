@@ -14,8 +14,8 @@ namespace qv {
 std::wstring WidenCp866(std::string_view cp866) {
   const std::string utf8 = Cp866ToUtf8(cp866);
   if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -23,8 +23,8 @@ std::wstring WidenCp866(std::string_view cp866) {
 
 std::string NarrowToCp866(std::wstring_view wide) {
   if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string utf8(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n,
                       nullptr, nullptr);
@@ -288,10 +288,10 @@ class Win32FileSystem : public FileSystem {
       entry.name = NarrowToCp866(wide);
       if (!WildcardMatch(pattern, entry.name)) continue;
       entry.directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      entry.size = entry.directory ? 0
-                                   : static_cast<int64_t>(
-                                         (static_cast<uint64_t>(found.nFileSizeHigh) << 32) |
-                                         found.nFileSizeLow);
+      entry.size = entry.directory
+                       ? 0
+                       : static_cast<int64_t>((static_cast<uint64_t>(found.nFileSizeHigh) << 32) |
+                                              found.nFileSizeLow);
       entries.push_back(std::move(entry));
     } while (FindNextFileW(handle, &found));
     FindClose(handle);
@@ -311,9 +311,8 @@ std::string SystemErrorText(int error) {
   std::wstring message = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
   if (text != nullptr) LocalFree(text);
   // The system's texts are sentences with a line end; ours go inside one.
-  while (!message.empty() &&
-         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
-          message.back() == L'.')) {
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L' ' || message.back() == L'.')) {
     message.pop_back();
   }
   if (message.empty()) return "Error " + std::to_string(error);

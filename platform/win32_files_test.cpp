@@ -41,7 +41,7 @@ TEST(Win32Text, EveryCp866ByteSurvivesTheWideApi) {
   std::string all;
   for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
   const std::wstring wide = WidenCp866(all);
-  ASSERT_EQ(wide.size(), all.size());  // one UTF-16 unit per character
+  ASSERT_EQ(wide.size(), all.size());    // one UTF-16 unit per character
   EXPECT_EQ(wide[0x8F - 1], L'\u041F');  // П
   EXPECT_EQ(wide[0xF1 - 1], L'\u0451');  // ё
   EXPECT_EQ(NarrowToCp866(wide), all);
@@ -168,8 +168,7 @@ TEST_F(Win32Files, AtomicReplaceThroughTheHostInAFolder) {
   Write("T-MAIL\\ARCHIVE.LOG", "old\r\n");
   Write("T-MAIL\\$$$$$$$.$$$", "stale");
   ReplaceFile(
-      *fs, "t-mail\\archive.log", [](OutputFile& out) { out.Write("new\r\n"); },
-      "$$$$$$$.$$$");
+      *fs, "t-mail\\archive.log", [](OutputFile& out) { out.Write("new\r\n"); }, "$$$$$$$.$$$");
   EXPECT_EQ(Read("T-MAIL\\ARCHIVE.LOG"), "new\r\n");
   EXPECT_EQ(Names("T-MAIL"), std::vector<std::string>{"ARCHIVE.LOG"});
 }

@@ -1,6 +1,6 @@
 // The host's command line on Windows.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/host.h"
 #include "platform/win32_host.h"

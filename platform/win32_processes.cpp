@@ -82,8 +82,8 @@ class Win32Processes : public Processes {
     PROCESS_INFORMATION process = {};
     // The application name makes the path literal: no search along PATH and
     // no extension added.
-    const BOOL started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                        flags, nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags,
+                                        nullptr, nullptr, &startup, &process);
     const DWORD start_error = started ? 0 : GetLastError();
     // Only the program holds the writing end now, so the pipe ends with it.
     CloseHandle(theirs);

@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -80,8 +79,7 @@ TEST_F(Win32Processes, TheTailReachesTheProgramUnchanged) {
   const std::string program = HelperPath();
   const char* tails[] = {
       "post REPORT.TXT STAT.EXAMPLE -From \"Statistics Center\" -To All -Subj \"Daily statistics\"",
-      "a  b   \"c d\" ",
-      "/C nightly.bat",
+      "a  b   \"c d\" ", "/C nightly.bat",
       "-Subj \"\x91\xe2\xa0\xe2\xa8\xe1\xe2\xa8\xaa\xa0\"",  // "Статистика"
   };
   for (const char* tail : tails) {

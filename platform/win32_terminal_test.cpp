@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -22,7 +21,7 @@ std::string RedirectedOutput(const wchar_t* charset) {
     std::unique_ptr<Terminal> terminal = MakeHostTerminal();
     Console console(*terminal);
     console.Clear();
-    console.Write(kYellow, "\xfe ");  // the status mark
+    console.Write(kYellow, "\xfe ");              // the status mark
     console.Write(kGrey, "\x84\xa8\xe1\xaa C:");  // "Диск C:"
     console.LineEnd();
     console.RestorePage(console.Page());

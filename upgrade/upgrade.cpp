@@ -30,9 +30,8 @@ enum Mark {
 };
 
 constexpr std::array<std::string_view, kMarkCount> kMarkKeys = {
-    "Post_Statistics", "Erase_Statistics", "Template_FileName",
-    "From_Field",      "To_Field",         "Archive_Name",
-    "FE_Directory",    "PostProgram_Template", "Outbound_Path",
+    "Post_Statistics", "Erase_Statistics", "Template_FileName",    "From_Field",    "To_Field",
+    "Archive_Name",    "FE_Directory",     "PostProgram_Template", "Outbound_Path",
 };
 
 using Marks = std::array<bool, kMarkCount>;
@@ -205,10 +204,11 @@ int Upgrade(Platform& platform, const std::string& file) {
     console.LineEnd();
   }
 
-  ShowHint(console,
-           "\x82\xA2\xA8\xA4\xE3 \xA8\xA7\xAC\xA5\xAD\xA8\xA2\xE8\xA5\xA3\xAE\xE1\xEF "
-           "\xE4\xAE\xE0\xAC\xA0\xE2\xA0 \xA0\xE0\xE5\xA8\xA2\xA0 "
-           "\xE0\xA5\xAA\xAE\xAC\xA5\xAD\xA4\xE3\xA5\xE2\xE1\xEF \xE3\xA2\xA5\xAB\xA8\xE7\xA8\xE2\xEC");
+  ShowHint(
+      console,
+      "\x82\xA2\xA8\xA4\xE3 \xA8\xA7\xAC\xA5\xAD\xA8\xA2\xE8\xA5\xA3\xAE\xE1\xEF "
+      "\xE4\xAE\xE0\xAC\xA0\xE2\xA0 \xA0\xE0\xE5\xA8\xA2\xA0 "
+      "\xE0\xA5\xAA\xAE\xAC\xA5\xAD\xA4\xE3\xA5\xE2\xE1\xEF \xE3\xA2\xA5\xAB\xA8\xE7\xA8\xE2\xEC");
   console.LineEnd();
   ShowHint(console,
            "\xAC\xA0\xAA\xE1\xA8\xAC\xA0\xAB\xEC\xAD\xEB\xA9 \xE0\xA0\xA7\xAC\xA5\xE0 "
@@ -233,12 +233,13 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status = HandleOptions(platform.console, args,
-                                  {"Usage: qv_u [settings-file]",
-                                   "Brings a settings file of an earlier version up to the current one.",
-                                   "The settings file defaults to Quorvik.Ini.",
-                                   "Exit status: 0 done, 1 the settings file cannot be read, otherwise",
-                                   "the error number of a failed file operation."})) {
+  if (auto status =
+          HandleOptions(platform.console, args,
+                        {"Usage: qv_u [settings-file]",
+                         "Brings a settings file of an earlier version up to the current one.",
+                         "The settings file defaults to Quorvik.Ini.",
+                         "Exit status: 0 done, 1 the settings file cannot be read, otherwise",
+                         "the error number of a failed file operation."})) {
     return *status;
   }
   const std::string file = args.empty() ? kDefaultUpgradeFile : args[0];

@@ -33,9 +33,7 @@ TEST(UpgradeFaults, EveryFailureLeavesWholeSettings) {
     sweep.watched = {name, "quorvik.log", "english.set"};
     // Upgraded settings need no second upgrade (which would add an empty
     // line before the new settings again).
-    sweep.rerun_wanted = [&](const FakePlatform& fake) {
-      return fake.files.Get(name) == settings;
-    };
+    sweep.rerun_wanted = [&](const FakePlatform& fake) { return fake.files.Get(name) == settings; };
     const testing::SweepFigures figures = testing::SweepFaults(sweep);
     EXPECT_GT(figures.points, 0);
     EXPECT_EQ(figures.files_intact, figures.files_checked);

@@ -1,9 +1,9 @@
 #include "upgrade/upgrade.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/fake_platform.h"
 
@@ -76,9 +76,7 @@ const std::initializer_list<std::string> kCurrentLines = {
     "Outbound_Path: C:\\OUT",
 };
 
-std::string Hint(const std::string& utf8) {
-  return "\xFEHint\xFE\xFA " + Utf8ToCp866(utf8) + "\n";
-}
+std::string Hint(const std::string& utf8) { return "\xFEHint\xFE\xFA " + Utf8ToCp866(utf8) + "\n"; }
 
 const std::string kClosingHints =
     Hint("Ввиду изменившегося формата архива рекомендуется увеличить") +
@@ -146,8 +144,9 @@ TEST_F(Upgrade, LinesAreCopiedWholeAndAnUnendedLastLineIsEnded) {
   fake.files.Put("Quorvik.Ini", current);
   EXPECT_EQ(Run(), 0);
   const std::string result = fake.files.Get("Quorvik.Ini");
-  EXPECT_NE(result.find("\r\n" + long_line + "\r\nStation_Name: Last\r\n\r\n" + kVersionLine + "\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.find("\r\n" + long_line + "\r\nStation_Name: Last\r\n\r\n" + kVersionLine + "\r\n"),
+      std::string::npos)
       << result;
 }
 
@@ -159,8 +158,8 @@ TEST_F(Upgrade, MissingFileStopsWithItsMessageAndWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(c.args), 1);
-    EXPECT_EQ(Shown(), std::string("Analyzing . . .\nError: Cannot load \"") + c.name +
-                           "\" file.\n\n");
+    EXPECT_EQ(Shown(),
+              std::string("Analyzing . . .\nError: Cannot load \"") + c.name + "\" file.\n\n");
     EXPECT_TRUE(fake.files.Files().empty());
   }
 }
@@ -196,8 +195,10 @@ TEST_F(Upgrade, FailedFileOperationNeverLeavesHalfSettingsAndShowsTheError) {
     EXPECT_EQ(fresh.files.Get("Quorvik.Ini"), c.upgraded ? kOldUpgraded : kOldSettings);
     EXPECT_FALSE(fresh.files.Has("quorvik.new"));
     const std::string& text = fresh.terminal.text;
-    EXPECT_NE(text.find("Making changes . . .(" + std::to_string(c.error) + ")done\n"
-                        "Erasing  old files . . .done\n" + kClosingHints),
+    EXPECT_NE(text.find("Making changes . . .(" + std::to_string(c.error) +
+                        ")done\n"
+                        "Erasing  old files . . .done\n" +
+                        kClosingHints),
               std::string::npos)
         << text;
   }
@@ -229,9 +230,10 @@ TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
     EXPECT_FALSE(fresh.files.Has("english.set"));
     EXPECT_FALSE(fresh.files.Has("russian.set"));
     EXPECT_TRUE(fresh.files.Has("mine.set"));
-    const std::string hint = "Erasing  old files . . .done\n\xFEHint\xFE\xFA \"quorvik.log\" is kept: "
-                             "the settings name it as " +
-                             std::string(c.key) + ".\n" + kClosingHints;
+    const std::string hint =
+        "Erasing  old files . . .done\n\xFEHint\xFE\xFA \"quorvik.log\" is kept: "
+        "the settings name it as " +
+        std::string(c.key) + ".\n" + kClosingHints;
     const std::string plain = "Erasing  old files . . .done\n" + kClosingHints;
     EXPECT_NE(fresh.terminal.text.find(c.kept ? hint : plain), std::string::npos)
         << fresh.terminal.text;
@@ -248,7 +250,8 @@ TEST_F(Upgrade, UnhandledFileFailureEndsWithItsReportAndErrorNumber) {
             "Analyzing . . .done\n"
             "Making changes . . .(0)done\n"
             "Erasing  old files . . .\n"
-            "Runtime error 13 (" + SystemErrorText(13) + ") at erase of \"english.set\".\n");
+            "Runtime error 13 (" +
+                SystemErrorText(13) + ") at erase of \"english.set\".\n");
 }
 
 TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
@@ -259,7 +262,8 @@ TEST_F(Upgrade, ReadFailureWhileAnalyzingLeavesTheSettingsAlone) {
   EXPECT_EQ(fake.files.Files().size(), 1u);
   EXPECT_EQ(Shown(),
             "Analyzing . . .\n"
-            "Runtime error 5 (" + SystemErrorText(5) + ") at read of \"Quorvik.Ini\".\n");
+            "Runtime error 5 (" +
+                SystemErrorText(5) + ") at read of \"Quorvik.Ini\".\n");
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ void WriteMoneyTotal(Run& run, double value) {
 }
 
 struct MoneyBase {
-  std::string date;               // DateText of the day
-  std::optional<double> before;   // the total before its first run; none: no file
+  std::string date;              // DateText of the day
+  std::optional<double> before;  // the total before its first run; none: no file
 };
 
 // "<date>" CR LF, then the 6-byte real in hexadecimal or "none", CR LF. A
@@ -221,9 +221,8 @@ void WriteMoneyBase(Run& run, const MoneyBase& base) {
       value += kHex[byte & 15];
     }
   }
-  ReplaceFile(run.platform.files, kMoneyDayFile, [&](OutputFile& out) {
-    out.Write(base.date + "\r\n" + value + "\r\n");
-  });
+  ReplaceFile(run.platform.files, kMoneyDayFile,
+              [&](OutputFile& out) { out.Write(base.date + "\r\n" + value + "\r\n"); });
 }
 
 }  // namespace
@@ -272,8 +271,8 @@ bool AppendDayBlock(Run& run) {
     // is what is looked for in the whole file at once.
     const std::string wanted = std::string(kDateLead) + totals.DateText;
     const std::string& date = totals.DateText;
-    if (archive.SkipToLineWith(
-            wanted, [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
+    if (archive.SkipToLineWith(wanted,
+                               [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
       return false;  // the first run of the day wins
     }
     old = OpenKeptFile(files, path);

@@ -222,9 +222,9 @@ TEST_F(RunOnFakes, UnfinishedRunsCountEachDaysMoneyOnceAtItsLatestFigure) {
     double from_beginning;
     Real48 file;
   } runs[] = {
-      {22, 1, 5.0, {0x83, 0, 0, 0, 0, 0x20}},     // 2.50 + 2.50
-      {22, 2, 7.5, {0x83, 0, 0, 0, 0, 0x70}},     // again later in the day: 2.50 + 5.00
-      {23, 1, 10.0, {0x84, 0, 0, 0, 0, 0x20}},    // the next day adds to that
+      {22, 1, 5.0, {0x83, 0, 0, 0, 0, 0x20}},   // 2.50 + 2.50
+      {22, 2, 7.5, {0x83, 0, 0, 0, 0, 0x70}},   // again later in the day: 2.50 + 5.00
+      {23, 1, 10.0, {0x84, 0, 0, 0, 0, 0x20}},  // the next day adds to that
       {23, 1, 10.0, {0x84, 0, 0, 0, 0, 0x20}},
   };
   for (const auto& r : runs) {

@@ -287,7 +287,8 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
     int blocks;
   } cases[] = {
       // The archive is there: appended to, not created.
-      {"the next day", yesterday,
+      {"the next day",
+       yesterday,
        {"PrepareData: Opening FArchive for appending ...", "PrepareData: Closing FArchive..."},
        2},
       // Today's block is there: the append step writes nothing.

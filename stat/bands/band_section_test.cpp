@@ -70,8 +70,8 @@ TEST(ExpandBandLine, Cases) {
       {"a lone at sign stays", "mail sysop@station now", "mail sysop@station now"},
       {"an at sign with a later parenthesis starts a token", "x@y @V(3) z", "x z"},
       {"an inserted value is not scanned again", "@At() end", "@V(x) end"},
-      {"a token moved right by a long value is still expanded",
-       "@Wide()@V(9)", std::string(200, 'w') + "<9,>"},
+      {"a token moved right by a long value is still expanded", "@Wide()@V(9)",
+       std::string(200, 'w') + "<9,>"},
       {"the line is cut to 255 characters", "@Wide()@Wide()", std::string(255, 'w')},
   };
   for (const auto& c : cases) {

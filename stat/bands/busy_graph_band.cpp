@@ -19,11 +19,16 @@ constexpr char kDefaultUsedChar = '#';
 
 const char* RowLabel(int row) {
   switch (row) {
-    case 15: return "   100% \xb3";
-    case 11: return "> 0.707 \xb3";
-    case 8: return "    50% \xb3";
-    case 1: return "     0% \xb3";
-    default: return "        \xb3";
+    case 15:
+      return "   100% \xb3";
+    case 11:
+      return "> 0.707 \xb3";
+    case 8:
+      return "    50% \xb3";
+    case 1:
+      return "     0% \xb3";
+    default:
+      return "        \xb3";
   }
 }
 

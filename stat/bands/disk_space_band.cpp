@@ -40,7 +40,8 @@ void DiskSpaceInformationBand(Run& run) {
     for (const DriveSpace& drive : drives) {
       if (drive.letter != letter) continue;
       // A missing or full drive gets no line, nor one whose size is unknown.
-      if (drive.free_bytes > 0 && drive.total_bytes > 0) ReportWriteLine(run, DriveLine(run, drive));
+      if (drive.free_bytes > 0 && drive.total_bytes > 0)
+        ReportWriteLine(run, DriveLine(run, drive));
       break;
     }
   }

@@ -18,12 +18,12 @@ TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
   t.run.settings.Digits_Divider.assign(1, '.');
   t.fake.drives.drives = {
       {'A', 1000, 2000},
-      {'D', 998400, 1024000},          // 2.5 % used: half a cell rounds to none
+      {'D', 998400, 1024000},  // 2.5 % used: half a cell rounds to none
       {'C', 250000000, 1000000000},
-      {'E', 947200, 1024000},          // 7.5 % used: a cell and a half round to two
-      {'F', 0, 1024000},               // full
-      {'G', 1024000, 1024000},         // empty
-      {'H', -1, -1},                   // cannot be asked
+      {'E', 947200, 1024000},             // 7.5 % used: a cell and a half round to two
+      {'F', 0, 1024000},                  // full
+      {'G', 1024000, 1024000},            // empty
+      {'H', -1, -1},                      // cannot be asked
       {'I', 300000000000, 500000000000},  // past 2 GB
   };
   DiskSpaceInformationBand(t.run);

@@ -31,7 +31,8 @@ std::string NotifyLog(const std::vector<std::string>& entries) {
 const std::string kRead =
     "NotifyListBand: Opening NotifyFile for read ...\r\nNotifyListBand: Closing NotifyFile ...\r\n";
 const std::string kWrite =
-    "NotifyListBand: Opening NotifyFile for write ...\r\nNotifyListBand: Closing NotifyFile ...\r\n";
+    "NotifyListBand: Opening NotifyFile for write ...\r\nNotifyListBand: Closing NotifyFile "
+    "...\r\n";
 
 const std::string kLine =
     "@Address(12,r)|@Busy(8,l)|@NoSessions(heard,silent)|@InSessions(in,-)|"
@@ -82,10 +83,9 @@ TEST_F(NotifyListBandTest, WorkedExample) {
   const std::string before = NotifyLog({Entry("", "1/1/1990"), entry});
   t.fake.files.Put(kNotifyFileName, before);
 
-  EXPECT_EQ(Band(),
-            "2:123/45.0  |  15.00%|heard|in|out|" + Cp(" - Прозвонка в обе стороны") + "\r\n" +
-                "2:123/46.0  |        |silent|-|-|" + Cp(" - Сессий не было c ") +
-                "18/12/1999\r\n");
+  EXPECT_EQ(Band(), "2:123/45.0  |  15.00%|heard|in|out|" + Cp(" - Прозвонка в обе стороны") +
+                        "\r\n" + "2:123/46.0  |        |silent|-|-|" + Cp(" - Сессий не было c ") +
+                        "18/12/1999\r\n");
   EXPECT_EQ(NotifyFile(), before);
   // The heard station rewrites the file; the silent one only reads it.
   EXPECT_EQ(DebugLines(), kRead + kWrite + kRead);
@@ -127,8 +127,12 @@ TEST_F(NotifyListBandTest, AStationHeardAgainFreesItsEntryForTheNextSilentOne) {
   // Only the first entry of the address is freed; the new station takes it,
   // over whatever its longer texts left behind.
   std::string expected = before;
-  expected.replace(0, 11, "\x07" "2:1/2.0ess");
-  expected.replace(21, 9, "\x08" "1/2/2000");
+  expected.replace(0, 11,
+                   "\x07"
+                   "2:1/2.0ess");
+  expected.replace(21, 9,
+                   "\x08"
+                   "1/2/2000");
   EXPECT_EQ(NotifyFile(), expected);
   EXPECT_EQ(DebugLines(), kRead + kWrite + kRead + kWrite);
 }
@@ -143,7 +147,8 @@ TEST_F(NotifyListBandTest, AHeardStationWithoutAFileCreatesNone) {
 TEST_F(NotifyListBandTest, AllFiftyEntriesInUseGiveUpTheLast) {
   t.run.settings.NotifyList = {"2:9/9.0"};
   std::vector<std::string> entries;
-  for (int i = 1; i <= 50; ++i) entries.push_back(Entry("2:1/" + std::to_string(i) + ".0", "1/1/2000"));
+  for (int i = 1; i <= 50; ++i)
+    entries.push_back(Entry("2:1/" + std::to_string(i) + ".0", "1/1/2000"));
   t.fake.files.Put(kNotifyFileName, NotifyLog(entries));
   EXPECT_EQ(Band("@Status()\r\n"), Cp("  - Сессий не было") + "\r\n");
   std::string last = Entry("2:9/9.0", "23/12/2026");
@@ -162,7 +167,8 @@ TEST_F(NotifyListBandTest, AShortFileCountsAsEmpty) {
   t.fake.files.Put(kNotifyFileName, whole.substr(0, 600));
   auto again = t.Template("@Status()\r\n@/NotifyListBand\r\n");
   NotifyListBand(t.run, *again);
-  EXPECT_EQ(t.Report(), Cp(" - Сессий не было c ") + "1/1/2000\r\n" + Cp("  - Сессий не было") + "\r\n");
+  EXPECT_EQ(t.Report(),
+            Cp(" - Сессий не было c ") + "1/1/2000\r\n" + Cp("  - Сессий не было") + "\r\n");
   EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/1.0", "23/12/2026")}));
 }
 
@@ -205,7 +211,8 @@ TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n" +
                                                  "2:1/2.0" + Cp("  - Сессий не было") + "\r\n");
   // The old file stayed whole; the second station read it back and was added.
-  EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/7.0", "1/1/2000"), Entry("2:1/2.0", "23/12/2026")}));
+  EXPECT_EQ(NotifyFile(),
+            NotifyLog({Entry("2:1/7.0", "1/1/2000"), Entry("2:1/2.0", "23/12/2026")}));
 }
 
 TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadIsLeftAlone) {

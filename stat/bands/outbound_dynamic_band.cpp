@@ -14,7 +14,7 @@ namespace {
 // The no-data mark of the day's figures: no outbound to compare with.
 constexpr double kNoOutboundData = 999.999;
 constexpr int kCells = 41;
-constexpr int kAxis = 21;  // 1-based cell of the centre axis
+constexpr int kAxis = 21;            // 1-based cell of the centre axis
 constexpr char kEmptyCell = '\xb0';  // ░
 constexpr char kBarCell = '\xb1';    // ▒
 constexpr char kBarEnd = '\xb2';     // ▓

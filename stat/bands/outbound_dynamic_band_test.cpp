@@ -11,10 +11,18 @@ std::string Cells(const std::string& sketch) {
   std::string utf8;
   for (char c : sketch) {
     switch (c) {
-      case '.': utf8 += "░"; break;
-      case '=': utf8 += "▒"; break;
-      case '#': utf8 += "▓"; break;
-      case '|': utf8 += "│"; break;
+      case '.':
+        utf8 += "░";
+        break;
+      case '=':
+        utf8 += "▒";
+        break;
+      case '#':
+        utf8 += "▓";
+        break;
+      case '|':
+        utf8 += "│";
+        break;
     }
   }
   return Cp(utf8);

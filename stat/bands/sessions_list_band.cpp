@@ -67,9 +67,8 @@ void SessionsListDetailBand(Run& run, TextReader& template_file) {
   const size_t count = std::min<size_t>(std::max(run.sessions.Count(), 0), sessions.size());
   for (size_t i = 0; i < count; ++i) {
     const SessionRecord& session = sessions[i];
-    WriteBandLines(run, section, [&](const CludgeCall& call) {
-      return SessionColumn(run, session, call);
-    });
+    WriteBandLines(run, section,
+                   [&](const CludgeCall& call) { return SessionColumn(run, session, call); });
   }
 }
 

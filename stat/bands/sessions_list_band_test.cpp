@@ -120,8 +120,7 @@ TEST_F(SessionsListDetailBandTest, ASumPastTheSignedRangeIsShownOnTheConsole) {
   s.DurationSeconds = 1;
   Add(s);
   EXPECT_EQ(Band("@CPS() @Traffic()\r\n"), "-2147483640 -2147483640\r\n");
-  EXPECT_NE(t.fake.terminal.text.find("2147483647-9\n"), std::string::npos)
-      << t.fake.terminal.text;
+  EXPECT_NE(t.fake.terminal.text.find("2147483647-9\n"), std::string::npos) << t.fake.terminal.text;
 }
 
 }  // namespace

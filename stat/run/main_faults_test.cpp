@@ -21,10 +21,10 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
     // re-run after a fault late in the run has the same data to report.
     testing::LoadStation(fake.files, "tests/stations/cutting/overlay");
     std::string settings = fake.files.Get("Quorvik.ini");
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"LogFile_Size_Limit: 3000",
-                                                                      "LogFile_Size_Limit: 4200"},
-                                   {"ArchiveFile_Size_Limit: 10000",
-                                    "ArchiveFile_Size_Limit: 29800"}}) {
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"LogFile_Size_Limit: 3000",
+                                              "LogFile_Size_Limit: 4200"},
+          {"ArchiveFile_Size_Limit: 10000", "ArchiveFile_Size_Limit: 29800"}}) {
       const size_t at = settings.find(from);
       ASSERT_NE(at, std::string::npos) << from;
       settings.replace(at, from.size(), to);
@@ -39,7 +39,8 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
     for (const char* key : {"Purge_LogFile: Yes", "Purge_ArchiveFile: Yes"}) {
       const size_t at = settings.find(key);
       ASSERT_NE(at, std::string::npos) << key;
-      settings.replace(at, std::string(key).size(), std::string(key, std::string(key).find(':')) + ": No");
+      settings.replace(at, std::string(key).size(),
+                       std::string(key, std::string(key).find(':')) + ": No");
     }
     fake.files.Put("Quorvik.ini", settings);
     Main(fake.platform, {});

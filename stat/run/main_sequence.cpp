@@ -95,14 +95,15 @@ void BuildReport(Run& run) {
 }
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status = HandleOptions(platform.console, args,
-                                  {"Usage: quorvik [settings-file]",
-                                   "Reads the mailer log of the working day, keeps the sessions archive,",
-                                   "writes and posts the reports its templates describe, and cuts the",
-                                   "log and archive to size. The settings file defaults to Quorvik.ini.",
-                                   "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-                                   "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                                   "error number of a failed file operation."})) {
+  if (auto status =
+          HandleOptions(platform.console, args,
+                        {"Usage: quorvik [settings-file]",
+                         "Reads the mailer log of the working day, keeps the sessions archive,",
+                         "writes and posts the reports its templates describe, and cuts the",
+                         "log and archive to size. The settings file defaults to Quorvik.ini.",
+                         "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
+                         "Exit status: 0 done, 1 stopped with an error message, otherwise the",
+                         "error number of a failed file operation."})) {
     return *status;
   }
   Run run(platform);
@@ -114,7 +115,8 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
     status = 1;
   } catch (const IoFailure& failure) {
     platform.console.EndLine();
-    platform.console.Write(kLightRed, DescribeIoFailure(failure.error, failure.action, failure.path));
+    platform.console.Write(kLightRed,
+                           DescribeIoFailure(failure.error, failure.action, failure.path));
     platform.console.SetColour(kGrey);
     platform.console.LineEnd();
     status = failure.error;

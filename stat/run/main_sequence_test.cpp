@@ -77,8 +77,7 @@ TEST(Main, NormalRunWritesTheReportAndEndsWithZero) {
   EXPECT_EQ(fake.files.Get("out.txt"), "In 1, received 1000\r\n");
   EXPECT_NE(fake.files.Get("archive.log").find("= Sessions archive_v3 : 23/12/2026\r\n"),
             std::string::npos);
-  EXPECT_NE(fake.terminal.text.find("Processing template . . .          done\n"),
-            std::string::npos)
+  EXPECT_NE(fake.terminal.text.find("Processing template . . .          done\n"), std::string::npos)
       << fake.terminal.text;
 }
 

@@ -82,10 +82,10 @@ TEST_F(PurgeTest, LongLinesAreKeptWhole) {
 
 TEST_F(PurgeTest, ArchiveKeepsItsNewestDayBlock) {
   std::string old_day = Lines({"= Sessions archive_v3 : 1/3/2026", "= Analyze archive : 1/3/2026"});
-  std::string new_day = Lines({"= Sessions archive_v3 : 2/3/2026", "2:5020/1.0", "28800", "10",
-                               "20", "10:00:00", "0:01:00", "TRUE", "FALSE",
-                               "= Analyze archive : 2/3/2026", "1", "0.00", "0.00", "0.00", "0",
-                               "0", "0"});
+  std::string new_day =
+      Lines({"= Sessions archive_v3 : 2/3/2026", "2:5020/1.0", "28800", "10", "20", "10:00:00",
+             "0:01:00", "TRUE", "FALSE", "= Analyze archive : 2/3/2026", "1", "0.00", "0.00",
+             "0.00", "0", "0", "0"});
   // The newest block alone is bigger than the limit: a log cut would leave a
   // tail without any block header.
   fake.files.Put("archive.log", old_day + new_day);

@@ -31,7 +31,7 @@ struct Settings {
   std::string Template_FileName;
   std::string LangSet;
   std::string Archive_Name;
-  int32_t WorkMinutes = 0;    // lowered by Tuning by the day's lost time
+  int32_t WorkMinutes = 0;  // lowered by Tuning by the day's lost time
   int16_t WorkStartHour = 0;
   double Min_Cost = 0;
   double Free_Minutes = 0;

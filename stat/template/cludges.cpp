@@ -43,9 +43,15 @@ double Evaluate(const Run& run, const std::string& expression) {
   for (size_t i = 1; i < count; ++i) {
     const double operand = OperandValue(run, operands[i]);
     switch (operators[i - 1]) {
-      case '+': accumulator += operand; break;
-      case '-': accumulator -= operand; break;
-      case '*': accumulator *= operand; break;
+      case '+':
+        accumulator += operand;
+        break;
+      case '-':
+        accumulator -= operand;
+        break;
+      case '*':
+        accumulator *= operand;
+        break;
       default:
         if (operand == 0) return 0;
         accumulator /= operand;

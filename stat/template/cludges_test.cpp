@@ -56,8 +56,8 @@ TEST_F(CludgeTableTest, SetValueDebugLineNamesTheEntry) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "SetValue: Cludge \"@A\" [1] defined with value=\"one\"");
   // The name as passed, not as stored.
-  EXPECT_EQ(lines[1], "SetValue: Cludge \"@" + std::string(45, 'B') +
-                          "\" [2] defined with value=\"two\"");
+  EXPECT_EQ(lines[1],
+            "SetValue: Cludge \"@" + std::string(45, 'B') + "\" [2] defined with value=\"two\"");
 }
 
 TEST_F(CludgeTableTest, DefineExpressionsAndTypes) {
@@ -126,11 +126,21 @@ TEST_F(CludgeTableTest, GroupDigitsCases) {
     const char* text;
     const char* grouped;
   } cases[] = {
-      {" ", "1234567", "1 234 567"}, {" ", "999", "999"},       {" ", "1000", "1 000"},
-      {" ", "-123", "-123"},         {" ", "-123456", "-123 456"}, {" ", "-1234", "-1 234"},
-      {" ", "123456", "123 456"},    {" ", "", ""},             {" ", "?", "?"},
-      {",", "1234567", "1,234,567"}, {",", "12", "12"},         {".", "1234567", "1.234.567"},
-      {".", "-1000", "-1.000"},      {"", "1234567", "1234567"}, {", ", "1234", "1, 234"},
+      {" ", "1234567", "1 234 567"},
+      {" ", "999", "999"},
+      {" ", "1000", "1 000"},
+      {" ", "-123", "-123"},
+      {" ", "-123456", "-123 456"},
+      {" ", "-1234", "-1 234"},
+      {" ", "123456", "123 456"},
+      {" ", "", ""},
+      {" ", "?", "?"},
+      {",", "1234567", "1,234,567"},
+      {",", "12", "12"},
+      {".", "1234567", "1.234.567"},
+      {".", "-1000", "-1.000"},
+      {"", "1234567", "1234567"},
+      {", ", "1234", "1, 234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.divider + "' " + c.text);

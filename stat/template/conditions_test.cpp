@@ -41,10 +41,10 @@ TEST_F(ConditionsTest, CompareCases) {
       {"1.5>1.25", "", true},
       {"-1<0", "", true},
       {"@Bytes>1234566", "", true},  // dividers do not count
-      {"@In >0", "", false},          // "@In " names no cludge and counts as 0
+      {"@In >0", "", false},         // "@In " names no cludge and counts as 0
       {"abc=0", "", true},
-      {"3>2=1", "", false},           // operator ">=", right operand 21
-      {"5=>3", "", false},            // not an operator
+      {"3>2=1", "", false},  // operator ">=", right operand 21
+      {"5=>3", "", false},   // not an operator
       {"5", "", false},
       {"@Name=MyNode", "#AsString", true},
       {"@Name=mynode", "#AsString", false},

@@ -45,7 +45,8 @@ TEST_F(TemplateEngineTest, WorkedExample) {
             "\r\n"
             "Incoming:    7\r\n"
             "There were incoming calls.\r\n"
-            "\r\n" + tear + "\r\n\r\n");
+            "\r\n" +
+                tear + "\r\n\r\n");
   ASSERT_EQ(fake.processes.calls.size(), 1u);
 #if defined(_WIN32)
   EXPECT_EQ(fake.processes.calls[0].program, "C:\\FE\\feutil.exe");  // as written
@@ -54,8 +55,7 @@ TEST_F(TemplateEngineTest, WorkedExample) {
 #endif
   EXPECT_EQ(fake.processes.calls[0].args,
             (std::vector<std::string>{"post", "report.txt", "STAT.AREA", "-From",
-                                      "Statistics Center", "-To", "All", "-Subj",
-                                      "Daily report"}));
+                                      "Statistics Center", "-To", "All", "-Subj", "Daily report"}));
   EXPECT_FALSE(run.engine.ReportOpen);
 }
 
@@ -149,7 +149,8 @@ TEST_F(TemplateEngineTest, WriteShowsItsTextAndEndsTheFile) {
 
 TEST_F(TemplateEngineTest, IncludedFileRunsBeforeTheRestOfTheLine) {
   SetValue(run, "@A", "a");
-  fake.files.Put("inc.tpl", "inc @A()\r\n@Define(@B,b,#AsString)\r\nbefore break @Break()\r\nnever\r\n");
+  fake.files.Put("inc.tpl",
+                 "inc @A()\r\n@Define(@B,b,#AsString)\r\nbefore break @Break()\r\nnever\r\n");
   EXPECT_EQ(Report("x @Include(inc.tpl)y @B()\r\nafter\r\n"), "inc a\r\nx y b\r\nafter\r\n");
 }
 

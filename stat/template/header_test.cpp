@@ -75,8 +75,8 @@ TEST_F(HeaderTest, DebugLinesAroundTheCopy) {
   run.settings.Debug = true;
   fake.files.Put("header.tpl", "x\r\n");
   Header(run);
-  EXPECT_EQ(DebugLines(),
-            (std::vector<std::string>{"Header: Opening tpl for read ...", "Header: Closing tpl ..."}));
+  EXPECT_EQ(DebugLines(), (std::vector<std::string>{"Header: Opening tpl for read ...",
+                                                    "Header: Closing tpl ..."}));
 }
 
 TEST_F(HeaderTest, TearLineLengths) {
@@ -92,7 +92,8 @@ TEST_F(HeaderTest, TearLineLengths) {
     OpenReport();
     const std::string text(c.text_length, 'T');
     WriteTearLine(run, text);
-    const std::string opening = text.empty() ? "\xFE>\xFA\xFA\xFA\xFA\xFA" : "\xFE>\xFA\xFA\xFA\xFA<" + text + ">";
+    const std::string opening =
+        text.empty() ? "\xFE>\xFA\xFA\xFA\xFA\xFA" : "\xFE>\xFA\xFA\xFA\xFA<" + text + ">";
     std::string line = opening;
     for (size_t i = 0; i < c.fillers; ++i) line += "\xFA\xFA";
     line += "<\xFE";

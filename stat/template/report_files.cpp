@@ -1,12 +1,12 @@
 // Report files, posting and external programs.
 #include <algorithm>
 #include <array>
-#include "platform/files.h"
 #include <memory>
 #include <utility>
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/files.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/run.h"
 #include "stat/template/directives.h"
@@ -92,8 +92,8 @@ std::string HostPathText(const std::string& path) {
 
 void ReportFileTrouble(Run& run, const std::string& action, int error) {
   const std::string& name = run.engine.ReportFileName;
-  ShowHintLine(run, "Cannot " + action + " report file " + Quoted(name) + " (" +
-                        ErrorText(error) + ").");
+  ShowHintLine(
+      run, "Cannot " + action + " report file " + Quoted(name) + " (" + ErrorText(error) + ").");
   DebugLog(run, "TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name) + ", " +
                     ErrorText(error));
   run.engine.ReportFile.reset();
@@ -181,8 +181,8 @@ void EraseReportFile(Run& run) {
   EngineState& engine = run.engine;
   if (engine.LastPostFailed) {
     // Erasing a report that never reached its area would lose it.
-    ShowHintLine(run, "Report file " + Quoted(engine.ReportFileName) +
-                          " is kept: it was not posted.");
+    ShowHintLine(run,
+                 "Report file " + Quoted(engine.ReportFileName) + " is kept: it was not posted.");
     DebugLog(run, "TemplateEngine: Keeping ReportFile ...");
     return;
   }
@@ -256,8 +256,8 @@ void PostStatistics(Run& run, const std::string& subject, const std::string& are
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? run.settings.Report_Area : area;
   SaveScreen(run);
-  const StartedProgram started = RunPostProgram(run, run.engine.ReportFileName, chosen_area,
-                                                subject);
+  const StartedProgram started =
+      RunPostProgram(run, run.engine.ReportFileName, chosen_area, subject);
   RestoreScreen(run);
   const std::string trouble = ProgramTrouble(started);
   run.engine.LastPostFailed = !trouble.empty();
@@ -285,9 +285,9 @@ void ExecuteProgram(Run& run, const std::string& program, const std::string& par
     // The DOS interpreter's /C runs one command line; a POSIX shell takes it
     // whole after -c.
     const size_t begin = parameters.find_first_not_of(' ', 2);
-    run.platform.processes.Run(
-        path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-        run.platform.console);
+    run.platform.processes.Run(path,
+                               {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
+                               run.platform.console);
     return;
   }
   StartProgram(run, path, parameters);

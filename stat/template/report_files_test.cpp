@@ -70,8 +70,9 @@ TEST_F(ReportFilesTest, OpenFileTruncatesAndReopens) {
 }
 
 TEST_F(ReportFilesTest, NamingAnotherFileFinishesTheOpenOne) {
-  RunTemplate("@FileName(a.txt)@OpenFile()\r\nfor a\r\n@FileName(b.txt)\r\ndropped\r\n"
-              "@OpenFile()\r\nfor b\r\n");
+  RunTemplate(
+      "@FileName(a.txt)@OpenFile()\r\nfor a\r\n@FileName(b.txt)\r\ndropped\r\n"
+      "@OpenFile()\r\nfor b\r\n");
   EXPECT_EQ(fake.files.Get("a.txt"), "for a\r\n");
   EXPECT_EQ(fake.files.Get("b.txt"), "for b\r\n");
 }
@@ -87,7 +88,8 @@ TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
     qv::Run report_run(station.platform);
     report_run.engine.TemplatesStarted = 1;
     station.files.Put("r.txt", "yesterday's report\r\n");
-    station.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nline one\r\nline two\r\n@CloseFile()\r\n");
+    station.files.Put("t.tpl",
+                      "@FileName(r.txt)@OpenFile()\r\nline one\r\nline two\r\n@CloseFile()\r\n");
     station.files.FailOn(f.operation, f.nth, ENOSPC);
     TemplateEngine(report_run, "t.tpl");
     EXPECT_FALSE(station.files.FaultPending(f.operation));
@@ -131,15 +133,17 @@ TEST_F(ReportFilesTest, EraseOfAnOpenReportDropsTheRest) {
 }
 
 TEST_F(ReportFilesTest, PostingCommandOfTheDefaultTemplate) {
-  RunTemplate("@FileName(REPORT.TXT)@OpenFile()\r\nx\r\n@CloseFile()"
-              "@PostStatistics(Daily statistics,)\r\n");
+  RunTemplate(
+      "@FileName(REPORT.TXT)@OpenFile()\r\nx\r\n@CloseFile()"
+      "@PostStatistics(Daily statistics,)\r\n");
   const auto call = OnlyCall();
   EXPECT_EQ(call.program, OnHost("C:\\FE\\feutil.exe"));
-  EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center",
-                             "-To", "All", "-Subj", "Daily statistics"}));
+  EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center", "-To",
+                             "All", "-Subj", "Daily statistics"}));
   EXPECT_EQ(BuildPostCommand(run, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
-            OnHost("C:\\FE") + "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
-            "-To All -Subj \"Daily statistics\"");
+            OnHost("C:\\FE") +
+                "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
+                "-To All -Subj \"Daily statistics\"");
 }
 
 TEST_F(ReportFilesTest, AreaChoice) {
@@ -186,7 +190,7 @@ TEST_F(ReportFilesTest, MacroReplacementPasses) {
   } cases[] = {
       {"p @Area @Area", "p STAT STAT"},
       {"p @Area @Area @Area @Area @Area @Area @Area", "p STAT STAT STAT STAT STAT STAT @Area"},
-      {"p @Tox", "p Allx"},  // a plain text search
+      {"p @Tox", "p Allx"},   // a plain text search
       {"p @From", "p subj"},  // the value brought @Subject in
       {"p@ReportFileName", kPosixHost ? "pr/in/r.txt" : "pr\\in\\r.txt"},  // the name's folders
   };
@@ -246,8 +250,9 @@ TEST_F(ReportFilesTest, PostingThatCannotStartIsNamedAndKeepsTheReport) {
   ProgramResult failed;
   failed.start_error = 2;
   FailPosting(failed);
-  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-              "@EraseFile()\r\nnext line\r\n");
+  RunTemplate(
+      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
+      "@EraseFile()\r\nnext line\r\n");
   EXPECT_EQ(fake.files.Get("r.txt"), "report\r\n");
   const std::string& screen = fake.terminal.text;
   EXPECT_NE(screen.find("Hint"), std::string::npos);
@@ -269,8 +274,9 @@ TEST_F(ReportFilesTest, PostingThatFailsIsNamedWithItsStatus) {
   failed.started = true;
   failed.exit_status = 3;
   FailPosting(failed);
-  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-              "@EraseFile()\r\n");
+  RunTemplate(
+      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
+      "@EraseFile()\r\n");
   EXPECT_TRUE(fake.files.Has("r.txt"));
   EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") + "\" ended with status 3"),
             std::string::npos);
@@ -282,8 +288,9 @@ TEST_F(ReportFilesTest, PostingThatHangsIsNamedAndKeepsTheReport) {
   hung.exit_status = 128 + 9;
   hung.timed_out = true;
   FailPosting(hung);
-  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-              "@EraseFile()\r\nafter\r\n");
+  RunTemplate(
+      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
+      "@EraseFile()\r\nafter\r\n");
   EXPECT_TRUE(fake.files.Has("r.txt"));
   EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") +
                                     "\" ran past its time bound and was stopped"),
@@ -296,8 +303,9 @@ TEST_F(ReportFilesTest, NewReportAfterAFailedPostingCanBeErased) {
   FailPosting(failed);
   RunTemplate("@FileName(a.txt)@OpenFile()@CloseFile()@PostStatistics(s)@EraseFile()\r\n");
   fake.processes.behaviour = nullptr;
-  RunTemplate("@FileName(b.txt)@OpenFile()@CloseFile()@EraseFile()\r\n"
-              "@FileName(c.txt)@OpenFile()@CloseFile()@PostStatistics(s)@EraseFile()\r\n");
+  RunTemplate(
+      "@FileName(b.txt)@OpenFile()@CloseFile()@EraseFile()\r\n"
+      "@FileName(c.txt)@OpenFile()@CloseFile()@PostStatistics(s)@EraseFile()\r\n");
   EXPECT_TRUE(fake.files.Has("a.txt"));
   EXPECT_FALSE(fake.files.Has("b.txt"));
   EXPECT_FALSE(fake.files.Has("c.txt"));
@@ -313,7 +321,9 @@ TEST_F(ReportFilesTest, ExecuteProgramCases) {
   } cases[] = {
       {"@ExecuteProgram(#COMSPEC,/C nightly.sh)", nullptr, "/bin/sh", {"-c", "nightly.sh"}},
       {"@ExecuteProgram(#COMSPEC,/c  cp a \"b c\")", nullptr, "/bin/sh", {"-c", "cp a \"b c\""}},
-      {"@ExecuteProgram(#COMSPEC,/C nightly.sh)", "/usr/bin/bash", "/usr/bin/bash",
+      {"@ExecuteProgram(#COMSPEC,/C nightly.sh)",
+       "/usr/bin/bash",
+       "/usr/bin/bash",
        {"-c", "nightly.sh"}},
       {"@ExecuteProgram(#COMSPEC,/C)", nullptr, "/bin/sh", {"-c", ""}},
       {"@ExecuteProgram(#COMSPEC,-x y)", nullptr, "/bin/sh", {"-x", "y"}},

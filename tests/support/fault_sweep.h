@@ -17,21 +17,21 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {
-      "open", "read", "create", "append", "write", "sync", "close", "rename", "erase", "truncate",
-      "syncdir"};
+  static const std::vector<std::string> operations = {"open",  "read",     "create", "append",
+                                                      "write", "sync",     "close",  "rename",
+                                                      "erase", "truncate", "syncdir"};
   return operations;
 }
 
 struct SweepFigures {
-  int points = 0;        // faults that happened
-  int went_on = 0;       // of those, handled by the run, which ended well
-  int files_checked = 0;  // watched files looked at after a failed run
-  int files_intact = 0;   // of those, byte-identical to their old or new content
-  int files_degraded = 0;  // reports a run that went on made from less data
+  int points = 0;                        // faults that happened
+  int went_on = 0;                       // of those, handled by the run, which ended well
+  int files_checked = 0;                 // watched files looked at after a failed run
+  int files_intact = 0;                  // of those, byte-identical to their old or new content
+  int files_degraded = 0;                // reports a run that went on made from less data
   std::vector<std::string> degraded_by;  // the fault points of those
-  int reruns = 0;         // clean re-runs made after a failed run
-  int reruns_same = 0;    // of those, reaching the files of a run without faults
+  int reruns = 0;                        // clean re-runs made after a failed run
+  int reruns_same = 0;                   // of those, reaching the files of a run without faults
 };
 
 struct Sweep {
@@ -108,9 +108,8 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
             intact = intact || (it == state.end() ? !has : has && now == it->second);
           }
           const bool may_degrade =
-              status == 0 &&
-              std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
-                  sweep.degradable.end();
+              status == 0 && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
+                                 sweep.degradable.end();
           if (intact) {
             ++figures.files_intact;
           } else if (may_degrade) {
@@ -137,7 +136,8 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
             }
           }
           for (const auto& [path, content] : new_files) {
-            if (!fake.files.Has(path)) ADD_FAILURE() << "after the re-run " << path << " is missing";
+            if (!fake.files.Has(path))
+              ADD_FAILURE() << "after the re-run " << path << " is missing";
           }
         }
       }
