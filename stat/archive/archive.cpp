@@ -1,5 +1,6 @@
 // The money total file and the sessions archive: the day block appended once
 // a day, and the figures of all archived days read back.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -64,21 +65,33 @@ double ReadRealFigure(TextReader& archive) {
 // Copies a text file so that text written after it starts a line of its own:
 // a final ^Z is dropped and an unterminated last line is ended.
 void CopyForAppending(InputFile& in, OutputFile& out) {
-  std::vector<char> buffer(1 << 16);
-  // The last byte read is held back until it is known not to be the end.
-  char held = 0;
-  bool holding = false;
-  char last = '\n';
-  while (const size_t n = in.Read(buffer.data(), buffer.size())) {
-    if (holding) out.Write(std::string_view(&held, 1));
-    out.Write(std::string_view(buffer.data(), n - 1));
-    last = n > 1 ? buffer[n - 2] : (holding ? held : last);
-    held = buffer[n - 1];
-    holding = true;
+  // The last bytes decide how the old text ends; a big archive is then copied
+  // by the host in one go.
+  const int64_t size = in.Size();
+  char tail[2] = {'\n', '\n'};
+  size_t got = 0;
+  if (size > 0) {
+    const int64_t from = size >= 2 ? size - 2 : 0;
+    in.Seek(from);
+    got = in.Read(tail, static_cast<size_t>(size - from));
   }
-  if (holding && held != '\x1A') {
-    out.Write(std::string_view(&held, 1));
-    last = held;
+  in.Seek(0);
+  char last = got > 0 ? tail[got - 1] : '\n';
+  if (last == '\x1A') {
+    // A final ^Z is dropped: the text is copied up to it.
+    std::vector<char> buffer(1 << 16);
+    int64_t left = size - 1;
+    while (left > 0) {
+      const size_t n = in.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(
+                                                  left, static_cast<int64_t>(buffer.size()))));
+      if (n == 0) break;
+      out.Write(std::string_view(buffer.data(), n));
+      left -= static_cast<int64_t>(n);
+    }
+    last = got == 2 ? tail[0] : '\n';
+  } else {
+    while (out.CopyFrom(in) > 0) {
+    }
   }
   if (last == '\r') {
     out.Write("\n");
