@@ -1,6 +1,7 @@
 // The host's command line on Windows.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the declarations of windows.h first.
+#include <shellapi.h>
 
 #include "platform/host.h"
 #include "platform/win32_host.h"
