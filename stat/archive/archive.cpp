@@ -62,44 +62,6 @@ double ReadRealFigure(TextReader& archive) {
   return TextToReal(line);
 }
 
-// Copies a text file so that text written after it starts a line of its own:
-// a final ^Z is dropped and an unterminated last line is ended.
-void CopyForAppending(InputFile& in, OutputFile& out) {
-  // The last bytes decide how the old text ends; a big archive is then copied
-  // by the host in one go.
-  const int64_t size = in.Size();
-  char tail[2] = {'\n', '\n'};
-  size_t got = 0;
-  if (size > 0) {
-    const int64_t from = size >= 2 ? size - 2 : 0;
-    in.Seek(from);
-    got = in.Read(tail, static_cast<size_t>(size - from));
-  }
-  in.Seek(0);
-  char last = got > 0 ? tail[got - 1] : '\n';
-  if (last == '\x1A') {
-    // A final ^Z is dropped: the text is copied up to it.
-    std::vector<char> buffer(1 << 16);
-    int64_t left = size - 1;
-    while (left > 0) {
-      const size_t n = in.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(
-                                                  left, static_cast<int64_t>(buffer.size()))));
-      if (n == 0) break;
-      out.Write(std::string_view(buffer.data(), n));
-      left -= static_cast<int64_t>(n);
-    }
-    last = got == 2 ? tail[0] : '\n';
-  } else {
-    while (out.CopyFrom(in) > 0) {
-    }
-  }
-  if (last == '\r') {
-    out.Write("\n");
-  } else if (last != '\n') {
-    out.Write("\r\n");
-  }
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ money total
@@ -269,6 +231,26 @@ void UpdateMoneyTotal(Run& run) {
 
 // ---------------------------------------------------------------- archive
 
+namespace {
+
+// Whether the day block that starts at the reader's line is whole: its
+// analyse header and seven figure lines follow. A run killed while it
+// appended leaves less.
+bool DayBlockIsWhole(TextReader& archive, std::string_view date) {
+  const std::string analyse = std::string(kAnalyzeHeader) + std::string(date);
+  std::string_view line;
+  archive.ReadLineView(line);  // the day's header
+  bool found = false;
+  while (!found && archive.ReadLineView(line)) found = line == analyse;
+  if (!found) return false;
+  for (int i = 0; i < 7; ++i) {
+    if (!archive.ReadLineView(line)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool AppendDayBlock(Run& run) {
   FileSystem& files = run.platform.files;
   const std::string& path = run.settings.Archive_Name;
@@ -277,8 +259,9 @@ bool AppendDayBlock(Run& run) {
 
   // Only a missing archive starts empty: one that merely cannot be read would
   // lose the station's history, or get the day's block twice.
-  std::unique_ptr<InputFile> old = OpenKeptFile(files, path);
-  if (old) {
+  bool exists = false;
+  if (std::unique_ptr<InputFile> old = OpenKeptFile(files, path)) {
+    exists = true;
     TextReader archive(std::move(old));
     // The header of the day ends with the date behind the date lead, which
     // is what is looked for in the whole file at once.
@@ -286,17 +269,12 @@ bool AppendDayBlock(Run& run) {
     const std::string& date = totals.DateText;
     if (archive.SkipToLineWith(wanted,
                                [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
-      return false;  // the first run of the day wins
+      const int64_t header = archive.Offset();
+      if (DayBlockIsWhole(archive, date)) return false;  // the first run wins
+      // The day's block was cut short by a killed run: it is written again.
+      if (const int error = files.Truncate(path, header)) ThrowIoFailure(error, "truncate", path);
     }
-    old = OpenKeptFile(files, path);
-    if (!old) ThrowIoFailure(ENOENT, "open", path);
   }
-
-  // The archive is replaced by its old text and the block in one step: a
-  // failure or a kill half way through an append would leave half a block,
-  // which marks the day as done with its figures missing.
-  DebugLog(run, "PrepareData: Opening FArchive for appending ...");
-  if (!old) DebugLog(run, "PrepareData: Opening FArchive for write ...");
 
   std::string block;
   const auto line = [&block](std::string_view text) {
@@ -325,11 +303,29 @@ bool AppendDayBlock(Run& run) {
   line(IntToText(totals.MaxNodes));
   line(IntToText(totals.OutboundSize));
 
-  // On disk before the run goes on: the block marks the day as done.
-  ReplaceFile(files, path, [&](OutputFile& out) {
-    if (old) CopyForAppending(*old, out);
-    out.Write(block);
-  });
+  // Appended in one write and synced before the run goes on: the block marks
+  // the day as done. A failed append is taken back, so the archive never
+  // keeps half a block.
+  int error = 0;
+  DebugLog(run, "PrepareData: Opening FArchive for appending ...");
+  std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
+  if (!out) {
+    if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
+    out = files.Create(path, &error);
+    if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
+    DebugLog(run, "PrepareData: Opening FArchive for write ...");
+  }
+  const int64_t before = exists ? files.Size(path).value_or(0) : 0;
+  try {
+    out->Write(block);
+    out->Sync();
+    out->Close();
+    if (!exists) files.SyncDirectory(FolderOf(path));
+  } catch (const IoFailure&) {
+    out.reset();
+    files.Truncate(path, before);
+    throw;
+  }
   DebugLog(run, "PrepareData: Closing FArchive...");
   return true;
 }

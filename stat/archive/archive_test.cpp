@@ -306,14 +306,14 @@ TEST_F(RunOnFakes, AnArchiveThatRefusesTheAppendIsNotCreatedAnew) {
 TEST(AppendDayBlock, AFailureAnywhereLeavesTheOldArchive) {
   const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
                                    {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
-  for (const char* operation : {"read", "create", "write", "sync", "close", "rename"}) {
+  for (const char* operation : {"read", "append", "write", "sync", "close"}) {
     SCOPED_TRACE(operation);
     Station station;
     station.fake.files.Put(kArchive, old);
     station.run.totals.DateText = "23/12/2026";
     station.Add(MakeSession("2:5020/2.0", true, 60, "10", "20"));
-    // The read of the day check, then the read of the copy.
-    station.fake.files.FailOn(operation, std::string(operation) == "read" ? 2 : 1, EIO);
+    // A failed append is taken back.
+    station.fake.files.FailOn(operation, 1, EIO);
     EXPECT_THROW(AppendDayBlock(station.run), IoFailure);
     EXPECT_FALSE(station.fake.files.FaultPending(operation));
     // Half a block would mark the day as done without its figures.

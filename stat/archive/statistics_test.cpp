@@ -211,19 +211,23 @@ TEST(PrepareData, UndefinedFiguresShowZero) {
   }
 }
 
-TEST_F(RunOnFakes, AnArchiveWithoutAWholeDayBlockGivesZeroAverages) {
-  // Today's header without its analyse block: the day counts as archived,
-  // and no block is read.
-  fake.files.Put(testing::kArchive, Lines({"= Sessions archive_v3 : 23/12/2026"}));
+TEST_F(RunOnFakes, AHalfWrittenBlockOfTheDayIsWrittenAgain) {
+  // A run killed while it appended left today's header and one line.
+  const std::string yesterday =
+      Lines({"= Sessions archive_v3 : 22/12/2026", "2:5020/9.0", "28800", "5", "5", "10:00:00",
+             "0:01:00", "TRUE", "FALSE", "= Analyze archive : 22/12/2026", "1", "1.00", "1.00",
+             "0.00", "1", "1", "0"});
+  fake.files.Put(testing::kArchive,
+                 yesterday + Lines({"= Sessions archive_v3 : 23/12/2026", "2:5020/1.0"}));
   Add(MakeSession("2:5020/1.0", false, 600, "10000", "0"));
   PrepareData(run);
-  EXPECT_EQ(run.totals.TotalDays, 0);
-  EXPECT_EQ(run.totals.ArchiveMaxKBytes, 0);
-  EXPECT_EQ(run.totals.ArchiveAbsoluteStationLoad, 0);
-  EXPECT_EQ(run.totals.ArchiveLostPercent, 0);
-  EXPECT_EQ(run.totals.ArchiveMaxSessions, 0);
-  EXPECT_EQ(run.totals.ArchiveMaxNodes, 0);
-  EXPECT_EQ(Archive(), Lines({"= Sessions archive_v3 : 23/12/2026"}));
+  EXPECT_EQ(run.totals.TotalDays, 2);
+  const std::string archive = Archive();
+  EXPECT_EQ(archive.rfind(yesterday, 0), 0u);
+  EXPECT_EQ(archive.find("= Sessions archive_v3 : 23/12/2026"), yesterday.size());
+  EXPECT_EQ(archive.find("= Sessions archive_v3 : 23/12/2026", yesterday.size() + 1),
+            std::string::npos);
+  EXPECT_NE(archive.find("= Analyze archive : 23/12/2026\r\n1\r\n"), std::string::npos);
 }
 
 TEST_F(RunOnFakes, ADayWithoutCountedSessionsLeavesNoTrace) {
