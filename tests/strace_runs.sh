@@ -98,6 +98,10 @@ check() {  # folder -> prints problems
       same "$dir/$f" "$root/uncut/$f" || {
         # notify.log is replaced whole once for each watched station.
         [ "$f" = notify.log ] && [ "$(wc -c < "$dir/$f")" = 13850 ]
+      } || {
+        # A run that stopped leaves its whole note of the day's money total.
+        [ "$f" = Quorvik.day ] && cmp -s <(head -n 1 "$dir/$f") <(printf '22/12/2026\r\n') &&
+          [ "$(wc -l < "$dir/$f")" = 2 ]
       } || echo "after the run $f is damaged"
   done
 }
