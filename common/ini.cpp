@@ -153,33 +153,37 @@ bool IsOtherKey(const std::string& word, std::string_view key,
   return false;
 }
 
-TextReader OpenSettings(Platform& platform, const std::string& file) {
-  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
-  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
-  return TextReader(std::move(input));
-}
-
 }  // namespace
 
 std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
 std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
-std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
-                        std::span<const std::string_view> known_keys) {
+IniFile IniFile::Load(Platform& platform, const std::string& file) {
+  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  TextReader reader(std::move(input));
+  std::vector<std::string> lines;
   std::string line;
-  {
-    TextReader exact = OpenSettings(platform, file);
-    while (exact.ReadLine(line)) {
-      if (line.compare(0, key.size(), key) == 0) return Cut(ValueAfter(line, key.size()), kMaxText);
-    }
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return IniFile(std::move(lines));
+}
+
+std::string IniFile::Value(std::string_view key,
+                           std::span<const std::string_view> known_keys) const {
+  for (const std::string& line : lines_) {
+    if (line.compare(0, key.size(), key) == 0) return Cut(ValueAfter(line, key.size()), kMaxText);
   }
-  TextReader fuzzy = OpenSettings(platform, file);
-  while (fuzzy.ReadLine(line)) {
+  for (const std::string& line : lines_) {
     const std::string word = LeadingWord(line);
     if (IsOtherKey(word, key, known_keys)) continue;
     if (KeysAlike(key, word)) return Cut(ValueAfter(line, word.size()), kMaxText);
   }
   return "";
+}
+
+std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
+                        std::span<const std::string_view> known_keys) {
+  return IniFile::Load(platform, file).Value(key, known_keys);
 }
 
 bool KeysAlike(std::string_view key, std::string_view word) {

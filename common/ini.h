@@ -1,11 +1,13 @@
 // Settings-style files: lines that begin with a key, two separator characters
 // and the value; ';' starts a comment, an opening double quote is removed
-// with everything from the next one. Every lookup reads the file afresh.
+// with everything from the next one.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,8 +18,24 @@ namespace qv {
 std::span<const std::string_view> SettingsKeys();
 std::span<const std::string_view> LanguageSetKeys();
 
-// The value of `key`, or "" when no line answers. A file that cannot be
-// opened stops the program: "Cannot load "<file>" file.".
+// A settings-style file read once, as its lines (each cut to 255 bytes).
+class IniFile {
+ public:
+  // A file that cannot be opened stops the program: "Cannot load "<file>" file.".
+  static IniFile Load(Platform& platform, const std::string& file);
+  explicit IniFile(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  // The value of `key`, or "" when no line answers: the first line that
+  // begins with the key exactly, else the first whose leading word is near
+  // it (KeysAlike) and names no other of `known_keys`.
+  std::string Value(std::string_view key, std::span<const std::string_view> known_keys) const;
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// One lookup in a file read for it alone.
 std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
                         std::span<const std::string_view> known_keys);
 

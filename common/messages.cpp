@@ -79,6 +79,16 @@ void FatalError(Console& console, std::string_view message) {
   throw FatalStop{std::string(message)};
 }
 
+void ShowHintLine(Console& console, std::string_view text) {
+  if (console.Page().column != 0) console.LineEnd();
+  ShowHint(console, text);
+  console.LineEnd();
+}
+
+std::string ErrorText(int error) {
+  return "error " + IntToText(error) + ", " + SystemErrorText(error);
+}
+
 std::string DescribeIoFailure(int error, std::string_view action, std::string_view path) {
   return "Runtime error " + IntToText(error) + " (" + SystemErrorText(error) + ") at " +
          std::string(action) + " of \"" + std::string(path) + "\".";

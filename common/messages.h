@@ -20,8 +20,12 @@ inline constexpr const char* kProgramName = "Quorvik";
 void ShowBanner(Console& console, std::string_view title);
 void ShowStatus(Console& console, std::string_view text);
 void ShowHint(Console& console, std::string_view text);
+// A hint on a line of its own: a line begun before it is ended first.
+void ShowHintLine(Console& console, std::string_view text);
 [[noreturn]] void FatalError(Console& console, std::string_view message);
 
+// "error <n>, <the system's text for it>".
+std::string ErrorText(int error);
 // The one-line report of an unhandled file failure.
 std::string DescribeIoFailure(int error, std::string_view action, std::string_view path);
 

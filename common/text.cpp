@@ -241,4 +241,17 @@ size_t Pos(std::string_view needle, std::string_view text) {
   return at == std::string_view::npos ? 0 : at + 1;
 }
 
+std::string GroupDigits(std::string_view text, std::string_view divider) {
+  if (divider.empty()) return std::string(text);
+  std::string result;
+  const size_t length = text.size();
+  for (size_t i = 0; i < length; ++i) {
+    const size_t from_right = length - i;
+    const bool after_sign = i == 1 && text[0] == '-';
+    if (i > 0 && !after_sign && from_right % 3 == 0) result += divider;
+    result += text[i];
+  }
+  return Cut(result, kMaxText);
+}
+
 }  // namespace qv

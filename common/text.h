@@ -37,6 +37,10 @@ int32_t RoundEven(double value);
 // Wraps to the low 16 bits, as a signed 16-bit number.
 int16_t Low16(int64_t value);
 
+// The digits of a whole number in groups of three from the right, `divider`
+// between the groups (none when it is empty); a leading '-' stays in front.
+std::string GroupDigits(std::string_view text, std::string_view divider);
+
 // Plain substring test; an empty needle is never contained.
 bool Contains(std::string_view text, std::string_view needle);
 // 1-based position of needle in text, 0 when absent or needle empty.

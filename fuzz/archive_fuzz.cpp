@@ -8,6 +8,9 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
 #include "stat/archive/statistics.h"
+#include "stat/run/debug_log.h"
+#include "stat/template/cludges.h"
+#include "stat/template/standard_cludges.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qv::fuzz::Station& station = qv::fuzz::ExampleStation();
@@ -18,21 +21,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.Put("archive.log", input.Until("\n----8<----\n"));
   const std::string money = input.Rest();
   if (flags & 1) fake.files.Put(qv::kMoneyFile, money);
-  qv::Run run(fake.platform);
-  station.Fill(run);
-  run.settings.Debug = (flags & 2) != 0;
+  qv::DebugLog journal(fake.files, (flags & 2) != 0, false);
+  qv::Date today = station.today;
   if (flags & 4) {
     // The first of a month, when the total starts again.
-    fake.clock.Set(qv::Date{2026, 12, 1, 2});
-    run.today = qv::Date{2026, 12, 1, 2};
+    today = qv::Date{2026, 12, 1, 2};
+    fake.clock.Set(today);
   }
+  const qv::Settings& settings = station.config.settings;
   try {
+    qv::DayFigures figures = station.figures;
     if (flags & 8) {
-      qv::ReadArchive(run, (flags & 16) != 0);
+      qv::ReadArchive(fake.files, settings.Archive_Name, figures.day.OutboundSize,
+                      (flags & 16) != 0, journal);
     } else {
-      qv::PrepareData(run);
+      figures.day = qv::PrepareData(fake.platform, settings, station.day, today, journal);
     }
-    qv::LoadStandardCludges(run);
+    figures.week = qv::LoadWeeklyTotals(fake.files, settings.Archive_Name);
+    qv::CludgeTable cludges;
+    qv::LoadStandardCludges(cludges, qv::ReportInputs{station.config, station.day, figures, today},
+                            fake.console, journal);
   } catch (const qv::FatalStop&) {
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here

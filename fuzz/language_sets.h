@@ -2,7 +2,7 @@
 // wording of the example station, and a set whose keys are all missing.
 #pragma once
 
-#include "stat/run/settings.h"
+#include "common/config.h"
 
 namespace qv::fuzz {
 

@@ -9,7 +9,7 @@
 #include "fuzz/language_sets.h"
 #include "platform/fake_platform.h"
 #include "stat/log/log_passes.h"
-#include "stat/run/run.h"
+#include "stat/run/debug_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::fuzz::Input input(data, size);
@@ -19,28 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qv::Date today = kDates[input.Byte() % std::size(kDates)];
   const uint8_t flags = input.Byte();
   qv::FakePlatform fake;
-  qv::Run run(fake.platform);
-  run.today = today;
-  run.settings.WorkStartHour = static_cast<int16_t>(flags % 25);
-  run.settings.Debug = (flags & 0x80) != 0;
-  run.settings.WorkMinutes = 900;
-  run.language = qv::fuzz::FuzzLanguageSet(input.Byte());
+  const int16_t start_hour = static_cast<int16_t>(flags % 25);
+  qv::DebugLog journal(fake.files, (flags & 0x80) != 0, false);
+  const qv::LanguageSet language = qv::fuzz::FuzzLanguageSet(input.Byte());
   fake.files.Put("tmail.log", input.Rest());
+  qv::DayLog t;
   try {
     {
       qv::TextReader log(fake.files.OpenRead("tmail.log"));
-      qv::SeekToday(run, log, today.Day, today.Month);
-      qv::Analyze(run, log);
+      qv::SeekToday(log, today, start_hour, fake.console, journal);
+      t = qv::Analyze(log, language, fake.console, journal);
     }
     qv::TextReader log(fake.files.OpenRead("tmail.log"));
-    qv::SeekToday(run, log, today.Day, today.Month);
-    qv::Tuning(run, log);
+    qv::SeekToday(log, today, start_hour, fake.console, journal);
+    qv::Tuning(log, journal);
   } catch (const qv::FatalStop&) {
     // No line of the working day: the run stops with its message.
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake log never fails a read
   }
-  const qv::SessionTable& t = run.sessions;
   if (t.Sessions.size() != static_cast<size_t>(t.IncomingSessions + t.OutgoingSessions) &&
       t.Sessions.size() < 65536) {
     std::abort();  // every session counted once as incoming or outgoing

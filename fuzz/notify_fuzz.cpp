@@ -10,7 +10,7 @@
 #include "fuzz/station.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"
-#include "stat/template/engine.h"
+#include "stat/run/debug_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qv::fuzz::Station& station = qv::fuzz::ExampleStation();
@@ -21,22 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.Put("band.tpl", input.Until("\n----8<----\n") + "\r\n@/NotifyListBand\r\nafter\r\n");
   const std::string notify = input.Rest();
   if (!(flags & 1)) fake.files.Put(qv::kNotifyFileName, notify);
-  qv::Run run(fake.platform);
-  station.Fill(run);
-  run.settings.Debug = (flags & 2) != 0;
-  if (flags & 4) run.sessions = qv::SessionTable{};  // every watched station silent
+  qv::DebugLog journal(fake.files, (flags & 2) != 0, false);
+  const qv::DayLog day = (flags & 4) ? qv::DayLog{} : station.day;  // 4: every station silent
+  std::vector<std::string> watched = station.config.NotifyList;
   if (flags & 8) {
     // More watched stations than the file has entries.
-    for (int i = 0; i < 60; ++i)
-      run.settings.NotifyList.push_back("2:1/" + std::to_string(i) + ".0");
+    for (int i = 0; i < 60; ++i) watched.push_back("2:1/" + std::to_string(i) + ".0");
   }
-  run.engine.ReportFileName = "report.txt";
-  run.engine.ReportFile = std::make_unique<qv::TextWriter>(fake.files.Create("report.txt"));
-  run.engine.ReportOpen = true;
+  qv::NotifyFile store(fake.files, journal);
+  qv::StringSink report;
   try {
     qv::TextReader band(fake.files.OpenRead("band.tpl"));
-    qv::NotifyListBand(run, band);
-    qv::CloseReportAtEnd(run);
+    qv::NotifyListBand(band, watched, day, station.figures.day.CallsTime, station.today, store,
+                       report);
   } catch (const qv::FatalStop&) {
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here

@@ -1,6 +1,6 @@
 // The example station for the fuzz targets: its files read once from the
-// repository, and the run records of its working day, made once by the
-// steps before the template (settings, language set, log passes, figures).
+// repository, and the values of its working day, made once by the stages
+// before the template (settings, language set, log passes, figures).
 #pragma once
 
 #include <cstdlib>
@@ -9,35 +9,26 @@
 #include <map>
 #include <string>
 
+#include "common/journal.h"
 #include "platform/fake_platform.h"
 #include "stat/archive/statistics.h"
-#include "stat/log/log_passes.h"
+#include "stat/log/day_reader.h"
 #include "stat/run/initialize.h"
-#include "stat/run/run.h"
 
 namespace qv::fuzz {
 
 struct Station {
   std::map<std::string, std::string> files;  // path relative to the station -> bytes
-  Settings settings;
-  LanguageSet language;
+  Config config;
   Date today;
-  SessionTable sessions;
-  DayTotals totals;
+  DayLog day;
+  DayFigures figures;
 
-  // A fresh fake with the station's files, and a run that has come as far
-  // as the template engine.
+  // A fresh fake with the station's files.
   void LayOut(FakePlatform& fake) const {
     for (const auto& [path, bytes] : files) fake.files.Put(path, bytes);
     fake.files.MakeDirectory("outbound/packets");
     fake.clock.Set(today);
-  }
-  void Fill(Run& run) const {
-    run.settings = settings;
-    run.language = language;
-    run.today = today;
-    run.sessions = sessions;
-    run.totals = totals;
   }
 };
 
@@ -56,21 +47,11 @@ inline const Station& ExampleStation() {
     FakePlatform fake;
     s.today = Date{2026, 12, 22, 2};
     s.LayOut(fake);
-    Run run(fake.platform);
-    Initialize(run);
-    {
-      TextReader log(fake.files.OpenRead(run.settings.Log_Path));
-      SeekToday(run, log, run.today.Day, run.today.Month);
-      Analyze(run, log);
-    }
-    TextReader log(fake.files.OpenRead(run.settings.Log_Path));
-    SeekToday(run, log, run.today.Day, run.today.Month);
-    Tuning(run, log);
-    PrepareData(run);
-    s.settings = run.settings;
-    s.language = run.language;
-    s.sessions = run.sessions;
-    s.totals = run.totals;
+    SilentJournal journal;
+    s.config = Initialize(fake.platform, {});
+    s.day = ReadDay(fake.platform, s.config, s.today, journal);
+    s.figures.day = PrepareData(fake.platform, s.config.settings, s.day, s.today, journal);
+    s.figures.week = LoadWeeklyTotals(fake.files, s.config.settings.Archive_Name);
     return s;
   }();
   return station;

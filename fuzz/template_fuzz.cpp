@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
+#include "stat/run/debug_log.h"
 #include "stat/template/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,22 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.Put("quorvik.tpl", input.Until("\n----8<----\n"));
   fake.files.Put("russian.tpl", input.Until("\n----8<----\n"));
   fake.files.Put("header.tpl", input.Rest());
-  qv::Run run(fake.platform);
-  station.Fill(run);
-  run.settings.Debug = (flags & 1) != 0;
-  run.settings.Erase_Statistics = (flags & 2) != 0;
-  run.settings.Post_Statistics = (flags & 4) != 0;
+  qv::Config config = station.config;
+  config.settings.Template_FileName = "quorvik.tpl";
+  config.settings.Debug = (flags & 1) != 0;
+  config.settings.Erase_Statistics = (flags & 2) != 0;
+  config.settings.Post_Statistics = (flags & 4) != 0;
   if (flags & 8) {
     // A posting program that fails.
     fake.processes.behaviour = [](const qv::FakeProcesses::Call&, qv::Console&) {
       return qv::ProgramResult{true, 0, 3, false};
     };
   }
+  qv::DebugLog journal(fake.files, config.settings);
+  qv::NotifyFile notify(fake.files, journal);
   try {
-    qv::TemplateEngine(run, "quorvik.tpl");
-    qv::CloseReportAtEnd(run);
+    // A template that stops the run drops the report it was writing.
+    qv::TemplateEngine(qv::ReportInputs{config, station.day, station.figures, station.today},
+                       fake.platform, journal, notify);
   } catch (const qv::FatalStop&) {
-    qv::AbandonReport(run);  // as the program does when a template stops it
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here
   }

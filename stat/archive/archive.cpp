@@ -13,9 +13,6 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "stat/archive/statistics.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/initialize.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
@@ -42,8 +39,9 @@ bool IsHeaderOf(std::string_view line, std::string_view date) {
   return at != std::string_view::npos && line.substr(at + kDateLead.size()) == date;
 }
 
-std::unique_ptr<TextReader> OpenArchive(Run& run, int* error = nullptr) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(run.settings.Archive_Name, error);
+std::unique_ptr<TextReader> OpenArchive(FileSystem& files, const std::string& name,
+                                        int* error = nullptr) {
+  std::unique_ptr<InputFile> file = files.OpenRead(name, error);
   if (!file) return nullptr;
   return std::make_unique<TextReader>(std::move(file));
 }
@@ -127,8 +125,8 @@ std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& pa
 
 // The month's total as the last run left it; nullopt when there is none. A
 // file longer than one record keeps its first; a shorter one holds no total.
-std::optional<double> ReadMoneyTotal(Run& run) {
-  std::unique_ptr<InputFile> file = OpenKeptFile(run.platform.files, kMoneyFile);
+std::optional<double> ReadMoneyTotal(FileSystem& files) {
+  std::unique_ptr<InputFile> file = OpenKeptFile(files, kMoneyFile);
   if (!file) return std::nullopt;
   std::array<uint8_t, 6> record{};
   size_t got = 0;
@@ -141,14 +139,14 @@ std::optional<double> ReadMoneyTotal(Run& run) {
   return FromReal48(record);
 }
 
-void WriteMoneyTotal(Run& run, double value) {
+void WriteMoneyTotal(FileSystem& files, DebugJournal& journal, double value) {
   const std::array<uint8_t, 6> record = ToReal48(value);
-  DebugLog(run, "PrepareData: Opening mf for write ...");
+  journal.Note("PrepareData: Opening mf for write ...");
   // Replaced whole, so a failure leaves the old total rather than none.
-  ReplaceFile(run.platform.files, kMoneyFile, [&](OutputFile& out) {
+  ReplaceFile(files, kMoneyFile, [&](OutputFile& out) {
     out.Write(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
   });
-  DebugLog(run, "PrepareData: Closing mf ...");
+  journal.Note("PrepareData: Closing mf ...");
 }
 
 struct MoneyBase {
@@ -158,8 +156,8 @@ struct MoneyBase {
 
 // "<date>" CR LF, then the 6-byte real in hexadecimal or "none", CR LF. A
 // file that does not read so is no base.
-std::optional<MoneyBase> ReadMoneyBase(Run& run) {
-  std::unique_ptr<InputFile> file = OpenKeptFile(run.platform.files, kMoneyDayFile);
+std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
+  std::unique_ptr<InputFile> file = OpenKeptFile(files, kMoneyDayFile);
   if (!file) return std::nullopt;
   std::string content;
   char block[64];
@@ -186,7 +184,7 @@ std::optional<MoneyBase> ReadMoneyBase(Run& run) {
   return base;
 }
 
-void WriteMoneyBase(Run& run, const MoneyBase& base) {
+void WriteMoneyBase(FileSystem& files, const MoneyBase& base) {
   std::string value = "none";
   if (base.before) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -196,37 +194,42 @@ void WriteMoneyBase(Run& run, const MoneyBase& base) {
       value += kHex[byte & 15];
     }
   }
-  ReplaceFile(run.platform.files, kMoneyDayFile,
+  ReplaceFile(files, kMoneyDayFile,
               [&](OutputFile& out) { out.Write(base.date + "\r\n" + value + "\r\n"); });
 }
 
 }  // namespace
 
-void UpdateMoneyTotal(Run& run) {
-  DayTotals& totals = run.totals;
-  DebugLog(run, "PrepareData: Opening mf for read ...");
+MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_spent,
+                            DebugJournal& journal) {
+  MoneyTotal total;
+  const std::string date = DateText(today);
+  journal.Note("PrepareData: Opening mf for read ...");
   // The total before the run is noted with the day until the run has made its
   // report. A run of the day that failed or was killed after the total was
   // written leaves the note, and the next run starts from the same total, so
   // the day's spending is not counted twice; a run after a finished one adds
   // its spending again.
   std::optional<double> stored;
-  const std::optional<MoneyBase> base = ReadMoneyBase(run);
-  if (base && base->date == totals.DateText) {
+  const std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (base && base->date == date) {
     stored = base->before;
-    run.day_resumed = true;
+    total.Resumed = true;
   } else {
-    stored = ReadMoneyTotal(run);
-    WriteMoneyBase(run, MoneyBase{totals.DateText, stored});
+    stored = ReadMoneyTotal(files);
+    WriteMoneyBase(files, MoneyBase{date, stored});
   }
+  // The first total the station keeps is the day's spending; the report shows
+  // no total before it.
   if (!stored) {
-    WriteMoneyTotal(run, totals.MoneySpent);
-    return;
+    WriteMoneyTotal(files, journal, money_spent);
+    return total;
   }
-  totals.MoneySpentFromBeginning = *stored + totals.MoneySpent;
-  DebugLog(run, "PrepareData: Closing mf ...");
-  if (run.today.Day == 1) totals.MoneySpentFromBeginning = 0;
-  WriteMoneyTotal(run, totals.MoneySpentFromBeginning);
+  total.FromBeginning = *stored + money_spent;
+  journal.Note("PrepareData: Closing mf ...");
+  if (today.Day == 1) total.FromBeginning = 0;
+  WriteMoneyTotal(files, journal, total.FromBeginning);
+  return total;
 }
 
 // ---------------------------------------------------------------- archive
@@ -251,12 +254,8 @@ bool DayBlockIsWhole(TextReader& archive, std::string_view date) {
 
 }  // namespace
 
-bool AppendDayBlock(Run& run) {
-  FileSystem& files = run.platform.files;
-  const std::string& path = run.settings.Archive_Name;
-  const DayTotals& totals = run.totals;
-  const SessionTable& table = run.sessions;
-
+bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& table,
+                    const DayTotals& totals, DebugJournal& journal) {
   // Only a missing archive starts empty: one that merely cannot be read would
   // lose the station's history, or get the day's block twice.
   bool exists = false;
@@ -307,13 +306,13 @@ bool AppendDayBlock(Run& run) {
   // the day as done. A failed append is taken back, so the archive never
   // keeps half a block.
   int error = 0;
-  DebugLog(run, "PrepareData: Opening FArchive for appending ...");
+  journal.Note("PrepareData: Opening FArchive for appending ...");
   std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
   if (!out) {
     if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
     out = files.Create(path, &error);
     if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
-    DebugLog(run, "PrepareData: Opening FArchive for write ...");
+    journal.Note("PrepareData: Opening FArchive for write ...");
   }
   const int64_t before = exists ? files.Size(path).value_or(0) : 0;
   try {
@@ -326,30 +325,29 @@ bool AppendDayBlock(Run& run) {
     files.Truncate(path, before);
     throw;
   }
-  DebugLog(run, "PrepareData: Closing FArchive...");
+  journal.Note("PrepareData: Closing FArchive...");
   return true;
 }
 
-void EndDayRun(Run& run) {
+void EndDayRun(FileSystem& files, DebugJournal& journal) {
   // The note of an unfinished run goes; a missing note is no error.
-  if (run.platform.files.Erase(kMoneyDayFile) == 0) {
-    DebugLog(run, "Main: Erasing day note ...");
-  }
+  if (files.Erase(kMoneyDayFile) == 0) journal.Note("Main: Erasing day note ...");
 }
 
-void SeekAnalyzeArchive(Run& run, TextReader& archive) {
-  DebugLog(run, "Seeking analyze archive...");
+void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
+  journal.Note("Seeking analyze archive...");
   std::string_view line;
   if (archive.SkipToLineWith(kAnalyzeMarker)) archive.ReadLineView(line);
-  DebugLog(run, "Done");
+  journal.Note("Done");
 }
 
-void ReadArchive(Run& run, bool day_block_written) {
-  DayTotals& totals = run.totals;
+ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
+                        bool day_block_written, DebugJournal& journal) {
+  ArchiveSums sums;
   int error = 0;
-  std::unique_ptr<TextReader> archive = OpenArchive(run, &error);
-  DebugLog(run, "PrepareData: Opening FArchive for read ...");
-  if (!archive) ThrowIoFailure(error, "open", run.settings.Archive_Name);
+  std::unique_ptr<TextReader> archive = OpenArchive(files, archive_name, &error);
+  journal.Note("PrepareData: Opening FArchive for read ...");
+  if (!archive) ThrowIoFailure(error, "open", archive_name);
 
   // Lines before the first day header are the tail of a block that the
   // cutting took the head of; that day is left out.
@@ -361,8 +359,8 @@ void ReadArchive(Run& run, bool day_block_written) {
       archive->ReadLineView(line);
     }
   }
-  DebugLog(run, "Some archive lines skipped");
-  SeekAnalyzeArchive(run, *archive);
+  journal.Note("Some archive lines skipped");
+  SeekAnalyzeArchive(*archive, journal);
 
   int32_t days = 0;
   int32_t max_sessions_sum = 0;
@@ -370,10 +368,10 @@ void ReadArchive(Run& run, bool day_block_written) {
   double max_kbytes_sum = 0;
   double load_sum = 0;
   double failed_sum = 0;
-  int32_t last_outbound = day_block_written ? totals.OutboundSize : 0;
+  int32_t last_outbound = day_block_written ? outbound_size : 0;
   while (!archive->AtEnd()) {
     ++days;
-    totals.PriorOutboundSize = last_outbound;
+    sums.PriorOutboundSize = last_outbound;
     ReadIntegerFigure(*archive);  // the day's session count enters no average
     const double max_kbytes = ReadRealFigure(*archive);
     const double load = ReadRealFigure(*archive);
@@ -381,7 +379,7 @@ void ReadArchive(Run& run, bool day_block_written) {
     const int32_t max_sessions = ReadIntegerFigure(*archive);
     const int32_t max_nodes = ReadIntegerFigure(*archive);
     last_outbound = ReadIntegerFigure(*archive);
-    SeekAnalyzeArchive(run, *archive);
+    SeekAnalyzeArchive(*archive, journal);
     // Integer sums keep 32 bits, as the figures do (wrapping, as they did).
     max_sessions_sum = static_cast<int32_t>(int64_t{max_sessions_sum} + max_sessions);
     max_nodes_sum = static_cast<int32_t>(int64_t{max_nodes_sum} + max_nodes);
@@ -389,14 +387,15 @@ void ReadArchive(Run& run, bool day_block_written) {
     load_sum += load;
     failed_sum += failed;
   }
-  totals.TotalDays = days;
-  totals.ArchiveMaxKBytes = max_kbytes_sum;
-  totals.ArchiveAbsoluteStationLoad = load_sum;
-  totals.ArchiveLostPercent = failed_sum;
-  totals.ArchiveMaxSessions = max_sessions_sum;
-  totals.ArchiveMaxNodes = max_nodes_sum;
+  sums.Days = days;
+  sums.MaxKBytes = max_kbytes_sum;
+  sums.AbsoluteStationLoad = load_sum;
+  sums.LostPercent = failed_sum;
+  sums.MaxSessions = max_sessions_sum;
+  sums.MaxNodes = max_nodes_sum;
   archive.reset();
-  DebugLog(run, "PrepareData: Closing FArchive ...");
+  journal.Note("PrepareData: Closing FArchive ...");
+  return sums;
 }
 
 }  // namespace qv

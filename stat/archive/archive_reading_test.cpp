@@ -20,9 +20,15 @@ using testing::Station;
 
 struct Figures {
   bool found_today = false;
-  DayTotals totals;
+  ArchiveSums sums;
   WeeklyTotals week;
+  bool operator==(const Figures&) const = default;
 };
+
+void PrintTo(const Figures& f, std::ostream* out) {
+  *out << "{found_today " << f.found_today << ", " << ::testing::PrintToString(f.sums) << ", "
+       << ::testing::PrintToString(f.week) << "}";
+}
 
 // What the three readers make of an archive: whether it holds today's
 // block, the sums of its days and the traffic of its last week.
@@ -31,18 +37,17 @@ Figures Read(const std::string& archive, bool mappable) {
   station.fake.files.SetMappable(mappable);
   station.fake.files.Put(kArchive, archive);
   Figures figures;
-  station.run.totals.DateText = "23/12/2026";
+  station.totals.DateText = "23/12/2026";
   station.fake.files.MakeReadOnly(kArchive);  // a block to add fails: the day is not there
   try {
-    figures.found_today = !AppendDayBlock(station.run);
+    figures.found_today = !station.Append();
   } catch (const IoFailure&) {
     figures.found_today = false;
   }
-  station.run.totals.OutboundSize = 77;
-  ReadArchive(station.run, true);
-  LoadWeeklyTotals(station.run);
-  figures.totals = station.run.totals;
-  figures.week = station.run.week;
+  station.totals.OutboundSize = 77;
+  figures.sums = station.ReadBack(true);
+  station.LoadWeek();
+  figures.week = station.week;
   return figures;
 }
 
@@ -53,22 +58,6 @@ std::string Block(int k, const std::string& date = "") {
                    {"2:5020/1.0", std::to_string(k), std::to_string(k % 7)}},
                   {"2", std::to_string(k) + ".25", "1.50", std::to_string(k % 3) + ".00",
                    std::to_string(k % 11), std::to_string(k % 5), std::to_string(k * 3)});
-}
-
-void ExpectSame(const Figures& a, const Figures& b) {
-  EXPECT_EQ(a.found_today, b.found_today);
-  EXPECT_EQ(a.totals.TotalDays, b.totals.TotalDays);
-  EXPECT_EQ(a.totals.ArchiveMaxKBytes, b.totals.ArchiveMaxKBytes);
-  EXPECT_EQ(a.totals.ArchiveAbsoluteStationLoad, b.totals.ArchiveAbsoluteStationLoad);
-  EXPECT_EQ(a.totals.ArchiveLostPercent, b.totals.ArchiveLostPercent);
-  EXPECT_EQ(a.totals.ArchiveMaxSessions, b.totals.ArchiveMaxSessions);
-  EXPECT_EQ(a.totals.ArchiveMaxNodes, b.totals.ArchiveMaxNodes);
-  EXPECT_EQ(a.totals.PriorOutboundSize, b.totals.PriorOutboundSize);
-  EXPECT_EQ(a.week.DayTraffic, b.week.DayTraffic);
-  EXPECT_EQ(a.week.WeekDays, b.week.WeekDays);
-  EXPECT_EQ(a.week.TotalWeeklySessions, b.week.TotalWeeklySessions);
-  EXPECT_EQ(a.week.TotalWeeklyBytesReceived, b.week.TotalWeeklyBytesReceived);
-  EXPECT_EQ(a.week.TotalWeeklyBytesSent, b.week.TotalWeeklyBytesSent);
 }
 
 TEST(ArchiveReading, InPlaceReadsWhatLineByLineReads) {
@@ -110,7 +99,7 @@ TEST(ArchiveReading, InPlaceReadsWhatLineByLineReads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectSame(Read(c.archive, true), Read(c.archive, false));
+    EXPECT_EQ(Read(c.archive, true), Read(c.archive, false));
   }
 }
 
@@ -120,8 +109,8 @@ TEST(ArchiveReading, ABigArchiveReadsAsLineByLine) {
   std::string archive;
   for (int k = 1; archive.size() < (size_t{24} << 20); ++k) archive += Block(k);
   const Figures mapped = Read(archive, true);
-  ExpectSame(mapped, Read(archive, false));
-  EXPECT_GT(mapped.totals.TotalDays, 80000);
+  EXPECT_EQ(mapped, Read(archive, false));
+  EXPECT_GT(mapped.sums.Days, 80000);
   EXPECT_EQ(mapped.week.WeekDays, 7);
 }
 

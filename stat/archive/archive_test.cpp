@@ -93,10 +93,10 @@ TEST(UpdateMoneyTotal, CarriesTheMonthsTotal) {
     SCOPED_TRACE(c.name);
     Station station;
     if (c.file) station.fake.files.Put(kMoneyFile, *c.file);
-    station.run.today.Day = static_cast<uint16_t>(c.day);
-    station.run.totals.MoneySpent = 2.5;
-    UpdateMoneyTotal(station.run);
-    EXPECT_DOUBLE_EQ(station.run.totals.MoneySpentFromBeginning, c.from_beginning);
+    station.today.Day = static_cast<uint16_t>(c.day);
+    station.totals.MoneySpent = 2.5;
+    station.UpdateMoney();
+    EXPECT_DOUBLE_EQ(station.totals.MoneySpentFromBeginning, c.from_beginning);
     EXPECT_EQ(station.fake.files.Get(kMoneyFile), Bytes(c.written));
   }
 }
@@ -104,10 +104,10 @@ TEST(UpdateMoneyTotal, CarriesTheMonthsTotal) {
 TEST_F(RunOnFakes, AFailedRewriteOfTheMoneyTotalKeepsTheOldOne) {
   const std::string old = Bytes({0x84, 0, 0, 0, 0, 0x44});
   fake.files.Put(kMoneyFile, old);
-  run.today.Day = 23;
-  run.totals.MoneySpent = 2.5;
+  today.Day = 23;
+  totals.MoneySpent = 2.5;
   fake.files.FailOn("write", 1, ENOSPC);
-  EXPECT_THROW(UpdateMoneyTotal(run), IoFailure);
+  EXPECT_THROW(UpdateMoney(), IoFailure);
   EXPECT_EQ(fake.files.Get(kMoneyFile), old);
   EXPECT_EQ(fake.files.Files().size(), 1u);  // no temporary file left
 }
@@ -123,9 +123,9 @@ TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
   Add(out);
   Add(in);
   Add(failed);
-  run.sessions.FailedCalls = 1;
+  day.FailedCalls = 1;
 
-  PrepareData(run);
+  Prepare();
 
   // Minutes 1 + 12 + 1 = 14; 1072.056 kB x 480 / 14; 3 x 480 / 14 sessions.
   const std::string expected = Lines({
@@ -169,53 +169,47 @@ TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
 
 TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryFinishedRunAddsItsMoney) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
-  run.settings.Min_Cost = 0.25;
+  settings.Min_Cost = 0.25;
   Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
 
-  PrepareData(run);
-  EndDayRun(run);
+  Prepare();
+  EndDay();
   const std::string first = Archive();
   EXPECT_EQ(CountOf(first, "Sessions archive"), 1u);
-  EXPECT_EQ(run.totals.TotalDays, 1);
-  EXPECT_EQ(run.totals.PriorOutboundSize, 1234);
-  EXPECT_EQ(run.totals.OutboundDynamic, 0);
-  EXPECT_EQ(run.totals.MoneySpentFromBeginning, 0);
+  EXPECT_EQ(totals.TotalDays, 1);
+  EXPECT_EQ(totals.PriorOutboundSize, 1234);
+  EXPECT_EQ(totals.OutboundDynamic, 0);
+  EXPECT_EQ(totals.MoneySpentFromBeginning, 0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
   EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
 
   // A second run after a finished one leaves the archive alone and adds its
   // money again; it wrote no block, so the block before the last is none.
-  qv::Run again(fake.platform);
-  again.settings = run.settings;
-  again.sessions = run.sessions;
-  PrepareData(again);
+  Prepare();
   EXPECT_EQ(Archive(), first);
-  EXPECT_EQ(again.totals.TotalDays, 1);
-  EXPECT_EQ(again.totals.PriorOutboundSize, 0);
-  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(totals.TotalDays, 1);
+  EXPECT_EQ(totals.PriorOutboundSize, 0);
+  EXPECT_EQ(totals.MoneySpentFromBeginning, 5.0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
 }
 
 TEST_F(RunOnFakes, ARunAfterAnUnfinishedOneSeesWhatThatOneSaw) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
-  run.settings.Min_Cost = 0.25;
+  settings.Min_Cost = 0.25;
   Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
-  PrepareData(run);  // stopped before its report was done: no EndDayRun
+  Prepare();  // stopped before its report was done: no EndDayRun
   const std::string first = Archive();
 
-  qv::Run again(fake.platform);
-  again.settings = run.settings;
-  again.sessions = run.sessions;
-  PrepareData(again);
+  Prepare();
   EXPECT_EQ(Archive(), first);
-  EXPECT_EQ(again.totals.PriorOutboundSize, 1234);
-  EXPECT_EQ(again.totals.MoneySpentFromBeginning, 0);
+  EXPECT_EQ(totals.PriorOutboundSize, 1234);
+  EXPECT_EQ(totals.MoneySpentFromBeginning, 0);
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
 }
 
 TEST_F(RunOnFakes, UnfinishedRunsCountEachDaysMoneyOnceAtItsLatestFigure) {
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
-  run.settings.Min_Cost = 0.25;
+  settings.Min_Cost = 0.25;
   const struct {
     int day;
     int sessions;  // outgoing sessions of 10 minutes each: 2.50 apiece
@@ -230,28 +224,25 @@ TEST_F(RunOnFakes, UnfinishedRunsCountEachDaysMoneyOnceAtItsLatestFigure) {
   for (const auto& r : runs) {
     SCOPED_TRACE(std::to_string(r.day) + " with " + std::to_string(r.sessions));
     SetDate(2026, 12, r.day);
-    qv::Run day(fake.platform);
-    day.settings = run.settings;
-    for (int i = 0; i < r.sessions; ++i) {
-      day.sessions.Sessions.push_back(MakeSession("2:5020/1.0", true, 600, "100", "200"));
-      ++day.sessions.OutgoingSessions;
-    }
-    PrepareData(day);
-    EXPECT_DOUBLE_EQ(day.totals.MoneySpentFromBeginning, r.from_beginning);
+    day = DayLog{};
+    day.WorkMinutes = 480;
+    for (int i = 0; i < r.sessions; ++i) Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+    Prepare();
+    EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, r.from_beginning);
     EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes(r.file));
   }
 }
 
 TEST_F(RunOnFakes, ADayRecordThatDoesNotReadIsNoBase) {
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
-  run.totals.DateText = "23/12/2026";
-  run.totals.MoneySpent = 2.5;
+  totals.DateText = "23/12/2026";
+  totals.MoneySpent = 2.5;
   for (const char* record : {"", "23/12/2026", "23/12/2026\r\n8200000000\r\n",
                              "23/12/2026\r\n82000000002G\r\n", "22/12/2026\r\nnone\r\n"}) {
     SCOPED_TRACE(record);
     fake.files.Put(kMoneyDayFile, record);
-    UpdateMoneyTotal(run);
-    EXPECT_DOUBLE_EQ(run.totals.MoneySpentFromBeginning, 5.0);
+    UpdateMoney();
+    EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
     EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n820000000020\r\n");
     fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
   }
@@ -278,17 +269,17 @@ TEST(AppendDayBlock, FindsTheDaysBlockByTheWholeDate) {
     old.resize(old.size() - 2);
     station.fake.files.Put(kArchive, old);
     station.Add(MakeSession("2:5020/1.0", false, 60, "10", "10"));
-    PrepareData(station.run);
+    station.Prepare();
     const std::string archive = station.Archive();
     EXPECT_EQ(archive.rfind(old, 0), 0u);
     if (c.appended) {
       const std::string header =
           "\r\n= Sessions archive_v3 : " + std::to_string(c.day) + "/3/2026\r\n";
       EXPECT_EQ(archive.find(header), old.size()) << archive;
-      EXPECT_EQ(station.run.totals.TotalDays, 2);
+      EXPECT_EQ(station.totals.TotalDays, 2);
     } else {
       EXPECT_EQ(archive, old);
-      EXPECT_EQ(station.run.totals.TotalDays, 1);
+      EXPECT_EQ(station.totals.TotalDays, 1);
     }
   }
 }
@@ -298,8 +289,8 @@ TEST_F(RunOnFakes, AnArchiveThatRefusesTheAppendIsNotCreatedAnew) {
                                    {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
   fake.files.Put(kArchive, old);
   fake.files.MakeReadOnly(kArchive);
-  run.totals.DateText = "23/12/2026";
-  EXPECT_THROW(AppendDayBlock(run), IoFailure);
+  totals.DateText = "23/12/2026";
+  EXPECT_THROW(Append(), IoFailure);
   EXPECT_EQ(Archive(), old);
 }
 
@@ -310,11 +301,11 @@ TEST(AppendDayBlock, AFailureAnywhereLeavesTheOldArchive) {
     SCOPED_TRACE(operation);
     Station station;
     station.fake.files.Put(kArchive, old);
-    station.run.totals.DateText = "23/12/2026";
+    station.totals.DateText = "23/12/2026";
     station.Add(MakeSession("2:5020/2.0", true, 60, "10", "20"));
     // A failed append is taken back.
     station.fake.files.FailOn(operation, 1, EIO);
-    EXPECT_THROW(AppendDayBlock(station.run), IoFailure);
+    EXPECT_THROW(station.Append(), IoFailure);
     EXPECT_FALSE(station.fake.files.FaultPending(operation));
     // Half a block would mark the day as done without its figures.
     EXPECT_EQ(station.Archive(), old);
@@ -330,9 +321,9 @@ TEST(KeptFiles, OneThatExistsButCannotBeOpenedIsNotWrittenAnew) {
     SCOPED_TRACE(nth);
     Station station;
     station.fake.files.Put(kArchive, archive);
-    station.run.totals.DateText = "23/12/2026";
+    station.totals.DateText = "23/12/2026";
     station.fake.files.FailOn("open", nth, EIO);
-    EXPECT_THROW(AppendDayBlock(station.run), IoFailure);
+    EXPECT_THROW(station.Append(), IoFailure);
     EXPECT_EQ(station.Archive(), archive);
   }
   for (const char* file : {kMoneyDayFile, kMoneyFile}) {
@@ -340,10 +331,10 @@ TEST(KeptFiles, OneThatExistsButCannotBeOpenedIsNotWrittenAnew) {
     Station station;
     station.fake.files.Put(kMoneyFile, money);
     station.fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\n");
-    station.run.totals.DateText = "23/12/2026";
-    station.run.totals.MoneySpent = 1;
+    station.totals.DateText = "23/12/2026";
+    station.totals.MoneySpent = 1;
     station.fake.files.FailOn("open", std::string(file) == kMoneyFile ? 2 : 1, EIO);
-    EXPECT_THROW(UpdateMoneyTotal(station.run), IoFailure);
+    EXPECT_THROW(station.UpdateMoney(), IoFailure);
     EXPECT_EQ(station.fake.files.Get(kMoneyFile), money);
   }
 }
@@ -367,8 +358,8 @@ TEST(AppendDayBlock, TheBlockStartsALineOfItsOwn) {
     SCOPED_TRACE(c.name);
     Station station;
     station.fake.files.Put(kArchive, c.file);
-    station.run.totals.DateText = "23/12/2026";
-    ASSERT_TRUE(AppendDayBlock(station.run));
+    station.totals.DateText = "23/12/2026";
+    ASSERT_TRUE(station.Append());
     const std::string archive = station.Archive();
     const size_t header = archive.find("= Sessions archive_v3 : 23/12/2026");
     ASSERT_NE(header, std::string::npos);
@@ -379,9 +370,9 @@ TEST(AppendDayBlock, TheBlockStartsALineOfItsOwn) {
 }
 
 TEST_F(RunOnFakes, TheBlockReachesTheDiskBeforeTheRunGoesOn) {
-  run.totals.DateText = "23/12/2026";
+  totals.DateText = "23/12/2026";
   fake.files.FailOn("sync", 1, EIO);
-  EXPECT_THROW(AppendDayBlock(run), IoFailure);
+  EXPECT_THROW(Append(), IoFailure);
 }
 
 // ---------------------------------------------------------------- reading
@@ -419,20 +410,19 @@ TEST(ReadArchive, SumsTheFiguresOfWholeDayBlocks) {
     SCOPED_TRACE(c.name);
     Station station;
     station.fake.files.Put(kArchive, c.archive);
-    station.run.totals.OutboundSize = 4321;
-    ReadArchive(station.run, c.written);
-    const DayTotals& t = station.run.totals;
-    EXPECT_EQ(t.TotalDays, c.days);
-    EXPECT_DOUBLE_EQ(t.ArchiveMaxKBytes, c.max_kbytes);
-    EXPECT_DOUBLE_EQ(t.ArchiveAbsoluteStationLoad, c.load);
-    EXPECT_EQ(t.ArchiveMaxSessions, c.max_sessions);
-    EXPECT_EQ(t.ArchiveMaxNodes, c.max_nodes);
-    EXPECT_EQ(t.PriorOutboundSize, c.prior);
+    station.totals.OutboundSize = 4321;
+    const ArchiveSums sums = station.ReadBack(c.written);
+    EXPECT_EQ(sums.Days, c.days);
+    EXPECT_DOUBLE_EQ(sums.MaxKBytes, c.max_kbytes);
+    EXPECT_DOUBLE_EQ(sums.AbsoluteStationLoad, c.load);
+    EXPECT_EQ(sums.MaxSessions, c.max_sessions);
+    EXPECT_EQ(sums.MaxNodes, c.max_nodes);
+    EXPECT_EQ(sums.PriorOutboundSize, c.prior);
   }
 }
 
 TEST_F(RunOnFakes, AMissingArchiveCannotBeRead) {
-  EXPECT_THROW(ReadArchive(run, false), IoFailure);
+  EXPECT_THROW(ReadBack(false), IoFailure);
 }
 
 }  // namespace

@@ -1,16 +1,48 @@
-// Fixtures of the archive and statistics tests: a run on the fake platform,
-// sessions as the log passes leave them, and archive text of given days.
+// Fixtures of the archive and statistics tests: a station on the fake
+// platform with the values the archive steps take, sessions as the log
+// passes leave them, and archive text of given days.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
+#include "stat/archive/statistics.h"
+#include "stat/log/day_log.h"
+#include "stat/run/debug_log.h"
+
+namespace qv {
+
+// Whole figures in a failure message.
+inline void PrintTo(const WeeklyTotals& w, std::ostream* out) {
+  *out << "{DayTraffic";
+  for (const int32_t traffic : w.DayTraffic) *out << " " << traffic;
+  *out << ", WeekDays " << w.WeekDays << ", Sessions " << w.TotalWeeklySessions << ", Received "
+       << w.TotalWeeklyBytesReceived << ", Sent " << w.TotalWeeklyBytesSent << "}";
+}
+
+inline void PrintTo(const ArchiveSums& a, std::ostream* out) {
+  *out << "{Days " << a.Days << ", MaxKBytes " << a.MaxKBytes << ", Load "
+       << a.AbsoluteStationLoad << ", Lost " << a.LostPercent << ", MaxSessions "
+       << a.MaxSessions << ", MaxNodes " << a.MaxNodes << ", Prior " << a.PriorOutboundSize
+       << "}";
+}
+
+inline void PrintTo(const DayTotals& t, std::ostream* out) {
+  *out << "{" << t.DateText << ": Outbound " << t.OutboundSize << "/" << t.PriorOutboundSize
+       << " (" << t.OutboundDynamic << "), Nodes " << t.TotalNodes << ", Bytes "
+       << t.TotalBytesReceived << "/" << t.TotalBytesSent << ", Minutes " << t.OutgoingMinutes
+       << "/" << t.IncomingMinutes << ", Load " << t.AbsoluteStationLoad << ", Lost "
+       << t.LostPercent << ", Money " << t.MoneySpent << "/" << t.MoneySpentFromBeginning
+       << ", Days " << t.TotalDays << ", ...}";
+}
+
+}  // namespace qv
 
 namespace qv::testing {
 
@@ -42,30 +74,67 @@ inline SessionRecord FailedConnect(bool outgoing = false) {
   return s;
 }
 
-// A station of its own for each case: the fake platform and one run on it.
+// A station of its own for each case: the fake platform, the values the
+// archive steps take, and what the last step made.
 struct Station {
   FakePlatform fake;
-  Run run{fake.platform};
+  Settings settings;
+  DayLog day;
+  Date today;
+  DayTotals totals;  // what Prepare made, or what a test sets for one step
+  WeeklyTotals week;
 
   Station() {
     // Built strings moved in: GCC 12 misreads the inlined copy of a literal.
-    run.settings.Archive_Name = std::string(kArchive);
-    run.settings.Outbound_Path = std::string("outbound");
-    run.settings.WorkMinutes = 480;
-    run.settings.Digits_Divider = std::string(" ");
+    settings.Archive_Name = std::string(kArchive);
+    settings.Outbound_Path = std::string("outbound");
+    settings.WorkMinutes = 480;
+    settings.Digits_Divider = std::string(" ");
+    day.WorkMinutes = 480;
     fake.files.MakeDirectory("outbound");
     SetDate(2026, 12, 23);
   }
 
-  void SetDate(int year, int month, int day) { fake.clock = FixedClock(year, month, day); }
+  void SetDate(int year, int month, int day_of_month) {
+    fake.clock = FixedClock(year, month, day_of_month);
+    today = *fake.clock.Today();
+  }
 
   void Add(const SessionRecord& s) {
-    run.sessions.Sessions.push_back(s);
+    day.Sessions.push_back(s);
     if (s.Outgoing) {
-      ++run.sessions.OutgoingSessions;
+      ++day.OutgoingSessions;
     } else {
-      ++run.sessions.IncomingSessions;
+      ++day.IncomingSessions;
     }
+  }
+
+  DebugLog Journal() { return DebugLog(fake.files, settings); }
+
+  // The archive steps on the station's values.
+  void Prepare() {
+    DebugLog journal = Journal();
+    totals = PrepareData(fake.platform, settings, day, today, journal);
+  }
+  void LoadWeek() { week = LoadWeeklyTotals(fake.files, settings.Archive_Name); }
+  MoneyTotal UpdateMoney() {
+    DebugLog journal = Journal();
+    const MoneyTotal money = UpdateMoneyTotal(fake.files, today, totals.MoneySpent, journal);
+    totals.MoneySpentFromBeginning = money.FromBeginning;
+    return money;
+  }
+  bool Append() {
+    DebugLog journal = Journal();
+    return AppendDayBlock(fake.files, settings.Archive_Name, day, totals, journal);
+  }
+  ArchiveSums ReadBack(bool day_block_written) {
+    DebugLog journal = Journal();
+    return ReadArchive(fake.files, settings.Archive_Name, totals.OutboundSize, day_block_written,
+                       journal);
+  }
+  void EndDay() {
+    DebugLog journal = Journal();
+    EndDayRun(fake.files, journal);
   }
 
   std::string Archive() const { return fake.files.Get(kArchive); }

@@ -9,9 +9,6 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/initialize.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
@@ -36,10 +33,9 @@ std::string FolderPath(std::string path) {
 
 // The bytes of the files directly in the outbound folder; a subdirectory
 // counts 0 and is not entered.
-int32_t OutboundBytes(Run& run) {
+int32_t OutboundBytes(FileSystem& files, const std::string& outbound_path) {
   int64_t sum = 0;
-  for (const DirEntry& entry :
-       run.platform.files.List(FolderPath(run.settings.Outbound_Path), "*.*")) {
+  for (const DirEntry& entry : files.List(FolderPath(outbound_path), "*.*")) {
     if (!entry.directory) sum += entry.size;
   }
   return static_cast<int32_t>(sum);  // the DOS figure keeps 32 bits
@@ -59,18 +55,16 @@ double Ratio(double dividend, double divisor) { return divisor == 0 ? 0 : divide
 
 }  // namespace
 
-void PrepareData(Run& run) {
-  DayTotals& t = run.totals;
-  SessionTable& table = run.sessions;
-  Console& console = run.platform.console;
+std::string DateText(const Date& date) {
+  return IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year);
+}
 
-  t.OutboundSize = 0;
-  t.PriorOutboundSize = 0;
-  t.OutboundSize = OutboundBytes(run);
-
-  run.today = ReadToday(run);
-  t.DateText =
-      IntToText(run.today.Day) + "/" + IntToText(run.today.Month) + "/" + IntToText(run.today.Year);
+DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
+                      const Date& today, DebugJournal& journal) {
+  DayTotals t;
+  Console& console = platform.console;
+  t.OutboundSize = OutboundBytes(platform.files, settings.Outbound_Path);
+  t.DateText = DateText(today);
 
   ShowStatus(console, "Clarification of the results . . .");
 
@@ -82,12 +76,9 @@ void PrepareData(Run& run) {
   int64_t received = 0;
   int64_t sent = 0;
   for (int i = 0; i < sessions && static_cast<size_t>(i) < table.Sessions.size(); ++i) {
-    SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
+    const SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
     if (!IsCounted(s)) continue;
-    if (seen.insert(s.Address).second) {
-      table.Sessions[nodes].UniqueAddress = s.Address;
-      ++nodes;
-    }
+    if (seen.insert(s.Address).second) ++nodes;
     // The sums keep 32 bits, as the figures do.
     if (s.Outgoing == 1) {
       outgoing_minutes = static_cast<int32_t>(outgoing_minutes + SessionMinutes(s));
@@ -105,10 +96,10 @@ void PrepareData(Run& run) {
   t.CallsTime = static_cast<int32_t>(outgoing_minutes + incoming_minutes);
 
   // No counted session: nothing to figure, and the day leaves no trace.
-  if (nodes == 0) return;
+  if (nodes == 0) return t;
 
   const double s = sessions;
-  const int32_t wm = run.settings.WorkMinutes;
+  const int32_t wm = table.WorkMinutes;
   const int32_t ct = t.CallsTime;
   const int32_t lt = table.LostTime;
   // A working time used up by lost calls leaves the projections undefined;
@@ -127,32 +118,37 @@ void PrepareData(Run& run) {
   t.MaxNodes = Low16(RoundEven(t.MaxSessions / t.SessionsPerNode));
 
   const double average = ct / s;
-  DebugLog(run, "Average session duration : " + RealToText(average));
+  journal.Note("Average session duration : " + RealToText(average));
   t.Efficiency = Ratio(static_cast<double>(int64_t{ct} - lt), ct) *
                  Ratio(average - kHandshakeMinutes, average) * 100;
-  DebugLog(run, "CallsTime-LostTime=" + IntToText(static_cast<int32_t>(int64_t{ct} - lt)));
+  journal.Note("CallsTime-LostTime=" + IntToText(static_cast<int32_t>(int64_t{ct} - lt)));
 
-  const double paid_minutes = t.OutgoingMinutes - run.settings.Free_Minutes;
-  t.MoneySpent = paid_minutes > 0 ? paid_minutes * run.settings.Min_Cost : 0;
+  const double paid_minutes = t.OutgoingMinutes - settings.Free_Minutes;
+  t.MoneySpent = paid_minutes > 0 ? paid_minutes * settings.Min_Cost : 0;
 
-  UpdateMoneyTotal(run);
+  const MoneyTotal money = UpdateMoneyTotal(platform.files, today, t.MoneySpent, journal);
+  t.MoneySpentFromBeginning = money.FromBeginning;
   // A block written by an unfinished run of the day counts as this run's.
-  const bool written = AppendDayBlock(run);
-  ReadArchive(run, written || run.day_resumed);
+  const bool written = AppendDayBlock(platform.files, settings.Archive_Name, table, t, journal);
+  const ArchiveSums sums = ReadArchive(platform.files, settings.Archive_Name, t.OutboundSize,
+                                       written || money.Resumed, journal);
+  t.PriorOutboundSize = sums.PriorOutboundSize;
+  t.TotalDays = sums.Days;
 
   // An archive without a whole day block has no averages; they show 0.
-  const double days = t.TotalDays;
-  t.ArchiveMaxKBytes = Ratio(t.ArchiveMaxKBytes, days);
-  t.ArchiveAbsoluteStationLoad = Ratio(t.ArchiveAbsoluteStationLoad, days);
-  t.ArchiveLostPercent = Ratio(t.ArchiveLostPercent, days);
-  t.ArchiveMaxSessions = RoundEven(Ratio(t.ArchiveMaxSessions, days));
-  t.ArchiveMaxNodes = RoundEven(Ratio(t.ArchiveMaxNodes, days));
+  const double days = sums.Days;
+  t.ArchiveMaxKBytes = Ratio(sums.MaxKBytes, days);
+  t.ArchiveAbsoluteStationLoad = Ratio(sums.AbsoluteStationLoad, days);
+  t.ArchiveLostPercent = Ratio(sums.LostPercent, days);
+  t.ArchiveMaxSessions = RoundEven(Ratio(sums.MaxSessions, days));
+  t.ArchiveMaxNodes = RoundEven(Ratio(sums.MaxNodes, days));
 
   t.OutboundDynamic = t.OutboundSize != 0 ? 100 - 100.0 * t.PriorOutboundSize / t.OutboundSize
                                           : kEmptyOutboundDynamic;
 
   console.Write("done");
   console.LineEnd();
+  return t;
 }
 
 }  // namespace qv

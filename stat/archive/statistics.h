@@ -3,33 +3,68 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "common/config.h"
+#include "common/journal.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/platform.h"
+#include "stat/archive/day_figures.h"
+#include "stat/log/day_log.h"
 
 namespace qv {
-
-struct Run;
-
-void PrepareData(Run& run);
-void UpdateMoneyTotal(Run& run);
-// True when today's day block was written by this call (the first run of
-// the day); false when the archive already held it.
-bool AppendDayBlock(Run& run);
-// `day_block_written`: AppendDayBlock wrote today's block in this run, so its
-// outbound size is the prior size when the archive holds only that block.
-void ReadArchive(Run& run, bool day_block_written);
-void SeekAnalyzeArchive(Run& run, TextReader& archive);
-void LoadWeeklyTotals(Run& run);
-// The run has made its report: the note that guards the day's money against
-// an unfinished run is removed.
-void EndDayRun(Run& run);
-void LoadStandardCludges(Run& run);
 
 inline constexpr const char* kMoneyFile = "Quorvik.$$";
 // The money total before the day's first run, with the day: every run of that
 // day counts the day's spending once, from the same total.
 inline constexpr const char* kMoneyDayFile = "Quorvik.day";
+
+// The day's figures from its sessions; keeps the money total and appends the
+// day's block to the archive (once a day), then reads the archive's averages.
+DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& day,
+                      const Date& today, DebugJournal& journal);
+
+// "D/M/YYYY", as the archive and the reports write a date.
+std::string DateText(const Date& date);
+
+struct MoneyTotal {
+  double FromBeginning = 0;  // the month's spending with the day's
+  // An earlier run of the day stopped before its report was done: its day
+  // block, if any, counts as this run's.
+  bool Resumed = false;
+};
+// Adds the day's spending to "Quorvik.$$" (from the first of the month anew).
+MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_spent,
+                            DebugJournal& journal);
+// True when today's day block was written by this call (the first run of
+// the day); false when the archive already held it.
+bool AppendDayBlock(FileSystem& files, const std::string& archive_name, const DayLog& day,
+                    const DayTotals& totals, DebugJournal& journal);
+
+// The sums of the figures over the archived days.
+struct ArchiveSums {
+  int32_t Days = 0;
+  double MaxKBytes = 0;
+  double AbsoluteStationLoad = 0;
+  double LostPercent = 0;
+  int32_t MaxSessions = 0;
+  int32_t MaxNodes = 0;
+  int32_t PriorOutboundSize = 0;  // the outbound of the day before the last
+  bool operator==(const ArchiveSums&) const = default;
+};
+// `day_block_written`: AppendDayBlock wrote today's block in this run, so its
+// outbound size (`outbound_size`) is the prior size when the archive holds
+// only that block.
+ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
+                        bool day_block_written, DebugJournal& journal);
+void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal);
+// The traffic of the last seven day blocks of the archive.
+WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name);
+// The run has made its report: the note that guards the day's money against
+// an unfinished run is removed.
+void EndDayRun(FileSystem& files, DebugJournal& journal);
 
 // The 6-byte real of the money file.
 std::array<uint8_t, 6> ToReal48(double value);

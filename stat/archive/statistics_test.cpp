@@ -28,10 +28,10 @@ TEST(PrepareData, SessionMinutesRoundHalvesToEvenWithAMinimumOfOne) {
     SCOPED_TRACE(c.seconds);
     Station station;
     station.Add(MakeSession("2:5020/1.0", true, c.seconds, "10", "10"));
-    PrepareData(station.run);
-    EXPECT_EQ(station.run.totals.OutgoingMinutes, c.minutes);
-    EXPECT_EQ(station.run.totals.IncomingMinutes, 0);
-    EXPECT_EQ(station.run.totals.CallsTime, c.minutes);
+    station.Prepare();
+    EXPECT_EQ(station.totals.OutgoingMinutes, c.minutes);
+    EXPECT_EQ(station.totals.IncomingMinutes, 0);
+    EXPECT_EQ(station.totals.CallsTime, c.minutes);
   }
 }
 
@@ -43,16 +43,13 @@ TEST_F(RunOnFakes, CountsMinutesBytesAndDistinctStationsOfCountedSessions) {
   SessionRecord cut = MakeSession("2:5020/7.0", false, 600, "99999", "99999", "");
   Add(cut);
 
-  PrepareData(run);
+  Prepare();
 
-  const DayTotals& t = run.totals;
+  const DayTotals& t = totals;
   EXPECT_EQ(t.OutgoingMinutes, 3);
   EXPECT_EQ(t.IncomingMinutes, 1);
   EXPECT_EQ(t.CallsTime, 4);
   EXPECT_EQ(t.TotalNodes, 2);
-  EXPECT_EQ(run.sessions.Sessions[0].UniqueAddress, "2:5020/100.0");
-  EXPECT_EQ(run.sessions.Sessions[1].UniqueAddress, "- Connect failed -");
-  EXPECT_EQ(run.sessions.Sessions[2].UniqueAddress, "");
   EXPECT_EQ(t.TotalBytesReceived, 1500);
   EXPECT_EQ(t.TotalBytesSent, 250);
   EXPECT_DOUBLE_EQ(t.SessionsPerNode, 2.0);
@@ -80,10 +77,10 @@ TEST(PrepareData, DayFiguresOfAHandComputedDay) {
     SCOPED_TRACE(c.name);
     Station station;
     station.Add(MakeSession("2:5020/1.0", false, 6000, "600000", "400000"));
-    station.run.sessions.LostTime = c.lost;
-    station.run.sessions.FailedCalls = c.failed_calls;
-    PrepareData(station.run);
-    const DayTotals& t = station.run.totals;
+    station.day.LostTime = c.lost;
+    station.day.FailedCalls = c.failed_calls;
+    station.Prepare();
+    const DayTotals& t = station.totals;
     EXPECT_EQ(RealToText(t.MaxKBytes), c.max_kbytes);
     EXPECT_EQ(RealToText(t.LostPercent), c.lost_percent);
     EXPECT_EQ(RealToText(t.FailedSessionsPercent), c.failed_percent);
@@ -110,11 +107,11 @@ TEST(PrepareData, MoneyIsPaidForOutgoingMinutesBeyondTheFreeOnes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station;
-    station.run.settings.Free_Minutes = 30;
-    station.run.settings.Min_Cost = 0.5;
+    station.settings.Free_Minutes = 30;
+    station.settings.Min_Cost = 0.5;
     station.Add(MakeSession("2:5020/1.0", c.outgoing, c.minutes * 60, "1", "1"));
-    PrepareData(station.run);
-    EXPECT_EQ(RealToText(station.run.totals.MoneySpent), c.money);
+    station.Prepare();
+    EXPECT_EQ(RealToText(station.totals.MoneySpent), c.money);
   }
 }
 
@@ -134,7 +131,7 @@ TEST(PrepareData, OutboundChangeAgainstTheDayBefore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station;
-    station.run.settings.Outbound_Path = "outbound\\";
+    station.settings.Outbound_Path = "outbound\\";
     for (const auto& [name, size] : c.files) {
       station.fake.files.Put("outbound/" + name, std::string(size, 'x'));
     }
@@ -142,10 +139,10 @@ TEST(PrepareData, OutboundChangeAgainstTheDayBefore) {
                                                        {"1", "1.00", "1.00", "0.00", "1", "1",
                                                         std::to_string(c.before)}));
     station.Add(MakeSession("2:5020/1.0", false, 60, "10", "10"));
-    PrepareData(station.run);
-    EXPECT_EQ(station.run.totals.OutboundSize, c.size);
-    EXPECT_EQ(station.run.totals.PriorOutboundSize, c.before);
-    EXPECT_DOUBLE_EQ(station.run.totals.OutboundDynamic, c.dynamic);
+    station.Prepare();
+    EXPECT_EQ(station.totals.OutboundSize, c.size);
+    EXPECT_EQ(station.totals.PriorOutboundSize, c.before);
+    EXPECT_DOUBLE_EQ(station.totals.OutboundDynamic, c.dynamic);
   }
 }
 
@@ -163,9 +160,9 @@ TEST_F(RunOnFakes, ArchiveAveragesOverWholeDayBlocksOnly) {
   // Today: 80 minutes, 800 kB: load 16.67, 4800.00 kB, 6 sessions, 6 stations.
   Add(MakeSession("2:5020/1.0", false, 4800, "800000", "0"));
 
-  PrepareData(run);
+  Prepare();
 
-  const DayTotals& t = run.totals;
+  const DayTotals& t = totals;
   EXPECT_EQ(t.TotalDays, 3);
   EXPECT_EQ(RealToText(t.ArchiveMaxKBytes), "2600.00");
   EXPECT_EQ(RealToText(t.ArchiveAbsoluteStationLoad), "15.56");
@@ -189,10 +186,10 @@ TEST(PrepareData, UndefinedFiguresShowZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station;
-    station.run.settings.WorkMinutes = c.work_minutes;
+    station.day.WorkMinutes = c.work_minutes;
     station.Add(MakeSession("2:5020/1.0", false, c.seconds, "10000", "0"));
-    PrepareData(station.run);
-    const DayTotals& t = station.run.totals;
+    station.Prepare();
+    const DayTotals& t = station.totals;
     EXPECT_EQ(t.MaxSessions, 0);
     EXPECT_EQ(t.MaxNodes, 0);
     EXPECT_EQ(RealToText(t.MaxKBytes), c.max_kbytes);
@@ -220,8 +217,8 @@ TEST_F(RunOnFakes, AHalfWrittenBlockOfTheDayIsWrittenAgain) {
   fake.files.Put(testing::kArchive,
                  yesterday + Lines({"= Sessions archive_v3 : 23/12/2026", "2:5020/1.0"}));
   Add(MakeSession("2:5020/1.0", false, 600, "10000", "0"));
-  PrepareData(run);
-  EXPECT_EQ(run.totals.TotalDays, 2);
+  Prepare();
+  EXPECT_EQ(totals.TotalDays, 2);
   const std::string archive = Archive();
   EXPECT_EQ(archive.rfind(yesterday, 0), 0u);
   EXPECT_EQ(archive.find("= Sessions archive_v3 : 23/12/2026"), yesterday.size());
@@ -235,14 +232,14 @@ TEST_F(RunOnFakes, ADayWithoutCountedSessionsLeavesNoTrace) {
   Add(MakeSession("2:5020/1.0", true, 600, "10", "10", ""));
   Add(MakeSession("2:5020/2.0", false, 600, "10", "10", "10:"));
 
-  PrepareData(run);
+  Prepare();
 
-  EXPECT_EQ(run.totals.TotalNodes, 0);
-  EXPECT_EQ(run.totals.OutboundSize, 300);
-  EXPECT_EQ(run.totals.CallsTime, 0);
-  EXPECT_EQ(run.totals.MaxKBytes, 0);
-  EXPECT_EQ(run.totals.SessionsPerNode, 0);
-  EXPECT_EQ(run.totals.TotalDays, 0);
+  EXPECT_EQ(totals.TotalNodes, 0);
+  EXPECT_EQ(totals.OutboundSize, 300);
+  EXPECT_EQ(totals.CallsTime, 0);
+  EXPECT_EQ(totals.MaxKBytes, 0);
+  EXPECT_EQ(totals.SessionsPerNode, 0);
+  EXPECT_EQ(totals.TotalDays, 0);
   EXPECT_FALSE(fake.files.Has(testing::kArchive));
   EXPECT_FALSE(fake.files.Has(kMoneyFile));
   // The status line stays open.
@@ -251,17 +248,17 @@ TEST_F(RunOnFakes, ADayWithoutCountedSessionsLeavesNoTrace) {
 }
 
 TEST_F(RunOnFakes, ReadsTheDateAgainAndTracesItsSteps) {
-  run.settings.Debug = true;
-  run.today = Date{2026, 1, 1, 4};
+  settings.Debug = true;
+  today = Date{2026, 1, 1, 4};
   SetDate(2026, 3, 5);
   Add(MakeSession("2:5020/1.0", false, 90, "10", "10"));
   Add(MakeSession("2:5020/2.0", true, 150, "10", "10"));
 
-  PrepareData(run);
+  Prepare();
 
-  EXPECT_EQ(run.totals.DateText, "5/3/2026");
-  EXPECT_EQ(run.today.Day, 5);
-  EXPECT_EQ(run.today.Month, 3);
+  EXPECT_EQ(totals.DateText, "5/3/2026");
+  EXPECT_EQ(today.Day, 5);
+  EXPECT_EQ(today.Month, 3);
   EXPECT_EQ(Archive().rfind("= Sessions archive_v3 : 5/3/2026\r\n", 0), 0u);
   EXPECT_NE(fake.terminal.text.find("Clarification of the results . . . done\n"),
             std::string::npos);
@@ -301,12 +298,12 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station;
-    station.run.settings.Debug = true;
+    station.settings.Debug = true;
     station.fake.files.Put(testing::kArchive, c.archive);
     station.fake.files.Put(kMoneyFile, std::string("\x82\0\0\0\0\x20", 6));  // 2.50
     station.Add(MakeSession("2:5020/1.0", false, 120, "10", "10"));
 
-    PrepareData(station.run);
+    station.Prepare();
 
     std::vector<std::string> expected = {"Average session duration : 2.00", "CallsTime-LostTime=2"};
     expected.insert(expected.end(), money.begin(), money.end());

@@ -11,7 +11,6 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "stat/archive/statistics.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
@@ -25,8 +24,8 @@ constexpr int kLinesAfterAnalyze = 8;
 // The lines of a session record after its address, speed and byte counts.
 constexpr int kLinesAfterBytes = 4;
 
-std::unique_ptr<TextReader> OpenArchive(Run& run) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(run.settings.Archive_Name);
+std::unique_ptr<TextReader> OpenArchive(FileSystem& files, const std::string& name) {
+  std::unique_ptr<InputFile> file = files.OpenRead(name);
   if (!file) return nullptr;
   return std::make_unique<TextReader>(std::move(file));
 }
@@ -40,17 +39,11 @@ int32_t Add32(int32_t sum, int32_t value) { return static_cast<int32_t>(int64_t{
 
 }  // namespace
 
-void LoadWeeklyTotals(Run& run) {
-  WeeklyTotals& week = run.week;
-  week.DayTraffic.fill(0);
-  week.TotalWeeklySessions = 0;
-  week.TotalWeeklyBytesReceived = 0;
-  week.TotalWeeklyBytesSent = 0;
-  week.WeekDays = 0;
-
+WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name) {
+  WeeklyTotals week;
   // A first run on a day without sessions finds no archive: all stays 0.
-  std::unique_ptr<TextReader> archive = OpenArchive(run);
-  if (!archive) return;
+  std::unique_ptr<TextReader> archive = OpenArchive(files, archive_name);
+  if (!archive) return week;
   // The window starts just behind the header of its first block: the
   // seventh header from the end, or the first when there are fewer. They
   // are looked for from the end back where the archive allows, else
@@ -71,7 +64,7 @@ void LoadWeeklyTotals(Run& run) {
       behind.push_back(ring[static_cast<size_t>(n % kWindow)]);
     }
   }
-  if (behind.empty()) return;  // no block: nothing to count
+  if (behind.empty()) return week;  // no block: nothing to count
   archive->Seek(behind.front());
 
   std::string_view line;
@@ -102,6 +95,7 @@ void LoadWeeklyTotals(Run& run) {
     SkipLines(*archive, kLinesAfterBytes);
   }
   week.WeekDays = day - 1 < kWindow ? day - 1 : kWindow;
+  return week;
 }
 
 }  // namespace qv

@@ -37,9 +37,9 @@ TEST(LoadWeeklyTotals, TheWindowIsTheLastSevenDayBlocks) {
     for (int k = 1; k <= blocks; ++k) archive += NumberedBlock(k);
     station.fake.files.Put(kArchive, archive);
 
-    LoadWeeklyTotals(station.run);
+    station.LoadWeek();
 
-    const WeeklyTotals& week = station.run.week;
+    const WeeklyTotals& week = station.week;
     const int first = blocks > 7 ? blocks - 6 : 1;
     const int days = blocks - first + 1;
     EXPECT_EQ(week.WeekDays, days);
@@ -65,12 +65,12 @@ TEST_F(RunOnFakes, UnknownTrafficCountsItsSessionsButNoBytes) {
       NumberedBlock(1) +
           DayBlock("2/12/2026", {{"2:5020/1.0", "?", "?"}, {"2:5020/3.0", "?", "?"}}, kFigures) +
           NumberedBlock(3));
-  LoadWeeklyTotals(run);
-  EXPECT_EQ(run.week.WeekDays, 3);
-  EXPECT_EQ(run.week.TotalWeeklySessions, 6);
-  EXPECT_EQ(run.week.DayTraffic[1], 0);
-  EXPECT_EQ(run.week.TotalWeeklyBytesReceived, 101 + 303);
-  EXPECT_EQ(run.week.TotalWeeklyBytesSent, 1 + 3);
+  LoadWeek();
+  EXPECT_EQ(week.WeekDays, 3);
+  EXPECT_EQ(week.TotalWeeklySessions, 6);
+  EXPECT_EQ(week.DayTraffic[1], 0);
+  EXPECT_EQ(week.TotalWeeklyBytesReceived, 101 + 303);
+  EXPECT_EQ(week.TotalWeeklyBytesSent, 1 + 3);
 }
 
 TEST_F(RunOnFakes, TheTailOfACutBlockIsNotADay) {
@@ -78,22 +78,17 @@ TEST_F(RunOnFakes, TheTailOfACutBlockIsNotADay) {
       Lines({"28800", "5000", "5000", "10:00:00", "0:01:00", "TRUE", "FALSE",
              "= Analyze archive : 30/11/2026", "1", "1.00", "1.00", "0.00", "1", "1", "0"});
   fake.files.Put(kArchive, tail + NumberedBlock(1) + NumberedBlock(2));
-  LoadWeeklyTotals(run);
-  EXPECT_EQ(run.week.WeekDays, 2);
-  EXPECT_EQ(run.week.DayTraffic[0], 102);
-  EXPECT_EQ(run.week.DayTraffic[1], 204);
-  EXPECT_EQ(run.week.TotalWeeklySessions, 4);
+  LoadWeek();
+  EXPECT_EQ(week.WeekDays, 2);
+  EXPECT_EQ(week.DayTraffic[0], 102);
+  EXPECT_EQ(week.DayTraffic[1], 204);
+  EXPECT_EQ(week.TotalWeeklySessions, 4);
 }
 
 TEST_F(RunOnFakes, NoArchiveGivesAnEmptyWeek) {
-  run.week.WeekDays = 5;
-  run.week.DayTraffic[0] = 17;
-  run.week.TotalWeeklySessions = 3;
-  LoadWeeklyTotals(run);
-  EXPECT_EQ(run.week.WeekDays, 0);
-  EXPECT_EQ(run.week.DayTraffic[0], 0);
-  EXPECT_EQ(run.week.TotalWeeklySessions, 0);
-  EXPECT_EQ(run.week.TotalWeeklyBytesReceived, 0);
+  week.WeekDays = 5;
+  LoadWeek();
+  EXPECT_EQ(week, WeeklyTotals{});
 }
 
 TEST_F(RunOnFakes, MoreAnalyseBlocksThanDayHeadersStayWithinTheWeek) {
@@ -105,11 +100,11 @@ TEST_F(RunOnFakes, MoreAnalyseBlocksThanDayHeadersStayWithinTheWeek) {
                       "(a day)"});
   }
   fake.files.Put(kArchive, archive);
-  LoadWeeklyTotals(run);
-  EXPECT_EQ(run.week.WeekDays, 7);
-  EXPECT_EQ(run.week.TotalWeeklySessions, 9);
-  EXPECT_EQ(run.week.TotalWeeklyBytesReceived, 45);
-  for (int d = 0; d < 7; ++d) EXPECT_EQ(run.week.DayTraffic[static_cast<size_t>(d)], d + 1);
+  LoadWeek();
+  EXPECT_EQ(week.WeekDays, 7);
+  EXPECT_EQ(week.TotalWeeklySessions, 9);
+  EXPECT_EQ(week.TotalWeeklyBytesReceived, 45);
+  for (int d = 0; d < 7; ++d) EXPECT_EQ(week.DayTraffic[static_cast<size_t>(d)], d + 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "stat/bands/band_section.h"
 
 #include "common/text.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
@@ -19,22 +18,10 @@ BandSection CollectBandSection(TextReader& template_file, std::string_view end_m
 
 std::string ExpandBandLine(std::string_view text, const ColumnValue& value) {
   std::string line = Cut(text, kMaxText);
-  size_t p = 0;
-  while (p < line.size()) {
-    if (line[p] != '@') {
-      ++p;
-      continue;
-    }
-    std::optional<CludgeCall> call = ParseCludgeCall(line, p);
-    if (!call) {
-      ++p;
-      continue;
-    }
-    std::string replacement = value(*call).value_or("");
-    line = line.substr(0, p) + replacement + line.substr(p + call->Length);
-    line = Cut(line, kMaxText);
-    p += replacement.size();
-  }
+  ExpandTokens(line, [&](const CludgeCall& call, std::string& replacement) {
+    replacement = value(call).value_or("");
+    return true;
+  });
   return line;
 }
 
@@ -48,10 +35,10 @@ std::string FormatColumn(std::string_view value, const CludgeCall& call) {
   return std::string(value);
 }
 
-void WriteBandLines(Run& run, const BandSection& section, const ColumnValue& value) {
+void WriteBandLines(ReportSink& report, const BandSection& section, const ColumnValue& value) {
   for (size_t i = 0; i < section.Count; ++i) {
     const std::string line = ExpandBandLine(section.Lines[i], value);
-    if (!line.empty()) ReportWriteLine(run, line);
+    if (!line.empty()) report.WriteLine(line);
   }
 }
 

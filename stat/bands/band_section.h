@@ -9,11 +9,10 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "stat/template/tokens.h"
+#include "stat/bands/report_sink.h"
+#include "stat/bands/tokens.h"
 
 namespace qv {
-
-struct Run;
 
 inline constexpr size_t kBandLineSlots = 20;
 
@@ -41,6 +40,6 @@ std::string ExpandBandLine(std::string_view line, const ColumnValue& value);
 std::string FormatColumn(std::string_view value, const CludgeCall& call);
 
 // Expands every stored line and writes the non-empty results.
-void WriteBandLines(Run& run, const BandSection& section, const ColumnValue& value);
+void WriteBandLines(ReportSink& report, const BandSection& section, const ColumnValue& value);
 
 }  // namespace qv

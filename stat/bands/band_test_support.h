@@ -1,13 +1,21 @@
-// A run on the fake platform with a report file open, for the band tests.
+// The values the bands are handed, on the fake platform, and the sink they
+// draw into, for the band tests.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/config.h"
 #include "platform/console.h"
 #include "platform/fake_platform.h"
 #include "platform/files.h"
-#include "stat/run/run.h"
+#include "stat/archive/day_figures.h"
+#include "stat/bands/bands.h"
+#include "stat/bands/notify_file.h"
+#include "stat/bands/report_sink.h"
+#include "stat/log/day_log.h"
+#include "stat/run/debug_log.h"
 
 namespace qv {
 
@@ -16,17 +24,8 @@ inline std::string Cp(std::string_view utf8) { return Utf8ToCp866(utf8); }
 
 class BandRun {
  public:
-  BandRun() {
-    run.engine.ReportFileName = "report.txt";
-    run.engine.ReportFile = std::make_unique<TextWriter>(fake.files.Create("report.txt"));
-    run.engine.ReportOpen = true;
-  }
-
-  // What the band wrote to the report so far.
-  std::string Report() {
-    run.engine.ReportFile->Flush();
-    return fake.files.Get("report.txt");
-  }
+  // What the bands drew so far.
+  std::string Report() const { return report.Text(); }
 
   // The template the band reads its section from: `text` as a file.
   std::unique_ptr<TextReader> Template(const std::string& text) {
@@ -40,8 +39,34 @@ class BandRun {
     return reader.ReadLine(line) ? line : "<end>";
   }
 
+  // The notify list band over a section, keeping "notify.log" through one
+  // store for the whole BandRun, as a run does.
+  void NotifyList(TextReader& section) {
+    if (!store_) {
+      journal_ = std::make_unique<DebugLog>(fake.files, debug, false);
+      store_ = std::make_unique<NotifyFile>(fake.files, *journal_);
+    }
+    NotifyListBand(section, notify_list, day, totals.CallsTime, today, *store_, report);
+  }
+
+  void Add(const SessionRecord& s) {
+    (s.Outgoing ? day.OutgoingSessions : day.IncomingSessions)++;
+    day.Sessions.push_back(s);
+  }
+
   FakePlatform fake;
-  Run run{fake.platform};
+  Settings settings;
+  DayLog day;
+  DayTotals totals;
+  WeeklyTotals week;
+  Date today{2026, 12, 23, 3};
+  std::vector<std::string> notify_list;
+  StringSink report;
+  bool debug = false;  // whether the notify store's notes reach "debug.log"
+
+ private:
+  std::unique_ptr<DebugLog> journal_;
+  std::unique_ptr<NotifyFile> store_;
 };
 
 }  // namespace qv

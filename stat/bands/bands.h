@@ -1,20 +1,41 @@
-// The report bands: generated tables and graphs.
+// The report bands: generated tables and graphs. Each draws into the report
+// sink it is handed, from the values it is handed.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/config.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/drives.h"
 #include "platform/files.h"
+#include "stat/archive/day_figures.h"
+#include "stat/bands/notify_file.h"
+#include "stat/bands/report_sink.h"
+#include "stat/log/day_log.h"
 
 namespace qv {
 
-struct Run;
-
 // Bands with a section of line templates read from the current template.
-void SessionsListDetailBand(Run& run, TextReader& template_file);
-void NotifyListBand(Run& run, TextReader& template_file);
-void EmptyCallsBand(Run& run, TextReader& template_file);
+// A session whose byte counts overflow 32 bits shows them on the console.
+void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
+                            std::string_view digits_divider, Console& console,
+                            ReportSink& report);
+// The watched stations; "notify.log" (the store) keeps their silent days.
+// `calls_time`: the day's session minutes.
+void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
+                    const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
+                    ReportSink& report);
+void EmptyCallsBand(TextReader& template_file, const DayLog& day, ReportSink& report);
 // Bands that read nothing from the template.
-void BusyGraphBand(Run& run);
-void DiskSpaceInformationBand(Run& run);
-void OutboundDynamicBand(Run& run);
-void WeeklyOutcomeBand(Run& run);
+void BusyGraphBand(const HalfHourSeconds& busy_graph, const Settings& settings,
+                   ReportSink& report);
+void DiskSpaceInformationBand(Drives& drives, std::string_view digits_divider,
+                              ReportSink& report);
+void OutboundDynamicBand(double outbound_dynamic, ReportSink& report);
+void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, ReportSink& report);
 
 }  // namespace qv

@@ -4,14 +4,11 @@
 
 #include "common/text.h"
 #include "stat/bands/bands.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int32_t kHalfHour = 1800;
 constexpr double kRowSeconds = 120;
 constexpr int kRows = 15;
 // Reached cells need a visible mark even when the setting gives none.
@@ -32,37 +29,23 @@ const char* RowLabel(int row) {
   }
 }
 
-// A slot never holds more than its half hour: the excess moves on to the
-// following slots, and past the last one it is dropped.
-void SpillOver(std::array<int32_t, 48>& busy) {
-  for (size_t k = 0; k + 1 < busy.size(); ++k) {
-    if (busy[k] > kHalfHour) {
-      busy[k + 1] = static_cast<int32_t>(static_cast<int64_t>(busy[k + 1]) + busy[k] - kHalfHour);
-      busy[k] = kHalfHour;
-    }
-  }
-  if (busy.back() > kHalfHour) busy.back() = kHalfHour;
-}
-
 }  // namespace
 
-void BusyGraphBand(Run& run) {
-  std::array<int32_t, 48>& busy = run.sessions.BusySeconds;
-  SpillOver(busy);
-  const std::string& used_setting = run.settings.BusyGraph_UsedChar;
+void BusyGraphBand(const HalfHourSeconds& busy, const Settings& settings, ReportSink& report) {
+  const std::string& used_setting = settings.BusyGraph_UsedChar;
   const char used = used_setting.empty() ? kDefaultUsedChar : used_setting[0];
   std::string not_used;
-  for (size_t k = 0; k < busy.size(); ++k) not_used += run.settings.BusyGraph_NotUsedChar;
+  for (size_t k = 0; k < busy.size(); ++k) not_used += settings.BusyGraph_NotUsedChar;
   for (int row = kRows; row >= 1; --row) {
-    ReportWrite(run, RowLabel(row));
+    report.Write(RowLabel(row));
     std::string cells = Cut(not_used, kMaxText);
     // Cells exist only where the not-used mark made room for them.
     for (size_t k = 0; k < busy.size() && k < cells.size(); ++k) {
       if (busy[k] / kRowSeconds >= row || (row == 1 && busy[k] != 0)) cells[k] = used;
     }
-    ReportWriteLine(run, cells);
+    report.WriteLine(cells);
   }
-  ReportWriteLine(run, "       \xc4\xc5" + std::string(48, '\xc4'));
+  report.WriteLine("       \xc4\xc5" + std::string(48, '\xc4'));
   std::string labels = "        \xb3";
   for (int hour = 0; hour < 24; ++hour) {
     if (hour % 2 == 0) {
@@ -73,7 +56,7 @@ void BusyGraphBand(Run& run) {
     }
   }
   // No line end: the rest of the template line continues the last line.
-  ReportWrite(run, labels);
+  report.Write(labels);
 }
 
 }  // namespace qv

@@ -28,70 +28,74 @@ std::string Cells(std::initializer_list<int> slots, char used = '*', char free =
 
 class BusyGraphBandTest : public ::testing::Test {
  protected:
+  // The graph of the day's half hours, as the engine hands them to the band.
+  void Draw() { BusyGraphBand(SpillOver(t.day.BusySeconds), t.settings, t.report); }
+
   BusyGraphBandTest() {
-    t.run.settings.BusyGraph_UsedChar.assign(1, '*');
-    t.run.settings.BusyGraph_NotUsedChar.assign(1, '.');
+    t.settings.BusyGraph_UsedChar.assign(1, '*');
+    t.settings.BusyGraph_NotUsedChar.assign(1, '.');
   }
   BandRun t;
 };
 
 TEST_F(BusyGraphBandTest, ADayWithoutSessions) {
-  BusyGraphBand(t.run);
+  Draw();
   EXPECT_EQ(t.Report(), Picture(std::vector<std::string>(15, Cells({}))));
 }
 
 TEST_F(BusyGraphBandTest, AnyTimeAtAllMarksTheBottomRow) {
-  t.run.sessions.BusySeconds[0] = 60;  // a minute from 00:10
+  t.day.BusySeconds[0] = 60;  // a minute from 00:10
   std::vector<std::string> rows(15, Cells({}));
   rows[14] = Cells({0});
-  BusyGraphBand(t.run);
+  Draw();
   EXPECT_EQ(t.Report(), Picture(rows));
 }
 
 TEST_F(BusyGraphBandTest, ALongSessionSpillsIntoTheNextHalfHour) {
-  t.run.sessions.BusySeconds[20] = 3000;  // 50 minutes from 10:20
+  t.day.BusySeconds[20] = 3000;  // 50 minutes from 10:20
   std::vector<std::string> rows(15, Cells({20}));
   for (size_t row = 5; row < 15; ++row) rows[row] = Cells({20, 21});
-  BusyGraphBand(t.run);
+  Draw();
   EXPECT_EQ(t.Report(), Picture(rows));
-  EXPECT_EQ(t.run.sessions.BusySeconds[20], 1800);
-  EXPECT_EQ(t.run.sessions.BusySeconds[21], 1200);
-
-  // The capped values draw the same picture again.
-  BusyGraphBand(t.run);
-  EXPECT_EQ(t.Report(), Picture(rows) + Picture(rows));
+  const HalfHourSeconds spilled = SpillOver(t.day.BusySeconds);
+  EXPECT_EQ(spilled[20], 1800);
+  EXPECT_EQ(spilled[21], 1200);
+  // The capped values spill no further.
+  EXPECT_EQ(SpillOver(spilled), spilled);
 }
 
 TEST_F(BusyGraphBandTest, HalfAnHourReachesTheFiftyPerCentRowAndNoHigher) {
-  t.run.sessions.BusySeconds[5] = 960;
-  t.run.sessions.BusySeconds[6] = 959;
+  t.day.BusySeconds[5] = 960;
+  t.day.BusySeconds[6] = 959;
   std::vector<std::string> rows(15, Cells({}));
   rows[7] = Cells({5});
   for (size_t row = 8; row < 15; ++row) rows[row] = Cells({5, 6});
-  BusyGraphBand(t.run);
+  Draw();
   EXPECT_EQ(t.Report(), Picture(rows));
 }
 
-TEST_F(BusyGraphBandTest, TimePastTheLastHalfHourIsDropped) {
-  t.run.sessions.BusySeconds[46] = 4000;
-  BusyGraphBand(t.run);
-  EXPECT_EQ(t.run.sessions.BusySeconds[46], 1800);
-  EXPECT_EQ(t.run.sessions.BusySeconds[47], 1800);
+TEST(SpillOver, TimePastTheLastHalfHourIsDropped) {
+  HalfHourSeconds busy{};
+  busy[46] = 4000;
+  HalfHourSeconds expected{};
+  expected[46] = 1800;
+  expected[47] = 1800;
+  EXPECT_EQ(SpillOver(busy), expected);
 }
 
 TEST_F(BusyGraphBandTest, WithoutANotUsedMarkTheRowsShowOnlyTheirLabels) {
-  t.run.settings.BusyGraph_NotUsedChar = "";
-  t.run.sessions.BusySeconds[3] = 1800;
-  BusyGraphBand(t.run);
+  t.settings.BusyGraph_NotUsedChar = "";
+  t.day.BusySeconds[3] = 1800;
+  Draw();
   EXPECT_EQ(t.Report(), Picture(std::vector<std::string>(15, "")));
 }
 
 TEST_F(BusyGraphBandTest, WithoutAUsedMarkReachedCellsShowAHash) {
-  t.run.settings.BusyGraph_UsedChar = "";
-  t.run.sessions.BusySeconds[47] = 1;
+  t.settings.BusyGraph_UsedChar = "";
+  t.day.BusySeconds[47] = 1;
   std::vector<std::string> rows(15, Cells({}));
   rows[14] = Cells({47}, '#');
-  BusyGraphBand(t.run);
+  Draw();
   EXPECT_EQ(t.Report(), Picture(rows));
 }
 

@@ -15,7 +15,7 @@ std::string Line(char letter, int used_cells, const std::string& percent, const 
 
 TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
   BandRun t;
-  t.run.settings.Digits_Divider.assign(1, '.');
+  t.settings.Digits_Divider.assign(1, '.');
   t.fake.drives.drives = {
       {'A', 1000, 2000},
       {'D', 998400, 1024000},  // 2.5 % used: half a cell rounds to none
@@ -26,7 +26,7 @@ TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
       {'H', -1, -1},                      // cannot be asked
       {'I', 300000000000, 500000000000},  // past 2 GB
   };
-  DiskSpaceInformationBand(t.run);
+  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, t.report);
   EXPECT_EQ(t.Report(), Line('C', 15, "75.00", "250.000.000") + Line('D', 0, "2.50", "998.400") +
                             Line('E', 2, "7.50", "947.200") + Line('G', 0, "0.00", "1.024.000") +
                             Line('I', 8, "40.00", "300.000.000.000"));
@@ -35,7 +35,7 @@ TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
 TEST(DiskSpaceInformationBand, NoDriveWithFreeSpaceWritesNothing) {
   BandRun t;
   t.fake.drives.drives = {{'C', 0, 1000}};
-  DiskSpaceInformationBand(t.run);
+  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, t.report);
   EXPECT_EQ(t.Report(), "");
 }
 

@@ -1,6 +1,10 @@
 #include "stat/bands/notify_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/files.h"
 
 namespace qv {
 
@@ -46,6 +50,48 @@ void NotifyFileImage::SetSinceDate(size_t entry, std::string_view date) {
 
 bool NotifyFileImage::InUse(size_t entry) const {
   return Address(entry).find('/') != std::string::npos;
+}
+
+NotifyRead NotifyFile::Read() {
+  int error = 0;
+  std::unique_ptr<InputFile> file = files_.OpenRead(kNotifyFileName, &error);
+  journal_.Note("NotifyListBand: Opening NotifyFile for read ...");
+  // Only a file that is not there is created anew; one that exists but cannot
+  // be opened keeps its entries.
+  if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  NotifyFileImage read;
+  size_t got = 0;
+  try {
+    while (got < kNotifyFileSize) {
+      const size_t n = file->Read(read.Bytes.data() + got, kNotifyFileSize - got);
+      if (n == 0) break;
+      got += n;
+    }
+  } catch (const IoFailure&) {
+    journal_.Note("NotifyListBand: Cannot read NotifyFile ...");
+    return NotifyRead::kUnreadable;
+  }
+  file.reset();
+  journal_.Note("NotifyListBand: Closing NotifyFile ...");
+  if (got == kNotifyFileSize) {
+    Image() = read;
+  } else {
+    Image().Clear();
+  }
+  return NotifyRead::kRead;
+}
+
+void NotifyFile::Write() {
+  journal_.Note("NotifyListBand: Opening NotifyFile for write ...");
+  try {
+    ReplaceFile(files_, kNotifyFileName, [&](OutputFile& out) {
+      out.Write(std::string_view(Image().Bytes.data(), kNotifyFileSize));
+    });
+  } catch (const IoFailure&) {
+    journal_.Note("NotifyListBand: Cannot write NotifyFile ...");
+    return;
+  }
+  journal_.Note("NotifyListBand: Closing NotifyFile ...");
 }
 
 }  // namespace qv

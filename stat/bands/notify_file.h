@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/journal.h"
+#include "platform/files.h"
+
 namespace qv {
 
 inline constexpr const char* kNotifyFileName = "notify.log";
@@ -28,6 +31,42 @@ struct NotifyFileImage {
   // An entry is in use when its address holds a '/'.
   bool InUse(size_t entry) const;
   void Clear() { Bytes.fill(0); }
+  bool operator==(const NotifyFileImage&) const = default;
+};
+
+enum class NotifyRead {
+  kMissing,     // not there
+  kRead,        // Image() holds the file, or free entries for a short one
+  kUnreadable,  // there, but it could not be opened or read: its entries are unknown
+};
+
+// Where the notify list band keeps the silent days between runs. The image
+// stays with the store for the whole run: a file that vanished is written
+// anew from what the run changed in it so far.
+class NotifyStore {
+ public:
+  virtual ~NotifyStore() = default;
+  // Reads the kept entries into Image(); a record shorter than the whole
+  // reads as one of free entries, never as partly read data.
+  virtual NotifyRead Read() = 0;
+  // Keeps Image(); a failed write is no concern of the report.
+  virtual void Write() = 0;
+  NotifyFileImage& Image() { return image_; }
+
+ private:
+  NotifyFileImage image_;
+};
+
+// The store in "notify.log" of the current folder.
+class NotifyFile : public NotifyStore {
+ public:
+  NotifyFile(FileSystem& files, DebugJournal& journal) : files_(files), journal_(journal) {}
+  NotifyRead Read() override;
+  void Write() override;
+
+ private:
+  FileSystem& files_;
+  DebugJournal& journal_;
 };
 
 }  // namespace qv

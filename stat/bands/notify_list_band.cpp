@@ -9,8 +9,6 @@
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
@@ -31,57 +29,6 @@ struct WatchedStation {
   double BusyPercent = 0;
   std::string NotifyStatus;
 };
-
-enum class NotifyRead {
-  kMissing,     // not there
-  kRead,        // run.notify_file holds the file, or free entries for a short one
-  kUnreadable,  // there, but it could not be opened or read: its entries are unknown
-};
-
-// A file that holds less than the whole record reads as one of free entries,
-// never as partly read data.
-NotifyRead ReadNotifyFile(Run& run) {
-  int error = 0;
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName, &error);
-  DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
-  // Only a file that is not there is created anew; one that exists but cannot
-  // be opened keeps its entries.
-  if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
-  NotifyFileImage read;
-  size_t got = 0;
-  try {
-    while (got < kNotifyFileSize) {
-      const size_t n = file->Read(read.Bytes.data() + got, kNotifyFileSize - got);
-      if (n == 0) break;
-      got += n;
-    }
-  } catch (const IoFailure&) {
-    DebugLog(run, "NotifyListBand: Cannot read NotifyFile ...");
-    return NotifyRead::kUnreadable;
-  }
-  file.reset();
-  DebugLog(run, "NotifyListBand: Closing NotifyFile ...");
-  if (got == kNotifyFileSize) {
-    run.notify_file = read;
-  } else {
-    run.notify_file.Clear();
-  }
-  return NotifyRead::kRead;
-}
-
-// A failed write is no concern of the report: it goes on, the old file stays.
-void WriteNotifyFile(Run& run) {
-  DebugLog(run, "NotifyListBand: Opening NotifyFile for write ...");
-  try {
-    ReplaceFile(run.platform.files, kNotifyFileName, [&](OutputFile& out) {
-      out.Write(std::string_view(run.notify_file.Bytes.data(), kNotifyFileSize));
-    });
-  } catch (const IoFailure&) {
-    DebugLog(run, "NotifyListBand: Cannot write NotifyFile ...");
-    return;
-  }
-  DebugLog(run, "NotifyListBand: Closing NotifyFile ...");
-}
 
 // The first entry that holds the address, or kNotifyFileEntries.
 size_t FindEntry(const NotifyFileImage& image, const std::string& address) {
@@ -104,18 +51,12 @@ std::string DateText(const Date& date) {
   return IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year);
 }
 
-// The system date at this moment; the run's date if the clock cannot tell.
-Date CurrentDate(Run& run) {
-  const std::optional<Date> now = run.platform.clock.Today();
-  return now ? *now : run.today;
-}
-
-WatchedStation Examine(Run& run, const std::string& address) {
+WatchedStation Examine(const DayLog& day, int32_t calls_time, const std::string& address) {
   WatchedStation station;
   station.Address = address;
   int64_t seconds = 0;
-  const auto& sessions = run.sessions.Sessions;
-  const size_t count = std::min<size_t>(std::max(run.sessions.Count(), 0), sessions.size());
+  const auto& sessions = day.Sessions;
+  const size_t count = std::min<size_t>(std::max(day.Count(), 0), sessions.size());
   for (size_t i = 0; i < count; ++i) {
     const SessionRecord& session = sessions[i];
     if (session.Address != address) continue;
@@ -128,16 +69,16 @@ WatchedStation Examine(Run& run, const std::string& address) {
   if (station.HadSessions) {
     const auto address_seconds = static_cast<int32_t>(seconds);
     const auto part = static_cast<int32_t>(static_cast<int64_t>(address_seconds) * 100);
-    const auto whole = static_cast<int32_t>(static_cast<int64_t>(run.totals.CallsTime) * 60);
+    const auto whole = static_cast<int32_t>(static_cast<int64_t>(calls_time) * 60);
     // A day without session minutes gives no share rather than a division by 0.
     if (address_seconds != 0 && whole != 0) station.BusyPercent = static_cast<double>(part) / whole;
   }
   return station;
 }
 
-void KeepNotifyFile(Run& run, WatchedStation& station) {
-  NotifyFileImage& image = run.notify_file;
-  const NotifyRead read = ReadNotifyFile(run);
+void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& station) {
+  NotifyFileImage& image = store.Image();
+  const NotifyRead read = store.Read();
   // A file that could not be read is left alone: written back from what was
   // not read, it would lose the other stations' silent days.
   if (read == NotifyRead::kUnreadable) {
@@ -148,7 +89,7 @@ void KeepNotifyFile(Run& run, WatchedStation& station) {
     if (read == NotifyRead::kMissing) return;
     const size_t entry = FindEntry(image, station.Address);
     if (entry < kNotifyFileEntries) image.SetAddress(entry, kFreeNotifyAddress);
-    WriteNotifyFile(run);
+    store.Write();
     return;
   }
   if (read == NotifyRead::kRead) {
@@ -160,8 +101,8 @@ void KeepNotifyFile(Run& run, WatchedStation& station) {
   }
   const size_t entry = ChooseEntry(image);
   image.SetAddress(entry, station.Address);
-  image.SetSinceDate(entry, DateText(CurrentDate(run)));
-  WriteNotifyFile(run);
+  image.SetSinceDate(entry, DateText(today));
+  store.Write();
   station.NotifyStatus = kSilentNowText;
 }
 
@@ -180,12 +121,14 @@ std::optional<std::string> StationColumn(const WatchedStation& station, const Cl
 
 }  // namespace
 
-void NotifyListBand(Run& run, TextReader& template_file) {
+void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
+                    const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
+                    ReportSink& report) {
   const BandSection section = CollectBandSection(template_file, "@/NotifyListBand");
-  for (const std::string& address : run.settings.NotifyList) {
-    WatchedStation station = Examine(run, address);
-    KeepNotifyFile(run, station);
-    WriteBandLines(run, section,
+  for (const std::string& address : notify_list) {
+    WatchedStation station = Examine(day, calls_time, address);
+    KeepNotifyFile(store, today, station);
+    WriteBandLines(report, section,
                    [&](const CludgeCall& call) { return StationColumn(station, call); });
   }
 }

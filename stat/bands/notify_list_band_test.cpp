@@ -42,25 +42,24 @@ class NotifyListBandTest : public ::testing::Test {
  protected:
   NotifyListBandTest() {
     SetToday(2026, 12, 23);
-    t.run.settings.Debug = true;
-    t.run.totals.CallsTime = 100;
+    t.debug = true;
+    t.totals.CallsTime = 100;
   }
   void SetToday(uint16_t year, uint16_t month, uint16_t day) {
     const Date date{year, month, day, DayOfWeekOf(year, month, day)};
     t.fake.clock.Set(date);
-    t.run.today = date;
+    t.today = date;
   }
   void AddSession(const std::string& address, uint8_t outgoing, int32_t seconds) {
     SessionRecord s;
     s.Address = address;
     s.Outgoing = outgoing;
     s.DurationSeconds = seconds;
-    (outgoing ? t.run.sessions.OutgoingSessions : t.run.sessions.IncomingSessions)++;
-    t.run.sessions.Sessions.push_back(s);
+    t.Add(s);
   }
   std::string Band(const std::string& lines = kLine) {
     reader = t.Template(lines + "@/NotifyListBand\r\nafter\r\n");
-    NotifyListBand(t.run, *reader);
+    t.NotifyList(*reader);
     return t.Report();
   }
   std::string DebugLines() { return t.fake.files.Get("debug.log"); }
@@ -72,7 +71,7 @@ class NotifyListBandTest : public ::testing::Test {
 
 TEST_F(NotifyListBandTest, WorkedExample) {
   SetToday(1999, 12, 21);
-  t.run.settings.NotifyList = {"2:123/45.0", "2:123/46.0"};
+  t.notify_list = {"2:123/45.0", "2:123/46.0"};
   AddSession("2:123/45.0", 0, 600);
   AddSession("2:5020/1.0", 0, 1200);
   AddSession("2:123/45.0", 1, 300);
@@ -93,7 +92,7 @@ TEST_F(NotifyListBandTest, WorkedExample) {
 }
 
 TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
-  t.run.settings.NotifyList = {"2:5020/1.0"};
+  t.notify_list = {"2:5020/1.0"};
   SetToday(2000, 1, 5);
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:5020/1.0" + Cp("  - Сессий не было") + "\r\n");
   const std::string first = NotifyFile();
@@ -101,13 +100,13 @@ TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
   EXPECT_EQ(DebugLines(), "NotifyListBand: Opening NotifyFile for read ...\r\n" + kWrite);
 
   BandRun next;
-  next.run.settings.NotifyList = {"2:5020/1.0"};
+  next.notify_list = {"2:5020/1.0"};
   next.fake.files.Put(kNotifyFileName, first);
   next.fake.clock.Set(Date{2000, 1, 6, 4});
-  next.run.today = Date{2000, 1, 6, 4};
-  next.run.settings.Debug = true;
+  next.today = Date{2000, 1, 6, 4};
+  next.debug = true;
   auto section = next.Template("@Status()\r\n@/NotifyListBand\r\n");
-  NotifyListBand(next.run, *section);
+  next.NotifyList(*section);
   EXPECT_EQ(next.Report(), Cp(" - Сессий не было c ") + "5/1/2000\r\n");
   EXPECT_EQ(next.fake.files.Get(kNotifyFileName), first);
   EXPECT_EQ(next.fake.files.Get("debug.log"), kRead);
@@ -115,9 +114,9 @@ TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
 
 TEST_F(NotifyListBandTest, AStationHeardAgainFreesItsEntryForTheNextSilentOne) {
   SetToday(2000, 2, 1);
-  t.run.settings.NotifyList = {"2:5020/1234.0", "2:1/2.0"};
+  t.notify_list = {"2:5020/1234.0", "2:1/2.0"};
   AddSession("2:5020/1234.0", 1, 60);
-  t.run.totals.CallsTime = 1;
+  t.totals.CallsTime = 1;
   std::string entry = Entry("2:5020/1234.0", "18/12/1999");
   const std::string before = NotifyLog({entry, Entry("2:5020/1234.0", "1/1/2000")});
   t.fake.files.Put(kNotifyFileName, before);
@@ -138,27 +137,27 @@ TEST_F(NotifyListBandTest, AStationHeardAgainFreesItsEntryForTheNextSilentOne) {
 }
 
 TEST_F(NotifyListBandTest, AHeardStationWithoutAFileCreatesNone) {
-  t.run.settings.NotifyList = {"2:1/1.0"};
+  t.notify_list = {"2:1/1.0"};
   AddSession("2:1/1.0", 0, 60);
   EXPECT_EQ(Band("@NoSessions(yes,no)\r\n"), "yes\r\n");
   EXPECT_FALSE(t.fake.files.Has(kNotifyFileName));
 }
 
 TEST_F(NotifyListBandTest, AllFiftyEntriesInUseGiveUpTheLast) {
-  t.run.settings.NotifyList = {"2:9/9.0"};
+  t.notify_list = {"2:9/9.0"};
   std::vector<std::string> entries;
   for (int i = 1; i <= 50; ++i)
     entries.push_back(Entry("2:1/" + std::to_string(i) + ".0", "1/1/2000"));
   t.fake.files.Put(kNotifyFileName, NotifyLog(entries));
   EXPECT_EQ(Band("@Status()\r\n"), Cp("  - Сессий не было") + "\r\n");
   std::string last = Entry("2:9/9.0", "23/12/2026");
-  last.replace(8, 1, "0");  // the old "2:1/50.0" was one character longer
+  last[8] = '0';  // the old "2:1/50.0" was one character longer
   entries.back() = last;
   EXPECT_EQ(NotifyFile(), NotifyLog(entries));
 }
 
 TEST_F(NotifyListBandTest, AShortFileCountsAsEmpty) {
-  t.run.settings.NotifyList = {"2:1/1.0"};
+  t.notify_list = {"2:1/1.0"};
   const std::string whole = NotifyLog({Entry("2:1/5.0", "1/1/2000"), Entry("2:1/1.0", "1/1/2000")});
   t.fake.files.Put(kNotifyFileName, whole);
   EXPECT_EQ(Band("@Status()\r\n"), Cp(" - Сессий не было c ") + "1/1/2000\r\n");
@@ -166,32 +165,32 @@ TEST_F(NotifyListBandTest, AShortFileCountsAsEmpty) {
   // copy counts.
   t.fake.files.Put(kNotifyFileName, whole.substr(0, 600));
   auto again = t.Template("@Status()\r\n@/NotifyListBand\r\n");
-  NotifyListBand(t.run, *again);
+  t.NotifyList(*again);
   EXPECT_EQ(t.Report(),
             Cp(" - Сессий не было c ") + "1/1/2000\r\n" + Cp("  - Сессий не было") + "\r\n");
   EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/1.0", "23/12/2026")}));
 }
 
 TEST_F(NotifyListBandTest, OnlyTheFirst13850BytesAreRead) {
-  t.run.settings.NotifyList = {"2:1/1.0"};
+  t.notify_list = {"2:1/1.0"};
   t.fake.files.Put(kNotifyFileName, NotifyLog({Entry("2:1/1.0", "1/1/2000")}) + "tail");
   EXPECT_EQ(Band("@Status()\r\n"), Cp(" - Сессий не было c ") + "1/1/2000\r\n");
 }
 
 TEST_F(NotifyListBandTest, DirectionsAndShares) {
-  t.run.settings.NotifyList = {"2:1/1.0", "2:1/2.0"};
+  t.notify_list = {"2:1/1.0", "2:1/2.0"};
   AddSession("2:1/1.0", 0, 1500);
   AddSession("2:1/2.0", 1, 0);
-  t.run.totals.CallsTime = 40;
+  t.totals.CallsTime = 40;
   EXPECT_EQ(Band(),
             "2:1/1.0     |  62.50%|heard|in|-|\r\n"
             "2:1/2.0     |   0.00%|heard|-|out|\r\n");
 }
 
 TEST_F(NotifyListBandTest, NoSessionMinutesGiveNoShare) {
-  t.run.settings.NotifyList = {"2:1/1.0"};
+  t.notify_list = {"2:1/1.0"};
   AddSession("2:1/1.0", 0, 90);
-  t.run.totals.CallsTime = 0;
+  t.totals.CallsTime = 0;
   EXPECT_EQ(Band("@Busy()\r\n"), "0.00%\r\n");
 }
 
@@ -203,10 +202,10 @@ TEST_F(NotifyListBandTest, AnEmptyListLeavesTheFileAlone) {
 }
 
 TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
-  t.run.settings.NotifyList = {"2:1/1.0", "2:1/2.0"};
+  t.notify_list = {"2:1/1.0", "2:1/2.0"};
   const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
   t.fake.files.Put(kNotifyFileName, before);
-  t.run.settings.Debug = false;  // the first write is then the file's
+  t.debug = false;  // the first write is then the file's
   t.fake.files.FailOn("write", 1, ENOSPC);
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n" +
                                                  "2:1/2.0" + Cp("  - Сессий не было") + "\r\n");
@@ -223,12 +222,12 @@ TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
   for (const auto& f : faults) {
     SCOPED_TRACE(f.operation);
     BandRun t;
-    t.run.settings.NotifyList = {"2:1/1.0"};
+    t.notify_list = {"2:1/1.0"};
     const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
     t.fake.files.Put(kNotifyFileName, before);
     auto band = t.Template("@Address()@Status()\r\n@/NotifyListBand\r\n");
     t.fake.files.FailOn(f.operation, f.nth, EIO);
-    NotifyListBand(t.run, *band);
+    t.NotifyList(*band);
     EXPECT_FALSE(t.fake.files.FaultPending(f.operation));
     EXPECT_EQ(t.Report(), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n");
     // Written anew from what was not read, the file would lose 2:1/7.0.

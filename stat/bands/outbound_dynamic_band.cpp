@@ -4,8 +4,6 @@
 
 #include "common/text.h"
 #include "stat/bands/bands.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
@@ -25,8 +23,7 @@ constexpr const char* kGrowCaption = " \xb3 H\xa0\xaa\xae\xaf\xab\xa5\xad\xa8\xa
 
 }  // namespace
 
-void OutboundDynamicBand(Run& run) {
-  const double change = run.totals.OutboundDynamic;
+void OutboundDynamicBand(double change, ReportSink& report) {
   if (change == kNoOutboundData) return;
   const int32_t v = RoundEven(std::clamp(change, -100.0, 100.0));
   const int32_t n = RoundEven(v * 20 / 100.0);
@@ -40,10 +37,10 @@ void OutboundDynamicBand(Run& run) {
     cell(kAxis + n) = kBarEnd;
   }
   cell(kAxis) = kAxisCell;
-  ReportWriteLine(run, std::string(31, ' ') + "\xc2");
-  ReportWriteLine(run, kShrinkCaption + cells + kGrowCaption);
-  if (v > 0) ReportWriteLine(run, std::string(31, ' ') + "\xc1\xc4>");
-  if (v < 0) ReportWriteLine(run, std::string(29, ' ') + "<\xc4\xc1");
+  report.WriteLine(std::string(31, ' ') + "\xc2");
+  report.WriteLine(kShrinkCaption + cells + kGrowCaption);
+  if (v > 0) report.WriteLine(std::string(31, ' ') + "\xc1\xc4>");
+  if (v < 0) report.WriteLine(std::string(29, ' ') + "<\xc4\xc1");
 }
 
 }  // namespace qv

@@ -52,8 +52,7 @@ TEST(OutboundDynamicBand, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     BandRun t;
-    t.run.totals.OutboundDynamic = c.change;
-    OutboundDynamicBand(t.run);
+    OutboundDynamicBand(c.change, t.report);
     EXPECT_EQ(t.Report(), top + Cp(" Раздача │ ") + Cells(c.cells) + " " + Cp("│") + " H" +
                               Cp("акопление") + "\r\n" + c.arrow);
   }
@@ -61,8 +60,7 @@ TEST(OutboundDynamicBand, Cases) {
 
 TEST(OutboundDynamicBand, NoOutboundDataDrawsNothing) {
   BandRun t;
-  t.run.totals.OutboundDynamic = 999.999;
-  OutboundDynamicBand(t.run);
+  OutboundDynamicBand(999.999, t.report);
   EXPECT_EQ(t.Report(), "");
 }
 

@@ -5,30 +5,28 @@
 #include "common/text.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
 namespace {
 
 // The average rate of a session in bytes per second.
-std::string SessionCps(Run& run, const SessionRecord& session) {
+std::string SessionCps(Console& console, const SessionRecord& session) {
   const int32_t received = TextToInt(session.BytesReceived);
   const int32_t sent = TextToInt(session.BytesSent);
   const auto sum = static_cast<int32_t>(static_cast<int64_t>(received) + sent);
   if (sum < 0) {
     // A sum past the 32-bit range: the operator gets to see the counts.
-    run.platform.console.EndLine();
-    run.platform.console.Write(IntToText(received) + "-" + IntToText(sent));
-    run.platform.console.LineEnd();
+    console.EndLine();
+    console.Write(IntToText(received) + "-" + IntToText(sent));
+    console.LineEnd();
   }
   if (session.DurationSeconds == 0) return "0";
   return IntToText(RoundEven(static_cast<double>(sum) / session.DurationSeconds));
 }
 
-std::optional<std::string> SessionColumn(Run& run, const SessionRecord& session,
-                                         const CludgeCall& call) {
+std::optional<std::string> SessionColumn(Console& console, std::string_view divider,
+                                         const SessionRecord& session, const CludgeCall& call) {
   const std::string& name = call.Name;
   std::string value;
   if (name == "@Time") {
@@ -38,15 +36,15 @@ std::optional<std::string> SessionColumn(Run& run, const SessionRecord& session,
   } else if (name == "@Speed") {
     value = session.Speed;
   } else if (name == "@CPS") {
-    value = SessionCps(run, session);
+    value = SessionCps(console, session);
   } else if (name == "@BytesReceived") {
-    value = GroupDigits(run, session.BytesReceived);
+    value = GroupDigits(session.BytesReceived, divider);
   } else if (name == "@BytesSent") {
-    value = GroupDigits(run, session.BytesSent);
+    value = GroupDigits(session.BytesSent, divider);
   } else if (name == "@Traffic") {
     const int64_t sum =
         static_cast<int64_t>(TextToInt(session.BytesReceived)) + TextToInt(session.BytesSent);
-    value = GroupDigits(run, IntToText(static_cast<int32_t>(sum)));
+    value = GroupDigits(IntToText(static_cast<int32_t>(sum)), divider);
   } else if (name == "@Duration") {
     value = session.Duration;
   } else if (name == "@Status") {
@@ -61,14 +59,17 @@ std::optional<std::string> SessionColumn(Run& run, const SessionRecord& session,
 
 }  // namespace
 
-void SessionsListDetailBand(Run& run, TextReader& template_file) {
+void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
+                            std::string_view digits_divider, Console& console,
+                            ReportSink& report) {
   const BandSection section = CollectBandSection(template_file, "@/SessionsListDetailBand");
-  const auto& sessions = run.sessions.Sessions;
-  const size_t count = std::min<size_t>(std::max(run.sessions.Count(), 0), sessions.size());
+  const auto& sessions = day.Sessions;
+  const size_t count = std::min<size_t>(std::max(day.Count(), 0), sessions.size());
   for (size_t i = 0; i < count; ++i) {
     const SessionRecord& session = sessions[i];
-    WriteBandLines(run, section,
-                   [&](const CludgeCall& call) { return SessionColumn(run, session, call); });
+    WriteBandLines(report, section, [&](const CludgeCall& call) {
+      return SessionColumn(console, digits_divider, session, call);
+    });
   }
 }
 

@@ -20,8 +20,7 @@ SessionRecord Session(std::string time, std::string address, uint8_t outgoing) {
 class SessionsListDetailBandTest : public ::testing::Test {
  protected:
   void Add(SessionRecord s) {
-    (s.Outgoing ? t.run.sessions.OutgoingSessions : t.run.sessions.IncomingSessions)++;
-    t.run.sessions.Sessions.push_back(std::move(s));
+    t.Add(s);
   }
   // Runs the band on a section of `lines` and returns the report.
   std::string Band(const std::string& lines) {
@@ -29,7 +28,7 @@ class SessionsListDetailBandTest : public ::testing::Test {
                         "@/SessionsListDetailBand ignored\r\nafter\r\n");
     std::string directive;
     reader->ReadLine(directive);
-    SessionsListDetailBand(t.run, *reader);
+    SessionsListDetailBand(*reader, t.day, t.settings.Digits_Divider, t.fake.console, t.report);
     return t.Report();
   }
   BandRun t;
@@ -54,7 +53,7 @@ TEST_F(SessionsListDetailBandTest, EachSessionGetsEveryLineTemplateInTurn) {
 }
 
 TEST_F(SessionsListDetailBandTest, ValueColumns) {
-  t.run.settings.Digits_Divider.assign(1, '.');
+  t.settings.Digits_Divider.assign(1, '.');
   SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
   s.BytesReceived = "1234567";
   s.BytesSent = "2000";

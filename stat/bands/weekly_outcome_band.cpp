@@ -4,8 +4,6 @@
 
 #include "common/text.h"
 #include "stat/bands/bands.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
@@ -30,20 +28,19 @@ constexpr int32_t kMaxBar = static_cast<int32_t>(kMaxText - kNameWidth - 1);
 
 }  // namespace
 
-void WeeklyOutcomeBand(Run& run) {
-  const WeeklyTotals& week = run.week;
+void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, ReportSink& report) {
   const auto total = static_cast<int32_t>(static_cast<int64_t>(week.TotalWeeklyBytesReceived) +
                                           week.TotalWeeklyBytesSent);
   // The first line is the oldest archived day, the last archived day
   // counting as today: a full week ends with today's name.
-  int day = ((run.today.DayOfWeek + 1 - week.WeekDays - 1) % 7 + 7) % 7 + 1;
+  int day = ((today.DayOfWeek + 1 - week.WeekDays - 1) % 7 + 7) % 7 + 1;
   for (size_t i = 0; i < week.DayTraffic.size(); ++i) {
     // A week without traffic has no shares: its bars stay empty.
     const int32_t cells =
         total == 0 ? 0 : RoundEven(static_cast<double>(week.DayTraffic[i]) * kScale / total);
     std::string line = PadText(kWeekdayNames[day], static_cast<int16_t>(kNameWidth), 0) + "|";
     if (cells > 0) line += std::string(std::min(cells, kMaxBar), kBarCell);
-    ReportWriteLine(run, line);
+    report.WriteLine(line);
     day = day % 7 + 1;
   }
 }

@@ -15,12 +15,12 @@ std::string Line(const std::string& name, const std::string& padding, int cells)
 
 std::string Week(BandRun& t, uint16_t day_of_week, int32_t days, std::array<int32_t, 7> traffic,
                  int32_t received, int32_t sent) {
-  t.run.today = Date{2026, 12, 23, day_of_week};
-  t.run.week.WeekDays = days;
-  t.run.week.DayTraffic = traffic;
-  t.run.week.TotalWeeklyBytesReceived = received;
-  t.run.week.TotalWeeklyBytesSent = sent;
-  WeeklyOutcomeBand(t.run);
+  t.today = Date{2026, 12, 23, day_of_week};
+  t.week.WeekDays = days;
+  t.week.DayTraffic = traffic;
+  t.week.TotalWeeklyBytesReceived = received;
+  t.week.TotalWeeklyBytesSent = sent;
+  WeeklyOutcomeBand(t.week, t.today, t.report);
   return t.Report();
 }
 

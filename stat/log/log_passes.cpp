@@ -6,9 +6,6 @@
 
 #include "common/messages.h"
 #include "common/text.h"
-#include "platform/clock.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
@@ -84,12 +81,15 @@ int Column(std::string_view line, size_t from) {
 
 }  // namespace
 
-void SeekToday(Run& run, TextReader& log, uint16_t day, uint16_t month) {
-  DebugLog(run, "Seeking...");
-  const int year = run.today.Year;
+void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
+               DebugJournal& journal) {
+  journal.Note(kNoteSeeking);
+  const int day = today.Day;
+  const int month = today.Month;
+  const int year = today.Year;
   const int prev_day = day > 1 ? day - 1 : DaysOfMonthBefore(year, month);
   const int prev_month = day > 1 ? month : (month == 1 ? 12 : month - 1);
-  const int start_hour = run.settings.WorkStartHour;
+  const int start_hour = work_start_hour;
   // Only the date columns of a line decide; the search may look at lines on
   // several processors at once and stops at the first that opens the day.
   const auto opens_day = [&](std::string_view line) {
@@ -106,29 +106,26 @@ void SeekToday(Run& run, TextReader& log, uint16_t day, uint16_t month) {
   };
   // The pass that follows reads the first line of the day first.
   if (log.SkipToLine(opens_day)) {
-    DebugLog(run, "Done");
+    journal.Note(kNoteSeekDone);
     return;
   }
-  FatalError(run.platform.console, "It is impossible to detect today's station activity.");
+  FatalError(console, "It is impossible to detect today's station activity.");
 }
 
-void SeekTodayAt(Run& run, TextReader& log, int64_t offset) {
-  DebugLog(run, "Seeking...");
+void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal) {
+  journal.Note(kNoteSeeking);
   log.Seek(offset);
-  DebugLog(run, "Done");
+  journal.Note(kNoteSeekDone);
 }
 
-void Analyze(Run& run, TextReader& log) {
-  SessionTable& table = run.sessions;
-  const LanguageSet& phrases = run.language;
-  table.BusySeconds.fill(0);
-  ShowStatus(run.platform.console, "Preparing report data . . .");
-  table.EmptyCalls.clear();
-  table.Sessions.clear();
+DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
+               DebugJournal& journal) {
+  DayLog table;
+  ShowStatus(console, "Preparing report data . . .");
 
   std::string line;
   do {
-    DebugLog(run, kLookingForCall);
+    journal.Note(kLookingForCall);
     bool marker = false;
     while (log.ReadLine(line)) {
       if (Contains(line, kMarker)) {
@@ -136,7 +133,7 @@ void Analyze(Run& run, TextReader& log) {
         break;
       }
     }
-    DebugLog(run, kFound);
+    journal.Note(kFound);
     // Only a marker line opens a session; the log may end without one.
     if (!marker) break;
 
@@ -152,14 +149,14 @@ void Analyze(Run& run, TextReader& log) {
     SessionRecord& session = table.Sessions.emplace_back();
     session.Outgoing = outgoing;
 
-    DebugLog(run, kFindingSpeed);
+    journal.Note(kFindingSpeed);
     const size_t connect = Pos("CONNECT ", line);
     std::string speed = Cut(Mid(line, connect == 0 ? 8 : connect + 8), kSpeedWidth);
     if (const size_t slash = speed.find('/'); slash != std::string::npos) speed.resize(slash);
     session.Speed = speed;
-    DebugLog(run, kSpeedFound);
+    journal.Note(kSpeedFound);
 
-    DebugLog(run, kFindingAddress);
+    journal.Note(kFindingAddress);
     // When the log ends first, the last line read (or nothing) stands in.
     std::string address_line;
     while (log.ReadLine(line)) {
@@ -176,7 +173,7 @@ void Analyze(Run& run, TextReader& log) {
       session.Address = std::string("- Connect failed -");
       session.Failed = 1;
       SetTraffic(session, "0", "0", "0:00:00");
-      DebugLog(run, kAddressFailed);
+      journal.Note(kAddressFailed);
       continue;
     }
 
@@ -186,9 +183,9 @@ void Analyze(Run& run, TextReader& log) {
     }
     session.Address = Cut(NormalizeAddress(raw_address), kAddressWidth);
     session.Failed = 0;
-    DebugLog(run, kAddressFound);
+    journal.Note(kAddressFound);
 
-    DebugLog(run, kFindingTraffic);
+    journal.Note(kFindingTraffic);
     bool traffic = false;
     while (log.ReadLine(line)) {
       if (Contains(line, phrases.Cancelled_Text)) {
@@ -202,10 +199,10 @@ void Analyze(Run& run, TextReader& log) {
     }
     if (!traffic) {
       SetTraffic(session, "?", "?", "0:00:00");
-      DebugLog(run, kTrafficFailed);
+      journal.Note(kTrafficFailed);
       continue;
     }
-    DebugLog(run, kTrafficFound);
+    journal.Note(kTrafficFound);
 
     // "<Bytes_Text> received/sent<Time_Text>H:MM:SS": the received count
     // follows the phrase and a blank, the sent count runs to the comma that
@@ -252,29 +249,31 @@ void Analyze(Run& run, TextReader& log) {
     }
   } while (!log.AtEnd());
 
-  DebugLog(run, "Analyze: Closing LogFile ...");
-  run.platform.console.Write("done");
-  run.platform.console.LineEnd();
+  table.BusyGraphSeconds = SpillOver(table.BusySeconds);
+  journal.Note(kNoteAnalyzeClosing);
+  console.Write("done");
+  console.LineEnd();
+  return table;
 }
 
-void Tuning(Run& run, TextReader& log) {
+CallOutcomes Tuning(TextReader& log, DebugJournal& journal) {
+  CallOutcomes outcomes;
   int64_t lost_seconds = 0;
   std::string line;
   while (log.ReadLine(line)) {
     if (!Contains(line, "NO CARRIER") && !Contains(line, "BUSY") && !Contains(line, "No Answer")) {
       continue;
     }
-    ++run.sessions.FailedCalls;
+    ++outcomes.FailedCalls;
     // The cost follows the first ": ", which never occurs in the time of day.
     const size_t colon = Pos(": ", line);
     std::string cost = Mid(line, colon == 0 ? 2 : colon + 2);
     if (const size_t blank = cost.find(' '); blank != std::string::npos) cost.resize(blank);
     lost_seconds += TextToInt(cost);
   }
-  run.sessions.LostTime = RoundEven(static_cast<double>(lost_seconds) / 60.0);
-  run.settings.WorkMinutes =
-      static_cast<int32_t>(static_cast<int64_t>(run.settings.WorkMinutes) - run.sessions.LostTime);
-  DebugLog(run, "Tuning: Closing LogFile ...");
+  outcomes.LostTime = RoundEven(static_cast<double>(lost_seconds) / 60.0);
+  journal.Note(kNoteTuningClosing);
+  return outcomes;
 }
 
 }  // namespace qv

@@ -1,24 +1,43 @@
-// The passes over the mailer log: the day search, session extraction and the
+// The passes over a T-Mail log: the day search, session extraction and the
 // call outcome pass.
 #pragma once
 
 #include <cstdint>
 
+#include "common/config.h"
+#include "common/journal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/files.h"
+#include "stat/log/day_log.h"
 
 namespace qv {
 
-struct Run;
+// Notes of the passes in the debug log.
+inline constexpr const char* kNoteSeeking = "Seeking...";
+inline constexpr const char* kNoteSeekDone = "Done";
+inline constexpr const char* kNoteAnalyzeClosing = "Analyze: Closing LogFile ...";
+inline constexpr const char* kNoteTuningClosing = "Tuning: Closing LogFile ...";
 
-// Positions the log at the first line of the working day, so that the pass
-// that follows reads that line first; stops the run when there is none.
-void SeekToday(Run& run, TextReader& log, uint16_t day, uint16_t month);
+// Positions the log at the first line of the working day of `today`, so that
+// the pass that follows reads that line first; stops the run when there is none.
+void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
+               DebugJournal& journal);
 // Positions the log where SeekToday found the working day before, for a pass
 // over the same, unchanged log (the log's FileStamp tells).
-void SeekTodayAt(Run& run, TextReader& log, int64_t offset);
-// Reads the log to its end into run.sessions.
-void Analyze(Run& run, TextReader& log);
-// Counts the calls without connection and lowers WorkMinutes by the lost time.
-void Tuning(Run& run, TextReader& log);
+void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal);
+
+// Reads the log to its end: the sessions, their busy half hours and the
+// empty calls. The call outcomes are Tuning's.
+DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
+               DebugJournal& journal);
+
+struct CallOutcomes {
+  uint16_t FailedCalls = 0;  // NO CARRIER, BUSY, No Answer
+  int32_t LostTime = 0;      // their minutes
+  bool operator==(const CallOutcomes&) const = default;
+};
+// Counts the calls without connection and the time they cost.
+CallOutcomes Tuning(TextReader& log, DebugJournal& journal);
 
 }  // namespace qv

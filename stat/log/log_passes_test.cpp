@@ -11,7 +11,8 @@
 #include "common/text.h"
 #include "platform/clock.h"
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
+#include "stat/log/day_log_test_support.h"
+#include "stat/run/debug_log.h"
 
 namespace qv {
 namespace {
@@ -36,19 +37,41 @@ std::string Join(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A journal for the passes whose notes no case looks at.
+DebugJournal& Quiet() {
+  static SilentJournal journal;
+  return journal;
+}
+
 struct LogTest : ::testing::Test {
   FakePlatform fake;
-  qv::Run run{fake.platform};
-
-  LogTest() { run.language = English(); }
+  LanguageSet language = English();
+  bool debug = false;  // whether the passes keep "debug.log"
+  Date today{2026, 12, 23, 3};
+  int16_t start_hour = 0;
+  DayLog sessions;  // what the last Analyze made
+  CallOutcomes outcomes;  // what the last Tuning made
 
   TextReader Log(const std::string& content) {
     fake.files.Put("tmail.log", content);
     return TextReader(fake.files.OpenRead("tmail.log"));
   }
+  DebugLog Journal() { return DebugLog(fake.files, debug, false); }
+  void Seek(TextReader& log) {
+    DebugLog journal = Journal();
+    SeekToday(log, today, start_hour, fake.console, journal);
+  }
+  void RunAnalyze(TextReader& log) {
+    DebugLog journal = Journal();
+    sessions = Analyze(log, language, fake.console, journal);
+  }
+  void RunTuning(TextReader& log) {
+    DebugLog journal = Journal();
+    outcomes = Tuning(log, journal);
+  }
   void AnalyzeLines(const std::vector<std::string>& lines) {
     TextReader log = Log(Join(lines));
-    Analyze(run, log);
+    RunAnalyze(log);
   }
 };
 
@@ -91,19 +114,18 @@ TEST_F(LogTest, SeekTodayRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
-    qv::Run run(fake.platform);
-    run.today = Date{static_cast<uint16_t>(c.year), static_cast<uint16_t>(c.month),
+    const Date today{static_cast<uint16_t>(c.year), static_cast<uint16_t>(c.month),
                      static_cast<uint16_t>(c.day), 0};
-    run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
+    const int16_t start_hour = static_cast<int16_t>(c.start_hour);
     fake.files.Put("tmail.log", Join(c.lines));
     TextReader log(fake.files.OpenRead("tmail.log"));
     if (c.first < 0) {
-      EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+      EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
       EXPECT_EQ(fake.terminal.text,
                 "\nError: It is impossible to detect today's station activity.\n\n");
       continue;
     }
-    SeekToday(run, log, run.today.Day, run.today.Month);
+    SeekToday(log, today, start_hour, fake.console, Quiet());
     std::string line;
     ASSERT_TRUE(log.ReadLine(line));
     EXPECT_EQ(line, c.lines[c.first]);
@@ -138,16 +160,15 @@ TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
     for (const bool mappable : {true, false}) {
       FakePlatform fake;
       fake.files.SetMappable(mappable);
-      qv::Run run(fake.platform);
-      run.today = Date{2026, 12, static_cast<uint16_t>(c.day), 0};
-      run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
+        const Date today{2026, 12, static_cast<uint16_t>(c.day), 0};
+      const int16_t start_hour = static_cast<int16_t>(c.start_hour);
       fake.files.Put("tmail.log", Join(c.lines));
       TextReader log(fake.files.OpenRead("tmail.log"));
       if (c.first < 0) {
-        EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+        EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
         continue;
       }
-      SeekToday(run, log, run.today.Day, run.today.Month);
+      SeekToday(log, today, start_hour, fake.console, Quiet());
       std::string line;
       ASSERT_TRUE(log.ReadLine(line));
       EXPECT_EQ(line, c.lines[static_cast<size_t>(c.first)].substr(0, 255));
@@ -189,16 +210,14 @@ TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     }
     SCOPED_TRACE(::testing::Message() << "round " << round);
     FakePlatform fake;
-    qv::Run run(fake.platform);
-    run.today = Date{2026, static_cast<uint16_t>(month), static_cast<uint16_t>(day), 0};
-    run.settings.WorkStartHour = static_cast<int16_t>(start_hour);
+    const Date today{2026, static_cast<uint16_t>(month), static_cast<uint16_t>(day), 0};
     fake.files.Put("tmail.log", Join(lines));
     TextReader log(fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
-      EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
+      EXPECT_THROW(SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet()), FatalStop);
       continue;
     }
-    SeekToday(run, log, run.today.Day, run.today.Month);
+    SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());
     std::string line;
     ASSERT_TRUE(log.ReadLine(line));
     EXPECT_EQ(line, lines[static_cast<size_t>(expected)]);
@@ -206,9 +225,10 @@ TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
 }
 
 TEST_F(LogTest, SeekTodayAtWritesTheLinesOfTheSearch) {
-  run.settings.Debug = true;
+  debug = true;
   TextReader log = Log(Join({"20/12 10:00:00 a", "22/12 10:00:00 b"}));
-  SeekTodayAt(run, log, 18);
+  DebugLog journal = Journal();
+  SeekTodayAt(log, 18, journal);
   std::string line;
   ASSERT_TRUE(log.ReadLine(line));
   EXPECT_EQ(line, "22/12 10:00:00 b");
@@ -216,31 +236,30 @@ TEST_F(LogTest, SeekTodayAtWritesTheLinesOfTheSearch) {
 }
 
 TEST_F(LogTest, SeekTodayWritesItsDebugLines) {
-  run.settings.Debug = true;
-  run.today = Date{2026, 12, 22, 2};
+  debug = true;
+  today = Date{2026, 12, 22, 2};
   TextReader log = Log(Join({"20/12 10:00:00 a", "22/12 10:00:00 b"}));
-  SeekToday(run, log, 22, 12);
+  Seek(log);
   EXPECT_EQ(fake.files.Get("debug.log"), "Seeking...\r\nDone\r\n");
 }
 
 TEST_F(LogTest, TheFirstLineOfTheDayReachesBothPasses) {
   // The marker of the first session and a BUSY line are the lines the search
   // stops at.
-  run.today = Date{2026, 12, 22, 2};
-  run.settings.WorkMinutes = 600;
+  today = Date{2026, 12, 22, 2};
   const std::string content = Join({"21/12 10:00:00 \xFE Incoming call: CONNECT 28800/ARQ/V34",
                                     "21/12 10:00:12 2:5020/52, using T-Mail",
                                     "21/12 10:01:00 \xFE 2:5020/52, bytes 100/200, time 0:00:48"});
   TextReader first = Log(content);
-  SeekToday(run, first, 22, 12);
-  Analyze(run, first);
-  EXPECT_EQ(run.sessions.IncomingSessions, 1);
+  Seek(first);
+  RunAnalyze(first);
+  EXPECT_EQ(sessions.IncomingSessions, 1);
 
   TextReader second = Log(Join({"22/12 00:00:05 BUSY: 90 sec"}));
-  SeekToday(run, second, 22, 12);
-  Tuning(run, second);
-  EXPECT_EQ(run.sessions.FailedCalls, 1);
-  EXPECT_EQ(run.sessions.LostTime, 2);
+  Seek(second);
+  RunTuning(second);
+  EXPECT_EQ(outcomes.FailedCalls, 1);
+  EXPECT_EQ(outcomes.LostTime, 2);
 }
 
 // ------------------------------------------------------------------ Analyze
@@ -259,7 +278,7 @@ TEST_F(LogTest, SessionsOfBothDirections) {
       "22/12 10:05:43 2:5020/52@fidonet, using T-Mail/2608/DOS",
       "22/12 10:08:45 \xFE 2:5020/52, bytes 5210/18432, time 0:03:02",
   });
-  const SessionTable& t = run.sessions;
+  const DayLog& t = sessions;
   EXPECT_EQ(t.IncomingSessions, 1);
   EXPECT_EQ(t.OutgoingSessions, 1);
   EXPECT_EQ(t.AbortedSessions, 0);
@@ -306,10 +325,9 @@ TEST_F(LogTest, SpeedOfTheMarkerLine) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.marker);
-    run.sessions = SessionTable{};
     AnalyzeLines({c.marker, "22/12 10:00:01 Handshake failure."});
-    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-    EXPECT_EQ(run.sessions.Sessions[0].Speed, c.speed);
+    ASSERT_EQ(sessions.Sessions.size(), 1u);
+    EXPECT_EQ(sessions.Sessions[0].Speed, c.speed);
   }
 }
 
@@ -323,10 +341,10 @@ TEST_F(LogTest, MarkerWithoutACallPhraseTakesNoRecord) {
       // Holds the phrase but not the marker: no session.
       "22/12 10:07:00 Incoming call: CONNECT 9600",
   });
-  EXPECT_EQ(run.sessions.IncomingSessions, 1);
-  EXPECT_EQ(run.sessions.OutgoingSessions, 0);
-  ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-  EXPECT_EQ(run.sessions.Sessions[0].Address, "2:5020/77.0");
+  EXPECT_EQ(sessions.IncomingSessions, 1);
+  EXPECT_EQ(sessions.OutgoingSessions, 0);
+  ASSERT_EQ(sessions.Sessions.size(), 1u);
+  EXPECT_EQ(sessions.Sessions[0].Address, "2:5020/77.0");
 }
 
 TEST_F(LogTest, FailedConnect) {
@@ -337,8 +355,8 @@ TEST_F(LogTest, FailedConnect) {
       "22/12 00:10:31 2:5020/999.1, using T-Mail/2608/DOS",
       "22/12 00:10:38 \xFE 2:5020/999.1, bytes 0/0, time 0:00:07",
   });
-  ASSERT_EQ(run.sessions.Sessions.size(), 2u);
-  const SessionRecord& failed = run.sessions.Sessions[0];
+  ASSERT_EQ(sessions.Sessions.size(), 2u);
+  const SessionRecord& failed = sessions.Sessions[0];
   EXPECT_EQ(failed.Address, "- Connect failed -");
   EXPECT_EQ(failed.Failed, 1);
   EXPECT_EQ(failed.BytesReceived, "0");
@@ -348,9 +366,9 @@ TEST_F(LogTest, FailedConnect) {
   EXPECT_EQ(failed.Speed, "14400");
   EXPECT_EQ(failed.StartTime, "23:50:15");
   // The failure is no empty call; the session after it is.
-  ASSERT_EQ(run.sessions.EmptyCalls.size(), 1u);
-  EXPECT_EQ(run.sessions.EmptyCalls[0].Address, "2:5020/999.1");
-  EXPECT_EQ(run.sessions.Sessions[1].Address, "2:5020/999.1");
+  ASSERT_EQ(sessions.EmptyCalls.size(), 1u);
+  EXPECT_EQ(sessions.EmptyCalls[0].Address, "2:5020/999.1");
+  EXPECT_EQ(sessions.Sessions[1].Address, "2:5020/999.1");
 }
 
 TEST_F(LogTest, CancelledSession) {
@@ -364,7 +382,7 @@ TEST_F(LogTest, CancelledSession) {
       "22/12 09:10:10 2:463/69, using T-Mail",
       "22/12 09:11:00 \xFE 2:463/69, bytes 10/0, time 0:00:50 Session cancelled",
   });
-  const SessionTable& t = run.sessions;
+  const DayLog& t = sessions;
   ASSERT_EQ(t.Sessions.size(), 2u);
   EXPECT_EQ(t.AbortedSessions, 3);  // each cancel line, the traffic line included
   EXPECT_EQ(t.Sessions[0].Failed, 1);
@@ -383,37 +401,35 @@ TEST_F(LogTest, TrafficLineMissingOrLast) {
         "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS",
         "22/12 09:02:24 HR-16 463_68.pkt 2048 OK: 0:08, 256 cps, 9%",
     });
-    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-    const SessionRecord& s = run.sessions.Sessions[0];
+    ASSERT_EQ(sessions.Sessions.size(), 1u);
+    const SessionRecord& s = sessions.Sessions[0];
     EXPECT_EQ(s.Address, "2:463/68.0");
     EXPECT_EQ(s.BytesReceived, "?");
     EXPECT_EQ(s.BytesSent, "?");
     EXPECT_EQ(s.Duration, "0:00:00");
     EXPECT_EQ(s.DurationSeconds, 0);
-    EXPECT_TRUE(run.sessions.EmptyCalls.empty());
+    EXPECT_TRUE(sessions.EmptyCalls.empty());
   }
   {
     SCOPED_TRACE("the traffic line is the last line of the log, unterminated");
-    run.sessions = SessionTable{};
     TextReader log =
         Log("22/12 09:02:11 \xFE Incoming call: CONNECT 28800\r\n"
             "22/12 09:02:23 2:463/68, using T-Mail/2608/DOS\r\n"
             "22/12 09:03:06 \xFE 2:463/68, bytes 2048/1024, time 0:00:43");
-    Analyze(run, log);
-    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-    const SessionRecord& s = run.sessions.Sessions[0];
+    RunAnalyze(log);
+    ASSERT_EQ(sessions.Sessions.size(), 1u);
+    const SessionRecord& s = sessions.Sessions[0];
     EXPECT_EQ(s.BytesReceived, "2048");
     EXPECT_EQ(s.BytesSent, "1024");
     EXPECT_EQ(s.Duration, "0:00:43");
     EXPECT_EQ(s.DurationSeconds, 43);
-    EXPECT_EQ(run.sessions.BusySeconds[18], 43);
+    EXPECT_EQ(sessions.BusySeconds[18], 43);
   }
   {
     SCOPED_TRACE("the log ends right after the marker line");
-    run.sessions = SessionTable{};
     AnalyzeLines({"22/12 09:02:11 \xFE Incoming call: CONNECT 28800"});
-    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-    const SessionRecord& s = run.sessions.Sessions[0];
+    ASSERT_EQ(sessions.Sessions.size(), 1u);
+    const SessionRecord& s = sessions.Sessions[0];
     EXPECT_EQ(s.StartTime, "");
     EXPECT_EQ(s.Address, NormalizeAddress(""));
     EXPECT_EQ(s.BytesReceived, "?");
@@ -433,7 +449,7 @@ TEST_F(LogTest, EmptyCallsCountedPerRawAddress) {
   session("2:5020/999", "1/0");  // carried traffic
   session("2:5020/999", "x/y");  // unreadable counts read as 0
   AnalyzeLines(lines);
-  const auto& calls = run.sessions.EmptyCalls;
+  const auto& calls = sessions.EmptyCalls;
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Address, "2:5020/999");
   EXPECT_EQ(calls[0].Count, 3u);
@@ -463,12 +479,11 @@ TEST_F(LogTest, TrafficLineReadings) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.traffic);
-    run.sessions = SessionTable{};
     AnalyzeLines({"22/12 10:00:00 \xFE Incoming call: CONNECT 9600",
                   "22/12 10:00:10 2:5020/1, using T-Mail",
                   std::string("22/12 10:00:20 \xFE 2:5020/1, ") + c.traffic});
-    ASSERT_EQ(run.sessions.Sessions.size(), 1u);
-    const SessionRecord& s = run.sessions.Sessions[0];
+    ASSERT_EQ(sessions.Sessions.size(), 1u);
+    const SessionRecord& s = sessions.Sessions[0];
     EXPECT_EQ(s.BytesReceived, c.received);
     EXPECT_EQ(s.BytesSent, c.sent);
     EXPECT_EQ(s.Duration, c.duration);
@@ -493,10 +508,10 @@ TEST_F(LogTest, BusySlotsOfTheStartTime) {
   expected[0] = 65;
   expected[25] = 30;
   expected[47] = 3600;
-  EXPECT_EQ(run.sessions.BusySeconds, expected);
-  EXPECT_EQ(run.sessions.Count(), 5);
-  ASSERT_EQ(run.sessions.Sessions.size(), 5u);
-  EXPECT_EQ(run.sessions.Sessions[4].DurationSeconds, 600);
+  EXPECT_EQ(sessions.BusySeconds, expected);
+  EXPECT_EQ(sessions.Count(), 5);
+  ASSERT_EQ(sessions.Sessions.size(), 5u);
+  EXPECT_EQ(sessions.Sessions[4].DurationSeconds, 600);
 }
 
 TEST_F(LogTest, NoSessionOrEmptyCallIsLostOnABusyDay) {
@@ -508,16 +523,16 @@ TEST_F(LogTest, NoSessionOrEmptyCallIsLostOnABusyDay) {
     content += "22/12 10:00:20 \xFE " + raw + ", bytes 0/0, time 0:00:10\r\n";
   }
   TextReader log = Log(content);
-  Analyze(run, log);
-  EXPECT_EQ(run.sessions.IncomingSessions, 320);
-  EXPECT_EQ(run.sessions.Sessions.size(), 320u);
-  ASSERT_EQ(run.sessions.EmptyCalls.size(), 40u);
-  for (const EmptyCall& call : run.sessions.EmptyCalls) EXPECT_EQ(call.Count, 8u);
-  EXPECT_EQ(run.sessions.BusySeconds[20], 3200);
+  RunAnalyze(log);
+  EXPECT_EQ(sessions.IncomingSessions, 320);
+  EXPECT_EQ(sessions.Sessions.size(), 320u);
+  ASSERT_EQ(sessions.EmptyCalls.size(), 40u);
+  for (const EmptyCall& call : sessions.EmptyCalls) EXPECT_EQ(call.Count, 8u);
+  EXPECT_EQ(sessions.BusySeconds[20], 3200);
 }
 
 TEST_F(LogTest, AnalyzeWritesItsDebugLines) {
-  run.settings.Debug = true;
+  debug = true;
   AnalyzeLines({
       "22/12 10:00:00 \xFE Incoming call: CONNECT 9600",
       "22/12 10:00:10 Handshake failure.",
@@ -550,7 +565,7 @@ TEST_F(LogTest, AnalyzeWritesItsDebugLines) {
 }
 
 TEST_F(LogTest, TrafficNotFoundDebugLine) {
-  run.settings.Debug = true;
+  debug = true;
   AnalyzeLines(
       {"22/12 10:05:00 \xFE Incoming call: CONNECT 9600", "22/12 10:05:10 2:5020/1, using T-Mail"});
   const std::string log = fake.files.Get("debug.log");
@@ -586,21 +601,18 @@ TEST_F(LogTest, TuningCountsFailedCallsAndLostTime) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    run.sessions = SessionTable{};
-    run.settings.WorkMinutes = 600;
-    TextReader log = Log(Join(c.lines));
-    Tuning(run, log);
-    EXPECT_EQ(run.sessions.FailedCalls, c.failed);
-    EXPECT_EQ(run.sessions.LostTime, c.lost_minutes);
-    EXPECT_EQ(run.settings.WorkMinutes, 600 - c.lost_minutes);
+      TextReader log = Log(Join(c.lines));
+    RunTuning(log);
+    EXPECT_EQ(outcomes.FailedCalls, c.failed);
+    EXPECT_EQ(outcomes.LostTime, c.lost_minutes);
   }
   EXPECT_EQ(fake.terminal.text, "");
 }
 
 TEST_F(LogTest, TuningWritesItsDebugLine) {
-  run.settings.Debug = true;
+  debug = true;
   TextReader log = Log(Join({"22/12 10:00:00 BUSY: 20 sec"}));
-  Tuning(run, log);
+  RunTuning(log);
   EXPECT_EQ(fake.files.Get("debug.log"), "Tuning: Closing LogFile ...\r\n");
 }
 

@@ -2,15 +2,10 @@
 
 #include <string>
 
-#include "platform/files.h"
-#include "stat/run/run.h"
 
 namespace qv {
 
 namespace {
-
-constexpr const char* kDebugLogFile = "debug.log";
-constexpr const char* kScreenShotFile = "scrshot.dat";
 
 // Opens `path` for appending, creating it when it does not exist yet.
 std::unique_ptr<OutputFile> AppendOrCreate(FileSystem& fs, const std::string& path, bool text) {
@@ -35,11 +30,11 @@ std::string ScreenShotOf(const TextPage& page) {
 
 }  // namespace
 
-void DebugLog(Run& run, std::string_view message) {
-  if (!run.settings.Debug) return;
+void DebugLog::Note(std::string_view message) {
+  if (!debug_) return;
   // The journal must never stop the run: a line that cannot be written is lost.
   try {
-    auto file = AppendOrCreate(run.platform.files, kDebugLogFile, true);
+    auto file = AppendOrCreate(files_, kDebugLogFile, true);
     if (!file) return;
     std::string line(message);
     line += "\r\n";
@@ -49,22 +44,18 @@ void DebugLog(Run& run, std::string_view message) {
   }
 }
 
-void SaveScreen(Run& run) { run.saved_screen = run.platform.console.Page(); }
-
-void RestoreScreen(Run& run) {
-  if (run.settings.ScreenShot) {
-    // A lost shot must not keep the operator's screen from coming back.
-    try {
-      // Plain append: the last shot ends without a line end on purpose.
-      auto file = AppendOrCreate(run.platform.files, kScreenShotFile, false);
-      if (file) {
-        file->Write(ScreenShotOf(run.platform.console.Page()));
-        file->Close();
-      }
-    } catch (const IoFailure&) {
+void DebugLog::Shot(const TextPage& page) {
+  if (!screen_shots_) return;
+  // A lost shot must not keep the operator's screen from coming back.
+  try {
+    // Plain append: the last shot ends without a line end on purpose.
+    auto file = AppendOrCreate(files_, kScreenShotFile, false);
+    if (file) {
+      file->Write(ScreenShotOf(page));
+      file->Close();
     }
+  } catch (const IoFailure&) {
   }
-  run.platform.console.RestorePage(run.saved_screen);
 }
 
 }  // namespace qv

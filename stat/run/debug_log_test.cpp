@@ -5,44 +5,39 @@
 #include <string>
 
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
 
 namespace qv {
 namespace {
 
 TEST(DebugLog, AppendsLinesOnlyWhenOn) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  DebugLog(run, "Main: Opening LogFile for read ...");
-  EXPECT_FALSE(fake.files.Has("debug.log"));
+  DebugLog(fake.files, false, true).Note("Main: Opening LogFile for read ...");
+  EXPECT_FALSE(fake.files.Has(kDebugLogFile));
 
-  run.settings.Debug = true;
-  DebugLog(run, "first");
-  DebugLog(run, "\x8D\xA0\xA9\xA4\xA5\xAD");
-  EXPECT_EQ(fake.files.Get("debug.log"), "first\r\n\x8D\xA0\xA9\xA4\xA5\xAD\r\n");
+  DebugLog journal(fake.files, true, false);
+  journal.Note("first");
+  journal.Note("\x8D\xA0\xA9\xA4\xA5\xAD");
+  EXPECT_EQ(fake.files.Get(kDebugLogFile), "first\r\n\x8D\xA0\xA9\xA4\xA5\xAD\r\n");
 }
 
 TEST(DebugLog, KeepsEarlierRuns) {
   FakePlatform fake;
-  fake.files.Put("debug.log", "=---====----====----====\r\nold\r\n");
-  qv::Run run(fake.platform);
-  run.settings.Debug = true;
-  DebugLog(run, "=---====----====----====");
-  EXPECT_EQ(fake.files.Get("debug.log"),
+  fake.files.Put(kDebugLogFile, "=---====----====----====\r\nold\r\n");
+  DebugLog(fake.files, true, false).Note("=---====----====----====");
+  EXPECT_EQ(fake.files.Get(kDebugLogFile),
             "=---====----====----====\r\nold\r\n=---====----====----====\r\n");
 }
 
 TEST(DebugLog, ALineThatCannotBeWrittenIsLost) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  run.settings.Debug = true;
+  DebugLog journal(fake.files, true, false);
   fake.files.FailOn("create", 1, 28);
-  EXPECT_NO_THROW(DebugLog(run, "lost"));
-  fake.files.Put("debug.log", "");
+  EXPECT_NO_THROW(journal.Note("lost"));
+  fake.files.Put(kDebugLogFile, "");
   fake.files.FailOn("write", 1, 28);
-  EXPECT_NO_THROW(DebugLog(run, "lost too"));
-  DebugLog(run, "kept");
-  EXPECT_EQ(fake.files.Get("debug.log"), "kept\r\n");
+  EXPECT_NO_THROW(journal.Note("lost too"));
+  journal.Note("kept");
+  EXPECT_EQ(fake.files.Get(kDebugLogFile), "kept\r\n");
 }
 
 // A page whose every character byte tells its position: rows hold letters by
@@ -74,54 +69,31 @@ std::string ExpectedShot(char first_row_letter) {
   return shot;
 }
 
-TEST(ScreenShot, ShotsFollowOneAnotherAndTheScreenComesBack) {
+TEST(ScreenShot, ShotsFollowOneAnother) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  run.settings.ScreenShot = true;
-  const TextPage ours = NumberedPage('a');
-  fake.console.RestorePage(ours);
-  SaveScreen(run);
+  DebugLog journal(fake.files, false, true);
+  journal.Shot(NumberedPage('A'));
+  EXPECT_EQ(fake.files.Get(kScreenShotFile), ExpectedShot('A'));
 
-  fake.console.RestorePage(NumberedPage('A'));  // what the started program left
-  RestoreScreen(run);
-  EXPECT_EQ(fake.console.Page().bytes, ours.bytes);
-  EXPECT_EQ(fake.console.Page().column, 17);
-  EXPECT_EQ(fake.console.Page().row, 4);
-  EXPECT_EQ(fake.files.Get("scrshot.dat"), ExpectedShot('A'));
-
+  fake.console.RestorePage(NumberedPage('a'));
   fake.console.Write("\xFE output");
-  RestoreScreen(run);
+  journal.Shot(fake.console.Page());
   std::string second = ExpectedShot('a');
   second.replace(4 * 82 + 17, 8, "\xFE output");
-  EXPECT_EQ(fake.files.Get("scrshot.dat"), ExpectedShot('A') + second);
-  EXPECT_EQ(fake.console.Page().bytes, ours.bytes);
+  EXPECT_EQ(fake.files.Get(kScreenShotFile), ExpectedShot('A') + second);
 }
 
-TEST(ScreenShot, OffTakesNoShotButRestores) {
+TEST(ScreenShot, OffTakesNoShot) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  fake.console.Write("before");
-  SaveScreen(run);
-  fake.console.LineEnd();
-  fake.console.Write("program output");
-  RestoreScreen(run);
-  EXPECT_FALSE(fake.files.Has("scrshot.dat"));
-  EXPECT_EQ(fake.console.Page().RowText(0).substr(0, 6), "before");
-  EXPECT_EQ(fake.console.Page().RowText(1), std::string(80, ' '));
-  EXPECT_EQ(fake.console.Page().column, 6);
-  EXPECT_EQ(fake.console.Page().row, 0);
+  DebugLog(fake.files, true, false).Shot(NumberedPage('A'));
+  EXPECT_FALSE(fake.files.Has(kScreenShotFile));
 }
 
-TEST(ScreenShot, ALostShotStillRestores) {
+TEST(ScreenShot, ALostShotIsNoFailure) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  run.settings.ScreenShot = true;
-  SaveScreen(run);
-  fake.console.Write("program output");
   fake.files.FailOn("create", 1, 13);
-  EXPECT_NO_THROW(RestoreScreen(run));
-  EXPECT_EQ(fake.console.Page().column, 0);
-  EXPECT_NE(fake.console.Page().RowText(0).substr(0, 7), "program");
+  EXPECT_NO_THROW(DebugLog(fake.files, false, true).Shot(NumberedPage('A')));
+  EXPECT_FALSE(fake.files.Has(kScreenShotFile));
 }
 
 }  // namespace

@@ -1,22 +1,28 @@
-// Loading and checking the settings, finding the language set.
+// Loading and checking the settings, finding the language set, and the date
+// of the run.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "common/config.h"
+#include "common/journal.h"
 #include "platform/clock.h"
+#include "platform/platform.h"
 
 namespace qv {
 
-struct Run;
-
 inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
+// The first note of every run in the debug log.
+inline constexpr const char* kRunSeparator = "=---====----====----====";
 
-// Fills run.settings, run.language and run.today; stops through FatalError
-// at the first setting that cannot work.
-void Initialize(Run& run);
+// The settings file (the first argument, else Quorvik.ini) read once and
+// checked into the run's configuration, with the language set and the notify
+// list; stops through FatalError at the first setting that cannot work.
+Config Initialize(Platform& platform, const std::vector<std::string>& args);
 // The name of the "*.set" file whose call phrases occur in the log, or "".
-std::string DetectLanguageSet(Run& run, const std::string& log_path);
-// Today from the platform clock; a bad QUORVIK_DATE stops the run.
-Date ReadToday(Run& run);
+std::string DetectLanguageSet(Platform& platform, const std::string& log_path);
+// The date of the run, taken once; a bad QUORVIK_DATE stops the run.
+Date ReadToday(Platform& platform);
 
 }  // namespace qv

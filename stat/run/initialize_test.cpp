@@ -9,7 +9,6 @@
 
 #include "common/messages.h"
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
 
 namespace qv {
 namespace {
@@ -92,14 +91,16 @@ std::string Error(const std::string& text) { return "\nError: " + text + "\n\n";
 
 struct Station {
   FakePlatform fake;
-  qv::Run run{fake.platform};
+  std::vector<std::string> args;
+  Config config;  // what Initialize made
 
-  explicit Station(const std::string& settings, const std::vector<std::string>& args = {}) {
-    run.args = args;
+  explicit Station(const std::string& settings, const std::vector<std::string>& arguments = {})
+      : args(arguments) {
     fake.files.Put(args.empty() ? "Quorvik.ini" : args[0], settings);
     fake.files.Put("eng.set", kEnglishSet);
     fake.files.Put("tmail.log", kLog);
   }
+  void Init() { config = Initialize(fake.platform, args); }
 };
 
 TEST(Initialize, SettingsChecks) {
@@ -189,9 +190,9 @@ TEST(Initialize, SettingsChecks) {
       }
     }
     if (c.stops) {
-      EXPECT_THROW(Initialize(station.run), FatalStop);
+      EXPECT_THROW(station.Init(), FatalStop);
     } else {
-      EXPECT_NO_THROW(Initialize(station.run));
+      EXPECT_NO_THROW(station.Init());
     }
     EXPECT_EQ(station.fake.terminal.text, c.console);
   }
@@ -200,12 +201,8 @@ TEST(Initialize, SettingsChecks) {
 TEST(Initialize, FillsTheSettingsAndTheLanguageSet) {
   Station station(SettingsText({}, "%Notify list\r\n2:5020/100\r\n%End notify\r\n"));
   station.fake.clock.Set(Date{2026, 12, 22, 2});
-  station.run.sessions.FailedCalls = 7;
-  station.run.sessions.IncomingSessions = 7;
-  station.run.sessions.OutgoingSessions = 7;
-  station.run.sessions.AbortedSessions = 7;
-  Initialize(station.run);
-  const Settings& s = station.run.settings;
+  station.Init();
+  const Settings& s = station.config.settings;
   EXPECT_EQ(s.FileName, "Quorvik.ini");
   EXPECT_FALSE(s.Debug);
   EXPECT_FALSE(s.ScreenShot);
@@ -235,9 +232,9 @@ TEST(Initialize, FillsTheSettingsAndTheLanguageSet) {
   EXPECT_EQ(s.BusyGraph_UsedChar, "#");
   EXPECT_EQ(s.BusyGraph_NotUsedChar, ".");
   EXPECT_EQ(s.Digits_Divider, " ");
-  EXPECT_EQ(s.NotifyList, std::vector<std::string>{"2:5020/100.0"});
+  EXPECT_EQ(station.config.NotifyList, std::vector<std::string>{"2:5020/100.0"});
 
-  const LanguageSet& l = station.run.language;
+  const LanguageSet& l = station.config.language;
   EXPECT_EQ(l.OutgoingCall_Text, "Outgoing call");
   EXPECT_EQ(l.IncomingCall_Text, "Incoming call");
   EXPECT_EQ(l.Failure_Text, "Handshake failure");
@@ -246,14 +243,6 @@ TEST(Initialize, FillsTheSettingsAndTheLanguageSet) {
   EXPECT_EQ(l.Time_Text, ", time ");
   EXPECT_EQ(l.Cancelled_Text, "Session cancelled");
   EXPECT_EQ(l.LanguageSet_Caption, "English");
-
-  EXPECT_EQ(station.run.today.Year, 2026);
-  EXPECT_EQ(station.run.today.Month, 12);
-  EXPECT_EQ(station.run.today.Day, 22);
-  EXPECT_EQ(station.run.sessions.FailedCalls, 0);
-  EXPECT_EQ(station.run.sessions.IncomingSessions, 0);
-  EXPECT_EQ(station.run.sessions.OutgoingSessions, 0);
-  EXPECT_EQ(station.run.sessions.AbortedSessions, 0);
 }
 
 TEST(Initialize, FlagsAndWorkingTime) {
@@ -277,8 +266,8 @@ TEST(Initialize, FlagsAndWorkingTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edit.key + ": " + c.edit.value.value_or("(missing)"));
     Station station(SettingsText({c.edit}));
-    Initialize(station.run);
-    const Settings& s = station.run.settings;
+    station.Init();
+    const Settings& s = station.config.settings;
     EXPECT_EQ(s.Debug, c.debug);
     EXPECT_EQ(s.Purge_LogFile, c.purge_log);
     EXPECT_EQ(s.Post_Statistics, c.post);
@@ -321,8 +310,8 @@ TEST(Initialize, NotifyList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Station station(SettingsText({}, c.tail));
-    Initialize(station.run);
-    EXPECT_EQ(station.run.settings.NotifyList, c.list);
+    station.Init();
+    EXPECT_EQ(station.config.NotifyList, c.list);
   }
 }
 
@@ -332,18 +321,17 @@ TEST(Initialize, DebugLogStartsWithTheRunSeparator) {
       "Initialize: Opening f for read ...\r\n"
       "Initialize: Closing f ...\r\n";
   Station station(SettingsText({{"Debug", "Yes"}}));
-  Initialize(station.run);
+  station.Init();
   EXPECT_EQ(station.fake.files.Get("debug.log"), run_lines);
-  qv::Run second(station.fake.platform);
-  Initialize(second);
+  Initialize(station.fake.platform, {});
   EXPECT_EQ(station.fake.files.Get("debug.log"), run_lines + run_lines);
 
   Station stopped(SettingsText({{"Debug", "Yes"}, {"To_Field", std::nullopt}}));
-  EXPECT_THROW(Initialize(stopped.run), FatalStop);
+  EXPECT_THROW(stopped.Init(), FatalStop);
   EXPECT_EQ(stopped.fake.files.Get("debug.log"), "=---====----====----====\r\n");
 
   Station quiet(SettingsText({}));
-  Initialize(quiet.run);
+  quiet.Init();
   EXPECT_FALSE(quiet.fake.files.Has("debug.log"));
 }
 
@@ -379,17 +367,15 @@ TEST(DetectLanguageSet, Candidates) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
-    qv::Run run(fake.platform);
     for (const auto& [name, content] : c.sets) fake.files.Put(name, content);
     fake.files.Put("tmail.log", c.log);
-    EXPECT_EQ(DetectLanguageSet(run, "tmail.log"), c.chosen);
+    EXPECT_EQ(DetectLanguageSet(fake.platform, "tmail.log"), c.chosen);
   }
 }
 
 TEST(DetectLanguageSet, NoCandidatesNeedNoLog) {
   FakePlatform fake;
-  qv::Run run(fake.platform);
-  EXPECT_EQ(DetectLanguageSet(run, "missing.log"), "");
+  EXPECT_EQ(DetectLanguageSet(fake.platform, "missing.log"), "");
   EXPECT_EQ(fake.terminal.text, "");
 }
 
@@ -403,15 +389,13 @@ TEST(ReadToday, ABadDateVariableStopsTheRun) {
   NoDateClock clock;
   Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
   fake.processes.env[kDateVariable] = "2026-13-40";
-  qv::Run run(platform);
-  EXPECT_THROW(ReadToday(run), FatalStop);
+  EXPECT_THROW(ReadToday(platform), FatalStop);
   EXPECT_EQ(fake.terminal.text,
             Error("Check \"QUORVIK_DATE\" variable (\"2026-13-40\"): a date of the form "
                   "YYYY-MM-DD is expected."));
 
-  qv::Run good(fake.platform);
   fake.clock.Set(Date{2028, 2, 29, 2});
-  const Date today = ReadToday(good);
+  const Date today = ReadToday(fake.platform);
   EXPECT_EQ(today.Year, 2028);
   EXPECT_EQ(today.Day, 29);
 }

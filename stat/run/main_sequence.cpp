@@ -1,98 +1,57 @@
 #include "stat/run/main_sequence.h"
 
-#include <memory>
-#include <optional>
-
 #include "common/messages.h"
 #include "common/options.h"
 #include "stat/archive/statistics.h"
-#include "stat/log/log_passes.h"
+#include "stat/log/day_reader.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
-#include "stat/run/run.h"
 #include "stat/template/engine.h"
 
 namespace qv {
 namespace {
 
-struct OpenedLog {
-  std::unique_ptr<TextReader> reader;
-  std::optional<FileStamp> stamp;  // the log as it was opened
-};
-
-// Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
-OpenedLog OpenLog(Run& run, const char* failure) {
-  auto file = run.platform.files.OpenRead(run.settings.Log_Path);
-  DebugLog(run, "Main: Opening LogFile for read ...");
-  if (!file) FatalError(run.platform.console, failure);
-  OpenedLog log;
-  log.stamp = file->Stamp();
-  log.reader = std::make_unique<TextReader>(std::move(file));
-  return log;
-}
-
-void RunSteps(Run& run) {
-  Console& console = run.platform.console;
-  ShowBanner(console, kQuorvikTitle);
-  Initialize(run);
+void ShowLanguageSet(Console& console, const LanguageSet& language) {
   console.EndLine();
   console.Write(kGrey, "Using language set : ");
-  console.Write(kWhite, run.language.LanguageSet_Caption);
+  console.Write(kWhite, language.LanguageSet_Caption);
   console.SetColour(kGrey);
   console.LineEnd();
   console.LineEnd();
+}
 
-  ShowStatus(console, "Analyzing a log-file . . . ");
-  // Where the day begins, and in which state of the log that was found.
-  int64_t day_start = 0;
-  std::optional<FileStamp> searched;
-  {
-    OpenedLog log = OpenLog(run, "Failed to load log-file.");
-    SeekToday(run, *log.reader, run.today.Day, run.today.Month);
-    day_start = log.reader->Offset();
-    searched = log.stamp;
-    console.Write("done");
-    console.LineEnd();
-    Analyze(run, *log.reader);
-  }
-  {
-    // A log the mailer has not touched since holds the day where it was
-    // found; otherwise it is searched again.
-    OpenedLog log = OpenLog(run, "Cannot load T-mail's log file.");
-    if (searched && log.stamp == searched) {
-      SeekTodayAt(run, *log.reader, day_start);
-    } else {
-      SeekToday(run, *log.reader, run.today.Day, run.today.Month);
-    }
-    Tuning(run, *log.reader);
-  }
+void RunSteps(Platform& platform, const std::vector<std::string>& args) {
+  Console& console = platform.console;
+  ShowBanner(console, kQuorvikTitle);
+  const Date today = ReadToday(platform);
+  const Config config = Initialize(platform, args);
+  DebugLog journal(platform.files, config.settings);
+  ShowLanguageSet(console, config.language);
 
-  BuildReport(run);
+  const Settings& settings = config.settings;
+  const DayLog day = ReadDay(platform, config, today, journal);
+  const DayTotals totals = PrepareData(platform, settings, day, today, journal);
+  ShowStatus(console, "Processing template . . .");
+  const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
+  NotifyFile notify(platform.files, journal);
+  TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
+  console.Write("done");
+  console.LineEnd();
   console.EndLine();
 
-  if (run.settings.Purge_LogFile) {
-    PurgeAFile(run, run.settings.Log_Path, run.settings.LogFile_Size_Limit);
+  if (settings.Purge_LogFile) {
+    PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit);
   }
-  if (run.settings.Purge_ArchiveFile) {
-    PurgeAFile(run, run.settings.Archive_Name, run.settings.ArchiveFile_Size_Limit,
+  if (settings.Purge_ArchiveFile) {
+    PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
                PurgeKind::kArchive);
   }
   // The day's run is whole: a later run of the day is a run of its own.
-  EndDayRun(run);
+  EndDayRun(platform.files, journal);
 }
 
 }  // namespace
-
-void BuildReport(Run& run) {
-  run.engine.TemplatesStarted = 0;
-  PrepareData(run);
-  TemplateEngine(run, run.settings.Template_FileName);
-  // A report the template left open still gets every line it was given.
-  CloseReportAtEnd(run);
-  run.platform.console.Write("done");
-  run.platform.console.LineEnd();
-}
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
   if (auto status =
@@ -106,11 +65,9 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
                          "error number of a failed file operation."})) {
     return *status;
   }
-  Run run(platform);
-  run.args = args;
   int status = 0;
   try {
-    RunSteps(run);
+    RunSteps(platform, args);
   } catch (const FatalStop&) {
     status = 1;
   } catch (const IoFailure& failure) {
@@ -121,8 +78,6 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
     platform.console.LineEnd();
     status = failure.error;
   }
-  // A report cut off by the failure would replace a whole one.
-  if (status != 0) AbandonReport(run);
   platform.console.Device().Flush();
   return status;
 }

@@ -8,15 +8,11 @@
 
 namespace qv {
 
-struct Run;
-
 inline constexpr const char* kQuorvikTitle = "Quorvik. Version 2.0.1 alpha 7";
 
 // Runs quorvik with the given arguments (after the program name); returns
 // the exit status: 0 for a normal run, 1 after FatalError, the error number
 // after an unhandled file failure.
 int Main(Platform& platform, const std::vector<std::string>& args);
-// PrepareData, then the main template.
-void BuildReport(Run& run);
 
 }  // namespace qv

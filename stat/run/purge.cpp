@@ -5,8 +5,6 @@
 
 #include "common/messages.h"
 #include "common/text.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
 
 namespace qv {
 namespace {
@@ -20,10 +18,11 @@ void Result(Console& console, uint8_t colour, std::string_view word) {
 }
 
 // The byte offset from which the lines are kept.
-int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, PurgeKind kind) {
+int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& name, int64_t size,
+                int32_t limit, PurgeKind kind) {
   int error = 0;
-  auto file = run.platform.files.OpenRead(name, &error);
-  DebugLog(run, "PurgeAFile: Opening pr for read...");
+  auto file = files.OpenRead(name, &error);
+  journal.Note("PurgeAFile: Opening pr for read...");
   if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
   TextReader reader(std::move(file));
   std::string_view line;
@@ -65,13 +64,13 @@ void CopyRest(InputFile& file, OutputFile& out) {
 constexpr uint32_t kLateLinePauseMs = 100;
 constexpr int kQuietLooks = 2;
 
-void CopyLateLines(Run& run, const std::string& name, InputFile& old_file) {
+void CopyLateLines(Platform& platform, const std::string& name, InputFile& old_file) {
   std::vector<char> buffer(1 << 20);
   for (int quiet = 0; quiet < kQuietLooks;) {
     bool copied = false;
     while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
       int error = 0;
-      auto out = run.platform.files.OpenAppend(name, &error);
+      auto out = platform.files.OpenAppend(name, &error);
       if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
       out->Write(std::string_view(buffer.data(), n));
       out->Sync();
@@ -79,26 +78,27 @@ void CopyLateLines(Run& run, const std::string& name, InputFile& old_file) {
       copied = true;
     }
     quiet = copied ? 0 : quiet + 1;
-    if (quiet < kQuietLooks) run.platform.processes.Sleep(kLateLinePauseMs);
+    if (quiet < kQuietLooks) platform.processes.Sleep(kLateLinePauseMs);
   }
 }
 
 }  // namespace
 
-void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind) {
-  Console& console = run.platform.console;
-  FileSystem& files = run.platform.files;
+void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& name, int32_t limit,
+                PurgeKind kind) {
+  Console& console = platform.console;
+  FileSystem& files = platform.files;
   console.Write(kGrey, "Cutting log-file \"" + name + "\" . . .");
 
   auto probe = files.OpenRead(name);
-  DebugLog(run, "PurgeAFile: Opening f for read...");
+  journal.Note("PurgeAFile: Opening f for read...");
   if (!probe || files.IsDirectory(name)) {
     Result(console, kLightRed, " failed");
     return;
   }
   const int64_t size = probe->Size();
   probe.reset();
-  DebugLog(run, "PurgeAFile: Closing f...");
+  journal.Note("PurgeAFile: Closing f...");
 
   // A missing or unreadable limit would otherwise empty the file every night.
   if (limit <= 0) {
@@ -112,17 +112,17 @@ void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind
     return;
   }
 
-  const int64_t cut = FindCut(run, name, size, limit, kind);
+  const int64_t cut = FindCut(files, journal, name, size, limit, kind);
   int error = 0;
   auto old_file = files.OpenRead(name, &error);
   if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
   old_file->Seek(cut);
-  DebugLog(run, "PurgeAFile: Opening rf for write...");
+  journal.Note("PurgeAFile: Opening rf for write...");
   ReplaceFile(
       files, name, [&](OutputFile& out) { CopyRest(*old_file, out); }, kPurgeTempName);
-  CopyLateLines(run, name, *old_file);
-  DebugLog(run, "PurgeAFile: Closing rf ...");
-  DebugLog(run, "PurgeAFile: Closing pf ...");
+  CopyLateLines(platform, name, *old_file);
+  journal.Note("PurgeAFile: Closing rf ...");
+  journal.Note("PurgeAFile: Closing pf ...");
   Result(console, kGrey, " done");
 }
 

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-namespace qv {
+#include "common/journal.h"
+#include "platform/platform.h"
 
-struct Run;
+namespace qv {
 
 enum class PurgeKind {
   kLog,
@@ -20,6 +21,7 @@ inline constexpr const char* kPurgeTempName = "$$$$$$$.$$$";
 // Drops the oldest lines of a text file until what is left counts less than
 // `limit` bytes (every line counts its length plus 2). The kept lines are
 // written to a temporary file in the same folder that then replaces the file.
-void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind = PurgeKind::kLog);
+void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& name, int32_t limit,
+                PurgeKind kind = PurgeKind::kLog);
 
 }  // namespace qv

@@ -12,7 +12,7 @@
 #include "platform/fake_platform.h"
 #include "platform/host.h"
 #include "stat/run/purge.h"
-#include "stat/run/run.h"
+#include "common/journal.h"
 
 namespace qv {
 namespace {
@@ -156,9 +156,9 @@ TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
   AppendingFiles files(*host, log);
   FakePlatform fake;
   Platform platform{files, fake.clock, fake.console, fake.processes, fake.drives};
-  qv::Run run(platform);
+  SilentJournal journal;
 
-  PurgeAFile(run, log, 1000000);
+  PurgeAFile(platform, journal, log, 1000000);
 
   const std::string cut = ReadAll(log);
   ASSERT_GT(files.appended, 3);
@@ -188,7 +188,7 @@ TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
   const auto pauses = MakeHostProcesses();  // the cut's pauses are real here
   FakePlatform fake;
   Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives};
-  qv::Run run(platform);
+  SilentJournal journal;
 
   std::atomic<bool> cut_done = false;
   std::atomic<int> written = 0;
@@ -202,7 +202,7 @@ TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
     }
   });
   while (written < 20) std::this_thread::yield();
-  PurgeAFile(run, log, 4000000);
+  PurgeAFile(platform, journal, log, 4000000);
   cut_done = true;
   mailer.join();
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stat/run/purge.h"
-#include "stat/run/run.h"
+#include "common/journal.h"
 #include "tests/support/fault_sweep.h"
 
 namespace qv {
@@ -31,9 +31,9 @@ TEST(PurgeFaults, EveryFailureLeavesOldOrCutFiles) {
     fake.files.Put("logs/$$$$$$$.$$$", "stale");
   };
   sweep.run = [](FakePlatform& fake) {
-    qv::Run run(fake.platform);
-    PurgeAFile(run, "tmail.log", 4000);
-    PurgeAFile(run, "logs\\archive.log", 3000, PurgeKind::kArchive);
+    SilentJournal journal;
+    PurgeAFile(fake.platform, journal, "tmail.log", 4000);
+    PurgeAFile(fake.platform, journal, "logs\\archive.log", 3000, PurgeKind::kArchive);
     return 0;
   };
   sweep.watched = {"tmail.log", "logs/archive.log"};

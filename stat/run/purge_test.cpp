@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
+#include "common/journal.h"
 
 namespace qv {
 namespace {
@@ -20,11 +20,11 @@ std::string Lines(std::initializer_list<std::string> lines) {
 class PurgeTest : public ::testing::Test {
  protected:
   FakePlatform fake;
-  qv::Run run{fake.platform};
+  SilentJournal journal;
 
   std::string Cut(const std::string& name, int32_t limit, PurgeKind kind = PurgeKind::kLog) {
     fake.terminal.text.clear();
-    PurgeAFile(run, name, limit, kind);
+    PurgeAFile(fake.platform, journal, name, limit, kind);
     return fake.terminal.text;
   }
 };
@@ -111,7 +111,7 @@ TEST_F(PurgeTest, FailedReplaceLeavesTheFileWhole) {
     SCOPED_TRACE(operation);
     fake.files.Put("t.log", log);
     fake.files.FailOn(operation, 1, ENOSPC);
-    EXPECT_THROW(PurgeAFile(run, "t.log", 4), IoFailure);
+    EXPECT_THROW(PurgeAFile(fake.platform, journal, "t.log", 4), IoFailure);
     EXPECT_EQ(fake.files.Get("t.log"), log);
     EXPECT_FALSE(fake.files.Has("$$$$$$$.$$$"));
   }

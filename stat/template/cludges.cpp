@@ -1,13 +1,12 @@
-// The cludge table, @Define and digit grouping.
+#include "stat/template/cludges.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "common/messages.h"
 #include "common/text.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
+#include "stat/bands/tokens.h"
 
 namespace qv {
 
@@ -17,15 +16,15 @@ constexpr size_t kMaxOperands = 10;
 
 bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
 
-double OperandValue(const Run& run, const std::string& operand) {
-  if (auto value = LookupCludge(run, operand)) return TextToReal(CleanToken(*value));
+double OperandValue(const CludgeTable& table, const std::string& operand) {
+  if (auto value = LookupCludge(table, operand)) return TextToReal(CleanToken(*value));
   return TextToReal(operand);
 }
 
 // Left to right, without precedence. A division by zero or a step that
 // leaves the range of the real type has no sound result, so the whole
 // expression is then worth 0.
-double Evaluate(const Run& run, const std::string& expression) {
+double Evaluate(const CludgeTable& table, const std::string& expression) {
   std::array<std::string, kMaxOperands> operands;
   std::array<char, kMaxOperands - 1> operators{};
   size_t count = 1;
@@ -39,9 +38,9 @@ double Evaluate(const Run& run, const std::string& expression) {
     }
   }
 
-  double accumulator = OperandValue(run, operands[0]);
+  double accumulator = OperandValue(table, operands[0]);
   for (size_t i = 1; i < count; ++i) {
-    const double operand = OperandValue(run, operands[i]);
+    const double operand = OperandValue(table, operands[i]);
     switch (operators[i - 1]) {
       case '+':
         accumulator += operand;
@@ -75,67 +74,63 @@ int32_t ToInteger(double value) {
 
 }  // namespace
 
-void ClearCludgeTable(Run& run) {
-  for (Cludge& entry : run.engine.Cludges.Entries) {
-    entry.Name.clear();
-    entry.Value.clear();
-  }
-}
-
-void SetValue(Run& run, std::string_view name, std::string_view value) {
-  auto& entries = run.engine.Cludges.Entries;
+void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
+              Console& console, DebugJournal& journal) {
+  auto& entries = table.Entries;
   for (size_t k = 0; k < entries.size(); ++k) {
     if (!entries[k].Name.empty()) continue;
     entries[k].Name = Cut(name, kCludgeTextWidth);
     entries[k].Value = Cut(value, kCludgeTextWidth);
-    DebugLog(run, "SetValue: Cludge \"" + std::string(name) + "\" [" + IntToText(k + 1) +
+    journal.Note("SetValue: Cludge \"" + std::string(name) + "\" [" + IntToText(k + 1) +
                       "] defined with value=\"" + std::string(value) + "\"");
     return;
   }
-  FatalError(run.platform.console, "No enough free buffers (contact author).");
+  FatalError(console, "No enough free buffers (contact author).");
 }
 
-std::optional<std::string> LookupCludge(const Run& run, std::string_view name) {
+std::optional<std::string> LookupCludge(const CludgeTable& table, std::string_view name) {
   if (name.empty()) return std::nullopt;
-  for (const Cludge& entry : run.engine.Cludges.Entries) {
+  for (const Cludge& entry : table.Entries) {
     if (entry.Name == name) return entry.Value;
   }
   return std::nullopt;
 }
 
-void DefineCludge(Run& run, const std::string& name, const std::string& expression,
-                  const std::string& type) {
+void DefineCludge(CludgeTable& table, const std::string& name, const std::string& expression,
+                  const std::string& type, std::string_view digits_divider, Console& console,
+                  DebugJournal& journal) {
   if (type == "#AsString") {
-    SetValue(run, name, expression);
+    SetValue(table, name, expression, console, journal);
     return;
   }
   // '*' survives the cleaning here, or a product would read as one number.
   const std::string cleaned = CleanExpression(expression);
-  const double value = Evaluate(run, cleaned);
+  const double value = Evaluate(table, cleaned);
   std::string text;
   if (type == "#AsInteger") {
     text = IntToText(ToInteger(value));
   } else if (type == "#AsSeparatedInteger") {
-    text = GroupDigits(run, IntToText(ToInteger(value)));
+    text = GroupDigits(IntToText(ToInteger(value)), digits_divider);
   } else {
     text = RealToText(value);
   }
-  DebugLog(run, "DefineCludge: User's cludge \"" + name + "\" defined as " + cleaned);
-  SetValue(run, name, text);
+  journal.Note("DefineCludge: User's cludge \"" + name + "\" defined as " + cleaned);
+  SetValue(table, name, text, console, journal);
 }
 
-std::string GroupDigits(const Run& run, std::string_view text) {
-  const std::string& divider = run.settings.Digits_Divider;
-  if (divider.empty()) return std::string(text);
-  std::string result;
-  const size_t length = text.size();
-  for (size_t i = 0; i < length; ++i) {
-    const size_t from_right = length - i;
-    const bool after_sign = i == 1 && text[0] == '-';
-    if (i > 0 && !after_sign && from_right % 3 == 0) result += divider;
-    result += text[i];
+std::string FormatCludgeValue(std::string_view value, std::string_view width_arg,
+                              std::string_view align_arg) {
+  const int32_t width = width_arg.empty() ? 0 : TextToInt(width_arg);
+  std::string field;
+  // The letter names the side that gets the blanks.
+  if (align_arg == "l") {
+    field = PadText(value, Low16(width), 1);
+  } else if (align_arg == "c") {
+    field = CentreText(value, width);
+  } else {
+    field = PadText(value, Low16(width), 0);
   }
-  return Cut(result, kMaxText);
+  return Cut(field, kMaxText);
 }
 
 }  // namespace qv

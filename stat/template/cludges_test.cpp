@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
-#include "stat/template/engine.h"
+#include "common/text.h"
+#include "stat/template/cludges.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {
@@ -10,48 +11,40 @@ namespace {
 using CludgeTableTest = template_test::EngineTest;
 
 TEST_F(CludgeTableTest, FirstDefinitionStaysInForce) {
-  SetValue(run, "@Date", "23/12/2026");
-  SetValue(run, "@Date", "1/1/1999");
-  EXPECT_EQ(LookupCludge(run, "@Date"), "23/12/2026");
-  EXPECT_EQ(run.engine.Cludges.Entries[1].Value, "1/1/1999");  // the repetition uses an entry
-  EXPECT_FALSE(LookupCludge(run, "@date").has_value());
+  Set("@Date", "23/12/2026");
+  Set("@Date", "1/1/1999");
+  EXPECT_EQ(Lookup("@Date"), "23/12/2026");
+  EXPECT_EQ(engine.cludges.Entries[1].Value, "1/1/1999");  // the repetition uses an entry
+  EXPECT_FALSE(Lookup("@date").has_value());
 }
 
 TEST_F(CludgeTableTest, EmptyNameIsNeverFound) {
   // Free entries have empty names; they must not answer.
-  EXPECT_FALSE(LookupCludge(run, "").has_value());
-  SetValue(run, "@A", "1");
-  EXPECT_FALSE(LookupCludge(run, "").has_value());
+  EXPECT_FALSE(Lookup("").has_value());
+  Set("@A", "1");
+  EXPECT_FALSE(Lookup("").has_value());
 }
 
 TEST_F(CludgeTableTest, NamesAndValuesAreCutToForty) {
   const std::string long_name = "@" + std::string(45, 'N');
   const std::string long_value(41, 'v');
-  SetValue(run, long_name, long_value);
-  EXPECT_FALSE(LookupCludge(run, long_name).has_value());
-  EXPECT_EQ(LookupCludge(run, long_name.substr(0, 40)), std::string(40, 'v'));
+  Set(long_name, long_value);
+  EXPECT_FALSE(Lookup(long_name).has_value());
+  EXPECT_EQ(Lookup(long_name.substr(0, 40)), std::string(40, 'v'));
 }
 
 TEST_F(CludgeTableTest, HundredEntriesFitAndTheNextStops) {
-  for (int i = 1; i <= 100; ++i) SetValue(run, "@C" + std::to_string(i), "x");
-  EXPECT_EQ(LookupCludge(run, "@C100"), "x");
-  EXPECT_THROW(SetValue(run, "@C101", "x"), FatalStop);
+  for (int i = 1; i <= 100; ++i) Set("@C" + std::to_string(i), "x");
+  EXPECT_EQ(Lookup("@C100"), "x");
+  EXPECT_THROW(Set("@C101", "x"), FatalStop);
   EXPECT_NE(fake.terminal.text.find("Error: No enough free buffers (contact author)."),
             std::string::npos);
 }
 
-TEST_F(CludgeTableTest, ClearEmptiesEveryEntry) {
-  SetValue(run, "@A", "1");
-  ClearCludgeTable(run);
-  EXPECT_FALSE(LookupCludge(run, "@A").has_value());
-  // Every entry is free again.
-  for (int i = 1; i <= 100; ++i) EXPECT_NO_THROW(SetValue(run, "@C" + std::to_string(i), "x"));
-}
-
 TEST_F(CludgeTableTest, SetValueDebugLineNamesTheEntry) {
-  run.settings.Debug = true;
-  SetValue(run, "@A", "one");
-  SetValue(run, "@" + std::string(45, 'B'), "two");
+  settings.Debug = true;
+  Set("@A", "one");
+  Set("@" + std::string(45, 'B'), "two");
   const auto lines = DebugLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "SetValue: Cludge \"@A\" [1] defined with value=\"one\"");
@@ -61,11 +54,11 @@ TEST_F(CludgeTableTest, SetValueDebugLineNamesTheEntry) {
 }
 
 TEST_F(CludgeTableTest, DefineExpressionsAndTypes) {
-  SetValue(run, "@In", "5");
-  SetValue(run, "@Out", "7");
-  SetValue(run, "@Big", "1 234 567");
-  SetValue(run, "@Comma", "1,234");
-  SetValue(run, "@Text", "abc");
+  Set("@In", "5");
+  Set("@Out", "7");
+  Set("@Big", "1 234 567");
+  Set("@Comma", "1,234");
+  Set("@Text", "abc");
   const struct {
     const char* expression;
     const char* type;
@@ -104,15 +97,15 @@ TEST_F(CludgeTableTest, DefineExpressionsAndTypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.expression) + " as " + c.type);
     const std::string name = "@D" + std::to_string(++n);
-    DefineCludge(run, name, c.expression, c.type);
-    EXPECT_EQ(LookupCludge(run, name), c.value);
+    Define(name, c.expression, c.type);
+    EXPECT_EQ(Lookup(name), c.value);
   }
 }
 
 TEST_F(CludgeTableTest, DefineDebugLineShowsTheCleanedExpression) {
-  run.settings.Debug = true;
-  DefineCludge(run, "@T", "2 + 3 * 4", "");
-  DefineCludge(run, "@S", "a b", "#AsString");
+  settings.Debug = true;
+  Define("@T", "2 + 3 * 4", "");
+  Define("@S", "a b", "#AsString");
   const auto lines = DebugLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "DefineCludge: User's cludge \"@T\" defined as 2+3*4");
@@ -144,15 +137,39 @@ TEST_F(CludgeTableTest, GroupDigitsCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("'") + c.divider + "' " + c.text);
-    run.settings.Digits_Divider = c.divider;
-    EXPECT_EQ(GroupDigits(run, c.text), c.grouped);
+    settings.Digits_Divider = c.divider;
+    EXPECT_EQ(GroupDigits(c.text, settings.Digits_Divider), c.grouped);
   }
 }
 
 TEST_F(CludgeTableTest, SeparatedIntegerUsesTheDivider) {
-  run.settings.Digits_Divider = ",";
-  DefineCludge(run, "@N", "1234567", "#AsSeparatedInteger");
-  EXPECT_EQ(LookupCludge(run, "@N"), "1,234,567");
+  settings.Digits_Divider = ",";
+  Define("@N", "1234567", "#AsSeparatedInteger");
+  EXPECT_EQ(Lookup("@N"), "1,234,567");
+}
+
+TEST(FormatCludgeValue, Cases) {
+  const struct {
+    const char* value;
+    const char* width;
+    const char* align;
+    const char* result;
+  } cases[] = {
+      {"12", "5", "l", "   12"},     {"12", "5", "r", "12   "}, {"12", "5", "", "12   "},
+      {"12", "5", "c", " 12  "},     {"12", "5", "L", "12   "},  // letters are compared exactly
+      {"12", "5", " l", "12   "},    {"12", "", "l", "12"},     {"12", "name", "l", "12"},
+      {"12", "5x", "l", "12"},       {"12", "-5", "l", "12"},   {"123456", "3", "l", "123456"},
+      {"12", "65541", "l", "   12"},  // the pad width keeps the low 16 bits: 5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " (" + c.width + "," + c.align + ")");
+    EXPECT_EQ(FormatCludgeValue(c.value, c.width, c.align), c.result);
+  }
+}
+
+TEST(FormatCludgeValue, NeverLongerThanALine) {
+  EXPECT_EQ(FormatCludgeValue("x", "1000", "l").size(), 255u);
+  EXPECT_EQ(FormatCludgeValue("x", "1000", "r").size(), 255u);
 }
 
 }  // namespace

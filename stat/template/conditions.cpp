@@ -1,8 +1,6 @@
-// @If: the comparison and the skip to its end marker.
+#include "stat/template/conditions.h"
+
 #include "common/text.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
@@ -10,16 +8,17 @@ namespace {
 
 bool IsComparison(char c) { return c == '<' || c == '>' || c == '='; }
 
-std::string Resolve(const Run& run, const std::string& operand) {
+std::string Resolve(const CludgeTable& cludges, const std::string& operand) {
   if (!operand.empty() && operand[0] == '@') {
-    if (auto value = LookupCludge(run, operand)) return *value;
+    if (auto value = LookupCludge(cludges, operand)) return *value;
   }
   return operand;
 }
 
 }  // namespace
 
-bool Compare(Run& run, const std::string& expression, const std::string& type) {
+bool Compare(const CludgeTable& cludges, const std::string& expression, const std::string& type,
+             DebugJournal& journal) {
   std::string left;
   std::string op;
   std::string right;
@@ -30,13 +29,13 @@ bool Compare(Run& run, const std::string& expression, const std::string& type) {
       (op.empty() ? left : right) += c;
     }
   }
-  left = Resolve(run, left);
-  right = Resolve(run, right);
+  left = Resolve(cludges, left);
+  right = Resolve(cludges, right);
 
   if (type.empty() || type == "#AsNumeric") {
     const std::string a = CleanToken(left);
     const std::string b = CleanToken(right);
-    DebugLog(run, "Compare: \"" + a + "\" and \"" + b + "\" are compared.");
+    journal.Note("Compare: \"" + a + "\" and \"" + b + "\" are compared.");
     const double x = TextToReal(a);
     const double y = TextToReal(b);
     if (op == ">") return x > y;

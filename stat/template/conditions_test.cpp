@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stat/template/engine.h"
+#include "stat/template/conditions.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {
@@ -9,10 +9,10 @@ namespace {
 class ConditionsTest : public template_test::EngineTest {
  protected:
   ConditionsTest() {
-    SetValue(run, "@In", "7");
-    SetValue(run, "@Zero", "0");
-    SetValue(run, "@Bytes", "1 234 567");
-    SetValue(run, "@Name", "MyNode");
+    Set("@In", "7");
+    Set("@Zero", "0");
+    Set("@Bytes", "1 234 567");
+    Set("@Name", "MyNode");
   }
 
   // The report of a template whose first line opens "r.txt".
@@ -56,14 +56,14 @@ TEST_F(ConditionsTest, CompareCases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.expression) + " " + c.type);
-    EXPECT_EQ(Compare(run, c.expression, c.type), c.result);
+    EXPECT_EQ(Compare(engine.cludges, c.expression, c.type, journal), c.result);
   }
 }
 
 TEST_F(ConditionsTest, NumericCompareWritesTheCleanedOperands) {
-  run.settings.Debug = true;
-  Compare(run, "@Bytes>1,000", "");
-  Compare(run, "@Name=MyNode", "#AsString");
+  settings.Debug = true;
+  Compare(engine.cludges, "@Bytes>1,000", "", journal);
+  Compare(engine.cludges, "@Name=MyNode", "#AsString", journal);
   const auto lines = DebugLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Compare: \"1234567\" and \"1000\" are compared.");
@@ -106,7 +106,7 @@ TEST_F(ConditionsTest, NestedConditionsDoNotCount) {
 
 TEST_F(ConditionsTest, SkippedDirectivesHaveNoEffect) {
   Report("@If(@Zero>0)\r\n@Define(@X,1,#AsInteger)@Write(no)\r\n@/If()\r\n");
-  EXPECT_FALSE(LookupCludge(run, "@X").has_value());
+  EXPECT_FALSE(Lookup("@X").has_value());
   EXPECT_EQ(fake.terminal.text.find("no"), std::string::npos);
 }
 

@@ -1,58 +1,60 @@
-// The directives behind the interpreter's token rows: report files, posting
-// and external programs, and the shared pieces of line handling.
+// The directives of the template language as one table, in the order in
+// which a token is offered to them, and the state they share while the
+// templates of one run are interpreted.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform/processes.h"
+#include "common/journal.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "stat/bands/notify_file.h"
+#include "stat/bands/tokens.h"
+#include "stat/template/cludges.h"
+#include "stat/template/engine.h"
+#include "stat/template/report_files.h"
 
 namespace qv {
 
-struct Run;
-
-// Code page 866 EN and ER become the Latin H and p they look like, as on
-// every template and header line (never in band output).
-void ToLatinLookalikes(std::string& line);
-
-// A report file that cannot be created or written: a hint and a debug line
-// name it, and the rest of its text is dropped.
-void ReportFileTrouble(Run& run, const std::string& action, int error);
-
-// @FileName(name): with no argument the run stops.
-void NameReportFile(Run& run, int arg_count, const std::string& name);
-void OpenReportFile(Run& run);
-void CloseReportFile(Run& run);
-// @EraseFile(): only when Erase_Statistics is on; a report whose posting
-// failed is kept.
-void EraseReportFile(Run& run);
-
-// @PostStatistics(subject,area): only when Post_Statistics is on.
-void PostStatistics(Run& run, const std::string& subject, const std::string& area);
-// A program as it was started, and how it went.
-struct StartedProgram {
-  std::string program;
-  ProgramResult result;
+struct EngineContext {
+  EngineContext(const ReportInputs& in, Platform& p, DebugJournal& j, NotifyStore& n)
+      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j) {}
+  const ReportInputs& inputs;
+  Platform& platform;
+  DebugJournal& journal;
+  NotifyStore& notify;
+  CludgeTable cludges;
+  ReportFiles report;
+  int include_depth = 0;
 };
-// Builds the posting command from PostProgram_Template and runs it.
-StartedProgram RunPostProgram(Run& run, const std::string& report_file_name,
-                              const std::string& area, const std::string& subject);
-// PostProgram_Template with its macros filled in.
-std::string BuildPostCommand(const Run& run, const std::string& report_file_name,
-                             const std::string& area, const std::string& subject);
-// @ExecuteProgram(program,parameters).
-void ExecuteProgram(Run& run, const std::string& program, const std::string& parameters);
 
-// A command line cut into its program and its parameter text: at the first
-// blank, or after the closing quote when it begins with a double quote.
-struct ProgramCommand {
-  std::string program;
-  std::string parameters;
+// What a row did with a token.
+enum class TokenOutcome {
+  kPassed,       // the token goes on to the following rows
+  kTaken,        // the token is carried out; `replacement` takes its place
+  kEndTemplate,  // the token ends the template file
 };
-ProgramCommand SplitProgramCommand(const std::string& command);
 
-// A path as written in settings and templates, where a backslash separates
-// folders, in the form the host's programs take.
-std::string HostPathText(const std::string& path);
+using DirectiveHandler = TokenOutcome (*)(EngineContext& engine, const CludgeCall& call,
+                                          TextReader& template_file, std::string& replacement);
+
+struct Directive {
+  // The token's name; empty for the row that looks the name up among the cludges.
+  std::string_view name;
+  // The setting that must be on for the row to take the token; none when null.
+  bool Settings::*guard;
+  DirectiveHandler handler;
+};
+
+std::span<const Directive> Directives();
+
+// Offers a token to the rows in order; true when it ended the template file.
+bool CarryOutToken(EngineContext& engine, TextReader& template_file, const CludgeCall& call,
+                   std::string& replacement);
+
+// Interprets one template file (the main one or an included one).
+void RunTemplate(EngineContext& engine, const std::string& template_file);
 
 }  // namespace qv

@@ -1,15 +1,18 @@
-// The template interpreter and the directives it carries out.
+// The template interpreter: it reads the templates and writes the reports
+// from the values the earlier stages made.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/files.h"
+#include "common/config.h"
+#include "common/journal.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "stat/archive/day_figures.h"
+#include "stat/bands/notify_file.h"
+#include "stat/log/day_log.h"
 
 namespace qv {
-
-struct Run;
 
 // The maker's contact, named by the signature and by @DesignersE-Mail.
 inline constexpr const char* kDesignersEMail = "quorvik@example.org";
@@ -17,31 +20,22 @@ inline constexpr const char* kSupportPage = "https://quorvik.example.org/";
 // Template files open at once: the main template and its nested includes.
 inline constexpr int kMaxTemplateNesting = 16;
 
-void TemplateEngine(Run& run, const std::string& template_file);
-// The only way report text is written; dropped while no report is open.
-void ReportWrite(Run& run, std::string_view text);
-void ReportWriteLine(Run& run, std::string_view text);
-// Closes a report file left open at the end of the run.
-void CloseReportAtEnd(Run& run);
-// Drops the report being written when the run stops on a failure: the report
-// file keeps its old content.
-void AbandonReport(Run& run);
+// What the reports are made of; the engine only reads it.
+struct ReportInputs {
+  const Config& config;
+  const DayLog& day;
+  const DayFigures& figures;
+  const Date& today;
+};
 
-// Cludge table.
-void ClearCludgeTable(Run& run);
-void SetValue(Run& run, std::string_view name, std::string_view value);
-std::optional<std::string> LookupCludge(const Run& run, std::string_view name);
-void DefineCludge(Run& run, const std::string& name, const std::string& expression,
-                  const std::string& type);
-std::string GroupDigits(const Run& run, std::string_view text);
+// Runs the main template (Template_FileName): the standard cludges first,
+// then every line. A report the template left open is closed at the end;
+// one being written when the run stops on a failure is dropped.
+void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
+                    NotifyStore& notify);
 
-// Conditions.
-bool Compare(Run& run, const std::string& expression, const std::string& type);
-void SkipToEndIf(TextReader& template_file);
-
-// Header, signature and tear line.
-void Header(Run& run);
-void WriteTearLine(Run& run, std::string_view text);
-void WriteSignature(Run& run);
+// Code page 866 EN and ER become the Latin H and p they look like, as on
+// every template and header line (never in band output).
+void ToLatinLookalikes(std::string& line);
 
 }  // namespace qv

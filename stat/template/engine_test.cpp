@@ -20,13 +20,13 @@ class TemplateEngineTest : public template_test::EngineTest {
 };
 
 TEST_F(TemplateEngineTest, WorkedExample) {
-  run.settings.Station_Name = "Node";
-  run.settings.Report_Area = "STAT.AREA";
-  run.settings.PostProgram_Directory = "C:\\FE";
-  run.settings.PostProgram_Template = template_test::kDefaultPostTemplate;
-  run.settings.From_Field = "Statistics Center";
-  run.settings.To_Field = "All";
-  SetValue(run, "@IncomingSessions", "7");
+  settings.Station_Name = "Node";
+  settings.Report_Area = "STAT.AREA";
+  settings.PostProgram_Directory = "C:\\FE";
+  settings.PostProgram_Template = template_test::kDefaultPostTemplate;
+  settings.From_Field = "Statistics Center";
+  settings.To_Field = "All";
+  Set("@IncomingSessions", "7");
   fake.files.Put("header.tpl", "== @StationName ==\r\n\r\n");
   RunTemplate(
       "// daily report\r\n"
@@ -56,7 +56,7 @@ TEST_F(TemplateEngineTest, WorkedExample) {
   EXPECT_EQ(fake.processes.calls[0].args,
             (std::vector<std::string>{"post", "report.txt", "STAT.AREA", "-From",
                                       "Statistics Center", "-To", "All", "-Subj", "Daily report"}));
-  EXPECT_FALSE(run.engine.ReportOpen);
+  EXPECT_FALSE(engine.report.IsOpen());
 }
 
 TEST_F(TemplateEngineTest, LineRules) {
@@ -87,26 +87,26 @@ TEST_F(TemplateEngineTest, TextBeforeTheReportIsOpenGoesNowhere) {
 }
 
 TEST_F(TemplateEngineTest, CludgeAlignment) {
-  SetValue(run, "@StationName", "Node");
+  Set("@StationName", "Node");
   EXPECT_EQ(Report("[@StationName(10,c)][@StationName(10,l)][@StationName(10,r)]"
                    "[@StationName(10)][@StationName()]\r\n"),
             "[   Node   ][      Node][Node      ][Node      ][Node]\r\n");
 }
 
 TEST_F(TemplateEngineTest, InsertedValuesAreNotScannedAgain) {
-  SetValue(run, "@StationName", "Node @Break() (x)");
-  SetValue(run, "@A", "1");
+  Set("@StationName", "Node @Break() (x)");
+  Set("@A", "1");
   EXPECT_EQ(Report("@StationName()@A() tail\r\nnext\r\n"), "Node @Break() (x)1 tail\r\nnext\r\n");
 }
 
 TEST_F(TemplateEngineTest, LineGrowingPastItsLengthKeepsExpanding) {
-  SetValue(run, "@Long", std::string(40, 'L'));
-  SetValue(run, "@End", "E");
+  Set("@Long", std::string(40, 'L'));
+  Set("@End", "E");
   EXPECT_EQ(Report("@Long()@Long()@Long()@End()\r\n"), std::string(120, 'L') + "E\r\n");
 }
 
 TEST_F(TemplateEngineTest, ExpandedLineIsCutToALine) {
-  SetValue(run, "@Long", std::string(40, 'L'));
+  Set("@Long", std::string(40, 'L'));
   std::string line;
   for (int i = 0; i < 8; ++i) line += "@Long()";
   line += "@Long(20)";  // nine values would be 360 characters
@@ -114,12 +114,12 @@ TEST_F(TemplateEngineTest, ExpandedLineIsCutToALine) {
 }
 
 TEST_F(TemplateEngineTest, LookalikesBecomeLatinOnTemplateLines) {
-  SetValue(run, "@Name", "\x8D\xE0");
+  Set("@Name", "\x8D\xE0");
   EXPECT_EQ(Report("\x8D\xE0\xA0 @Name()\r\n"), "Hp\xA0 Hp\r\n");
 }
 
 TEST_F(TemplateEngineTest, BandOutputIsNeitherScannedNorReplaced) {
-  run.sessions.EmptyCalls.push_back(EmptyCall{"2:5020/1@x()", 3});
+  day.EmptyCalls.push_back(EmptyCall{"2:5020/1@x()", 3});
   EXPECT_EQ(Report("\x8D before\r\n"
                    "@EmptyCallsBand()\r\n"
                    " \x8D\xE0 @Address() @EmptyCalls(2,l)\r\n"
@@ -129,9 +129,9 @@ TEST_F(TemplateEngineTest, BandOutputIsNeitherScannedNorReplaced) {
 }
 
 TEST_F(TemplateEngineTest, DefinedCludgeExpandsLater) {
-  SetValue(run, "@IncomingSessions", "5");
-  SetValue(run, "@OutgoingSessions", "7");
-  SetValue(run, "@Date", "23/12/2026");
+  Set("@IncomingSessions", "5");
+  Set("@OutgoingSessions", "7");
+  Set("@Date", "23/12/2026");
   EXPECT_EQ(Report("@Define(@Total,@IncomingSessions+@OutgoingSessions,#AsInteger)"
                    "@Define(@Date,x,#AsString)@Define(@Note, Hello world,#AsString)\r\n"
                    "@Total() @Date() [@Note()]\r\n"),
@@ -148,7 +148,7 @@ TEST_F(TemplateEngineTest, WriteShowsItsTextAndEndsTheFile) {
 }
 
 TEST_F(TemplateEngineTest, IncludedFileRunsBeforeTheRestOfTheLine) {
-  SetValue(run, "@A", "a");
+  Set("@A", "a");
   fake.files.Put("inc.tpl",
                  "inc @A()\r\n@Define(@B,b,#AsString)\r\nbefore break @Break()\r\nnever\r\n");
   EXPECT_EQ(Report("x @Include(inc.tpl)y @B()\r\nafter\r\n"), "inc a\r\nx y b\r\nafter\r\n");
@@ -165,11 +165,11 @@ TEST_F(TemplateEngineTest, SelfIncludeStopsAtTheNestingBound) {
   EXPECT_NE(fake.terminal.text.find("loop.tpl"), std::string::npos);
   EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
   // Every level below the bound wrote its line; the report is whole once closed.
-  CloseReportAtEnd(run);
+  engine.report.CloseAtEnd();
   std::string expected;
   for (int i = 1; i < kMaxTemplateNesting; ++i) expected += "line\r\n";
   EXPECT_EQ(fake.files.Get("r.txt"), expected);
-  EXPECT_EQ(run.engine.IncludeDepth, 0);
+  EXPECT_EQ(engine.include_depth, 0);
 }
 
 TEST_F(TemplateEngineTest, IncludesUpToTheBoundWork) {
@@ -187,19 +187,21 @@ TEST_F(TemplateEngineTest, IncludesUpToTheBoundWork) {
 }
 
 TEST_F(TemplateEngineTest, MissingMainTemplateStopsNamingIt) {
-  run.engine.TemplatesStarted = 0;
-  EXPECT_THROW(TemplateEngine(run, "nosuch.tpl"), FatalStop);
+  EXPECT_THROW(qv::RunTemplate(engine, "nosuch.tpl"), FatalStop);
   EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
   EXPECT_NE(fake.terminal.text.find("\"nosuch.tpl\""), std::string::npos);
 }
 
-TEST_F(TemplateEngineTest, MainTemplateStartsFromAFreshCludgeTable) {
-  run.engine.TemplatesStarted = 0;
-  SetValue(run, "@Stale", "old");
+TEST_F(TemplateEngineTest, TheMainTemplateStartsWithTheStandardCludgesAlone) {
+  Set("@Stale", "old");  // a table of another engine
+  settings.Template_FileName = "main.tpl";
   fake.files.Put("inc.tpl", "@Define(@Inner,1,#AsInteger)\r\n");
-  RunTemplate("@Include(inc.tpl)@FileName(r.txt)@OpenFile()\r\n[@Stale()][@Inner()]\r\n");
-  EXPECT_EQ(fake.files.Get("r.txt"), "[][1]\r\n");
-  EXPECT_EQ(run.engine.TemplatesStarted, 2);
+  fake.files.Put("main.tpl",
+                 "@Include(inc.tpl)@FileName(r.txt)@OpenFile()\r\n"
+                 "[@Stale()][@Inner()][@Day()]\r\n");
+  TemplateEngine(inputs, fake.platform, journal, notify);
+  // The report left open is closed at the end.
+  EXPECT_EQ(fake.files.Get("r.txt"), "[][1][23]\r\n");
 }
 
 TEST_F(TemplateEngineTest, DelayPausesForTheLow16Bits) {
@@ -208,26 +210,26 @@ TEST_F(TemplateEngineTest, DelayPausesForTheLow16Bits) {
 }
 
 TEST_F(TemplateEngineTest, UnclearedDirectiveNamesAreAlsoCludges) {
-  run.settings.Erase_Statistics = false;
-  run.settings.Post_Statistics = false;
-  SetValue(run, "@Delay", "d");
-  SetValue(run, "@EraseFile", "e");
-  SetValue(run, "@PostStatistics", "p");
+  settings.Erase_Statistics = false;
+  settings.Post_Statistics = false;
+  Set("@Delay", "d");
+  Set("@EraseFile", "e");
+  Set("@PostStatistics", "p");
   EXPECT_EQ(Report("@Delay(0)@EraseFile()@PostStatistics()\r\n"), "dep\r\n");
   EXPECT_TRUE(fake.processes.calls.empty());
 }
 
 TEST_F(TemplateEngineTest, ReportLeftOpenIsWrittenWhole) {
   fake.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nlast line\r\n");
-  TemplateEngine(run, "t.tpl");
-  CloseReportAtEnd(run);
+  qv::RunTemplate(engine, "t.tpl");
+  engine.report.CloseAtEnd();
   EXPECT_EQ(fake.files.Get("r.txt"), "last line\r\n");
-  EXPECT_FALSE(run.engine.ReportOpen);
+  EXPECT_FALSE(engine.report.IsOpen());
 }
 
 TEST_F(TemplateEngineTest, DebugLinesOfARun) {
-  run.settings.Debug = true;
-  SetValue(run, "@In", "7");
+  settings.Debug = true;
+  Set("@In", "7");
   fake.files.Put("inc.tpl", "\r\n");
   Report("@If(@In>0)@Include(inc.tpl)@CloseFile()\r\n");
   EXPECT_EQ(DebugLines(), (std::vector<std::string>{

@@ -1,13 +1,19 @@
-// A run on the fake platform for the template engine's tests.
+// The interpreter's state on the fake platform, for the template engine's
+// tests: the values the engine reads, and one engine context over them whose
+// cludge table a test may fill before a template runs.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fake_platform.h"
-#include "stat/run/run.h"
+#include "stat/bands/notify_file.h"
+#include "stat/run/debug_log.h"
+#include "stat/template/cludges.h"
+#include "stat/template/directives.h"
 #include "stat/template/engine.h"
 
 namespace qv::template_test {
@@ -16,20 +22,40 @@ namespace qv::template_test {
 inline constexpr const char* kDefaultPostTemplate =
     "@Path\\feutil.exe post @ReportFileName @Area -From \"@From\" -To @To -Subj \"@Subject\"";
 
+// A journal that follows the settings as a test changes them.
+class SettingsJournal : public DebugJournal {
+ public:
+  SettingsJournal(FileSystem& files, const Settings& settings)
+      : files_(files), settings_(settings) {}
+  void Note(std::string_view line) override { DebugLog(files_, settings_).Note(line); }
+  void Shot(const TextPage& page) override { DebugLog(files_, settings_).Shot(page); }
+
+ private:
+  FileSystem& files_;
+  const Settings& settings_;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() {
-    // As if the main template had started: the tests fill the cludges.
-    run.engine.TemplatesStarted = 1;
-    run.today = Date{2026, 12, 23, 3};
-    run.settings.Digits_Divider = std::string(1, ' ');
-  }
+  EngineTest() { settings.Digits_Divider = std::string(1, ' '); }
 
   // Runs `text` as a template file and closes what it left open.
   void RunTemplate(const std::string& text, const std::string& name = "test.tpl") {
     fake.files.Put(name, text);
-    TemplateEngine(run, name);
-    CloseReportAtEnd(run);
+    qv::RunTemplate(engine, name);
+    engine.report.CloseAtEnd();
+  }
+
+  // The cludge table's steps on the engine's table.
+  void Set(std::string_view name, std::string_view value) {
+    SetValue(engine.cludges, name, value, fake.console, journal);
+  }
+  std::optional<std::string> Lookup(std::string_view name) const {
+    return LookupCludge(engine.cludges, name);
+  }
+  void Define(const std::string& name, const std::string& expression, const std::string& type) {
+    DefineCludge(engine.cludges, name, expression, type, settings.Digits_Divider, fake.console,
+                 journal);
   }
 
   // The lines of the debug log, without their line ends.
@@ -47,7 +73,15 @@ class EngineTest : public ::testing::Test {
   }
 
   FakePlatform fake;
-  qv::Run run{fake.platform};
+  Config config;
+  Settings& settings = config.settings;
+  DayLog day;
+  DayFigures figures;
+  Date today{2026, 12, 23, 3};
+  ReportInputs inputs{config, day, figures, today};
+  SettingsJournal journal{fake.files, settings};
+  NotifyFile notify{fake.files, journal};
+  EngineContext engine{inputs, fake.platform, journal, notify};
 };
 
 }  // namespace qv::template_test

@@ -1,20 +1,17 @@
-// @Header, @TearLine and @Signature.
+#include "stat/template/header.h"
+
 #include <array>
 #include <memory>
 #include <utility>
 
 #include "common/messages.h"
 #include "common/text.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
-#include "stat/template/directives.h"
 #include "stat/template/engine.h"
 
 namespace qv {
 
 namespace {
 
-constexpr const char* kHeaderFile = "header.tpl";
 constexpr int kHeaderPasses = 5;
 
 // Tear line pieces in code page 866: a square, arrows and middle dots.
@@ -35,20 +32,19 @@ bool ReplaceFirst(std::string& line, std::string_view macro, std::string_view va
 
 }  // namespace
 
-void Header(Run& run) {
-  // The date as the clock gives it now; the run's date when the clock cannot say.
-  const Date today = run.platform.clock.Today().value_or(run.today);
+void Header(const Settings& settings, const Date& today, FileSystem& files, ReportSink& report,
+            DebugJournal& journal) {
   const std::string date =
       IntToText(today.Day) + "/" + IntToText(today.Month) + "/" + IntToText(today.Year);
   const std::array<std::pair<std::string_view, std::string_view>, 4> macros = {{
-      {"@StationName", run.settings.Station_Name},
-      {"@NetworkAddress", run.settings.Network_Address},
-      {"@SysOpName", run.settings.Sysop_Name},
+      {"@StationName", settings.Station_Name},
+      {"@NetworkAddress", settings.Network_Address},
+      {"@SysOpName", settings.Sysop_Name},
       {"@Date", date},
   }};
 
-  auto file = run.platform.files.OpenRead(kHeaderFile);
-  DebugLog(run, "Header: Opening tpl for read ...");
+  auto file = files.OpenRead(kHeaderFile);
+  journal.Note("Header: Opening tpl for read ...");
   if (!file) return;  // no header lines, and no message
   TextReader header(std::move(file));
   std::string line;
@@ -57,34 +53,34 @@ void Header(Run& run) {
       for (const auto& [macro, value] : macros) ReplaceFirst(line, macro, value);
     }
     ToLatinLookalikes(line);
-    ReportWriteLine(run, line);  // empty header lines count too
+    report.WriteLine(line);  // empty header lines count too
   }
-  DebugLog(run, "Header: Closing tpl ...");
+  journal.Note("Header: Closing tpl ...");
 }
 
-void WriteTearLine(Run& run, std::string_view text) {
-  ReportWriteLine(run, "");
+void WriteTearLine(ReportSink& report, std::string_view text) {
+  report.WriteLine("");
   if (text.empty()) {
-    ReportWrite(run, kTearOpenEmpty);
+    report.Write(kTearOpenEmpty);
   } else {
-    ReportWrite(run, kTearOpenWithText);
-    ReportWrite(run, text);
-    ReportWrite(run, ">");
+    report.Write(kTearOpenWithText);
+    report.Write(text);
+    report.Write(">");
   }
   // Fillers come in pairs of dots, so an odd length is half a pair off;
   // the half goes to the even count.
   const int fillers = RoundEven((kTearTextRoom - static_cast<double>(text.size())) / 2);
-  for (int i = 0; i < fillers; ++i) ReportWrite(run, kTearFiller);
-  ReportWriteLine(run, kTearClose);
-  ReportWriteLine(run, "");
+  for (int i = 0; i < fillers; ++i) report.Write(kTearFiller);
+  report.WriteLine(kTearClose);
+  report.WriteLine("");
 }
 
-void WriteSignature(Run& run) {
-  ReportWriteLine(run, std::string(" ") + kProgramName + ", v" + kProgramVersion +
-                           " (c) The Quorvik team, " + kDesignersEMail);
-  ReportWriteLine(run, std::string(" Support and news: ") + kSupportPage);
-  ReportWriteLine(run, "");
-  ReportWriteLine(run, "");
+void WriteSignature(ReportSink& report) {
+  report.WriteLine(std::string(" ") + kProgramName + ", v" + kProgramVersion +
+                   " (c) The Quorvik team, " + kDesignersEMail);
+  report.WriteLine(std::string(" Support and news: ") + kSupportPage);
+  report.WriteLine("");
+  report.WriteLine("");
 }
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
-#include "stat/template/engine.h"
+#include "stat/template/header.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {
@@ -10,22 +10,19 @@ namespace {
 class HeaderTest : public template_test::EngineTest {
  protected:
   HeaderTest() {
-    run.settings.Station_Name = "Node";
-    run.settings.Network_Address = "2:5020/9999";
-    run.settings.Sysop_Name = "Ivan Petrov";
+    settings.Station_Name = "Node";
+    settings.Network_Address = "2:5020/9999";
+    settings.Sysop_Name = "Ivan Petrov";
     fake.files.Put("r.txt", "");
-    run.engine.ReportFileName = "r.txt";
-    OpenReport();
   }
 
-  void OpenReport() {
-    run.engine.ReportFile = std::make_unique<TextWriter>(fake.files.Create("r.txt"));
-    run.engine.ReportOpen = true;
-  }
+  // What was written since the last look.
   std::string Report() {
-    CloseReportAtEnd(run);
-    return fake.files.Get("r.txt");
+    const std::string text = sink.Text();
+    sink = StringSink{};
+    return text;
   }
+  StringSink sink;
 };
 
 TEST_F(HeaderTest, MacrosAreFilledAtTheirFirstFiveOccurrences) {
@@ -34,7 +31,7 @@ TEST_F(HeaderTest, MacrosAreFilledAtTheirFirstFiveOccurrences) {
                  "@SysOpName|@SysOpName|@SysOpName|@SysOpName|@SysOpName\r\n"
                  "@NetworkAddress@NetworkAddress@NetworkAddress@NetworkAddress@NetworkAddress"
                  "@NetworkAddress\r\n");
-  Header(run);
+  Header(settings, today, fake.files, sink, journal);
   EXPECT_EQ(Report(),
             "Node Node\r\n"
             "Ivan Petrov|Ivan Petrov|Ivan Petrov|Ivan Petrov|Ivan Petrov\r\n"
@@ -42,29 +39,31 @@ TEST_F(HeaderTest, MacrosAreFilledAtTheirFirstFiveOccurrences) {
 }
 
 TEST_F(HeaderTest, LinesAreCopiedAsTheyAreApartFromMacrosAndLookalikes) {
-  // The clock's date counts, not the run's; EN and ER become H and p.
-  fake.clock.Set(Date{1999, 3, 5, 5});
-  run.settings.Station_Name = std::string(50, 'S');
+  // The run's date counts, whatever the clock says by now; EN and ER become
+  // H and p.
+  today = Date{1999, 3, 5, 5};
+  fake.clock.Set(Date{1999, 3, 6, 6});
+  settings.Station_Name = std::string(50, 'S');
   fake.files.Put("header.tpl",
                  "// not a comment here\r\n"
                  "\r\n"
                  "@Date @MaxKBytes() \x8D\xE0\xAD\r\n"
                  "@StationName\r\n");
-  Header(run);
+  Header(settings, today, fake.files, sink, journal);
   EXPECT_EQ(Report(), "// not a comment here\r\n\r\n5/3/1999 @MaxKBytes() Hp\xAD\r\n" +
                           std::string(50, 'S') + "\r\n");
 }
 
 TEST_F(HeaderTest, ValueNamingAMacroIsFilledToo) {
-  run.settings.Station_Name = "@SysOpName's";
+  settings.Station_Name = "@SysOpName's";
   fake.files.Put("header.tpl", "@StationName\r\n");
-  Header(run);
+  Header(settings, today, fake.files, sink, journal);
   EXPECT_EQ(Report(), "Ivan Petrov's\r\n");
 }
 
 TEST_F(HeaderTest, MissingHeaderFileWritesNothing) {
-  run.settings.Debug = true;
-  Header(run);
+  settings.Debug = true;
+  Header(settings, today, fake.files, sink, journal);
   EXPECT_EQ(Report(), "");
   EXPECT_EQ(fake.terminal.text, "");
   ASSERT_FALSE(DebugLines().empty());
@@ -72,9 +71,9 @@ TEST_F(HeaderTest, MissingHeaderFileWritesNothing) {
 }
 
 TEST_F(HeaderTest, DebugLinesAroundTheCopy) {
-  run.settings.Debug = true;
+  settings.Debug = true;
   fake.files.Put("header.tpl", "x\r\n");
-  Header(run);
+  Header(settings, today, fake.files, sink, journal);
   EXPECT_EQ(DebugLines(), (std::vector<std::string>{"Header: Opening tpl for read ...",
                                                     "Header: Closing tpl ..."}));
 }
@@ -89,9 +88,8 @@ TEST_F(HeaderTest, TearLineLengths) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text_length);
-    OpenReport();
     const std::string text(c.text_length, 'T');
-    WriteTearLine(run, text);
+    WriteTearLine(sink, text);
     const std::string opening =
         text.empty() ? "\xFE>\xFA\xFA\xFA\xFA\xFA" : "\xFE>\xFA\xFA\xFA\xFA<" + text + ">";
     std::string line = opening;
@@ -103,13 +101,13 @@ TEST_F(HeaderTest, TearLineLengths) {
 }
 
 TEST_F(HeaderTest, TearLineTextIsWrittenUnchanged) {
-  WriteTearLine(run, "\x8D\xE0");
+  WriteTearLine(sink, "\x8D\xE0");
   const std::string report = Report();
   EXPECT_NE(report.find("<\x8D\xE0>"), std::string::npos);
 }
 
 TEST_F(HeaderTest, SignatureNamesTheProgramAndItsMaker) {
-  WriteSignature(run);
+  WriteSignature(sink);
   const std::string report = Report();
   const std::string first = std::string(" ") + kProgramName + ", v" + kProgramVersion;
   EXPECT_EQ(report.rfind(first, 0), 0u);
@@ -126,11 +124,11 @@ TEST_F(HeaderTest, SignatureNamesTheProgramAndItsMaker) {
 }
 
 TEST_F(HeaderTest, NothingIsWrittenWithoutAnOpenReport) {
-  CloseReportAtEnd(run);
+  engine.report.CloseAtEnd();
   fake.files.Put("header.tpl", "x\r\n");
-  Header(run);
-  WriteTearLine(run, "t");
-  WriteSignature(run);
+  Header(settings, today, fake.files, engine.report, journal);
+  WriteTearLine(engine.report, "t");
+  WriteSignature(engine.report);
   EXPECT_EQ(fake.files.Get("r.txt"), "");
 }
 

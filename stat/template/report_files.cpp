@@ -1,296 +1,117 @@
-// Report files, posting and external programs.
-#include <algorithm>
-#include <array>
-#include <memory>
+#include "stat/template/report_files.h"
+
 #include <utility>
 
 #include "common/messages.h"
-#include "common/text.h"
-#include "platform/files.h"
-#include "stat/run/debug_log.h"
-#include "stat/run/run.h"
-#include "stat/template/directives.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kDosStyleHost = true;
-constexpr const char* kDefaultInterpreter = "cmd.exe";
-#else
-constexpr bool kDosStyleHost = false;
-constexpr const char* kDefaultInterpreter = "/bin/sh";
-#endif
-
-constexpr int kPostMacroPasses = 6;
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-void ShowHintLine(Run& run, const std::string& text) {
-  Console& console = run.platform.console;
-  if (console.Page().column != 0) console.LineEnd();
-  ShowHint(console, text);
-  console.LineEnd();
-}
-
-std::string ErrorText(int error) {
-  return "error " + IntToText(error) + ", " + SystemErrorText(error);
-}
-
-// What went wrong with a started program, or "" when it ran and ended well.
-std::string ProgramTrouble(const StartedProgram& started) {
-  if (!started.result.started) {
-    return "could not be started (" + ErrorText(started.result.start_error) + ")";
-  }
-  if (started.result.timed_out) return "ran past its time bound and was stopped";
-  if (started.result.exit_status != 0) {
-    return "ended with status " + IntToText(started.result.exit_status);
-  }
-  return "";
-}
-
-// The arguments of a parameter text. A DOS command line knows no escapes, so
-// a backslash in it separates folders; it is turned after the split, so that
-// the runtime's quoting rules still hold.
-std::vector<std::string> ProgramArguments(const std::string& parameters) {
-  std::vector<std::string> args = SplitCommandTail(parameters);
-  for (std::string& arg : args) arg = HostPathText(arg);
-  return args;
-}
-
-// Starts a program with a parameter text. A DOS-style host hands the text
-// over as the command tail exactly as written, as DOS did; the others split
-// it into arguments.
-ProgramResult StartProgram(Run& run, const std::string& path, const std::string& parameters) {
-  if (kDosStyleHost) {
-    return run.platform.processes.RunWithTail(path, parameters, run.platform.console);
-  }
-  return run.platform.processes.Run(path, ProgramArguments(parameters), run.platform.console);
-}
-
-bool StartsWithSwitchC(const std::string& text) {
-  return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
-}
 
 }  // namespace
 
-void ToLatinLookalikes(std::string& line) {
-  for (char& c : line) {
-    if (c == '\x8D') c = 'H';
-    if (c == '\xE0') c = 'p';
+void ReportFiles::Write(std::string_view text) {
+  if (!open_ || !file_) return;
+  try {
+    file_->Write(text);
+  } catch (const IoFailure& failure) {
+    Trouble("write", failure.error);
   }
 }
 
-std::string HostPathText(const std::string& path) {
-  if (kDosStyleHost) return path;
-  std::string host = path;
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
+void ReportFiles::Trouble(const std::string& action, int error) {
+  ShowHintLine(console_, "Cannot " + action + " report file " + Quoted(name_) + " (" +
+                             ErrorText(error) + ").");
+  journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
+                ErrorText(error));
+  file_.reset();
 }
 
-void ReportFileTrouble(Run& run, const std::string& action, int error) {
-  const std::string& name = run.engine.ReportFileName;
-  ShowHintLine(
-      run, "Cannot " + action + " report file " + Quoted(name) + " (" + ErrorText(error) + ").");
-  DebugLog(run, "TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name) + ", " +
-                    ErrorText(error));
-  run.engine.ReportFile.reset();
+void ReportFiles::Name(int arg_count, const std::string& name) {
+  if (arg_count == 0) FatalError(console_, "Invalid file name in template");
+  if (open_) Close();
+  name_ = name;
+  last_post_failed_ = false;
 }
 
-void NameReportFile(Run& run, int arg_count, const std::string& name) {
-  if (arg_count == 0) FatalError(run.platform.console, "Invalid file name in template");
-  // A report still open is finished first, so that none of its lines is lost.
-  if (run.engine.ReportOpen) CloseReportFile(run);
-  run.engine.ReportFileName = name;
-  run.engine.LastPostFailed = false;
-}
-
-void OpenReportFile(Run& run) {
-  EngineState& engine = run.engine;
-  if (engine.ReportFileName.empty()) {
-    FatalError(run.platform.console, "Unable to open unnamed file");
-  }
-  if (engine.ReportFile) {
+void ReportFiles::Open() {
+  if (name_.empty()) FatalError(console_, "Unable to open unnamed file");
+  if (file_) {
     try {
-      engine.ReportFile->Close();
+      file_->Close();
     } catch (const IoFailure& failure) {
-      ReportFileTrouble(run, "write", failure.error);
+      Trouble("write", failure.error);
     }
-    engine.ReportFile.reset();
+    file_.reset();
   }
   int error = 0;
-  engine.ReportTempName = engine.ReportFileName + ".$$$";
-  auto file = run.platform.files.Create(engine.ReportTempName, &error);
-  engine.ReportOpen = true;
-  DebugLog(run, "TemplateEngine: Opening ReportFile for write ...");
+  temp_name_ = name_ + ".$$$";
+  auto file = files_.Create(temp_name_, &error);
+  open_ = true;
+  journal_.Note("TemplateEngine: Opening ReportFile for write ...");
   if (file) {
-    engine.ReportFile = std::make_unique<TextWriter>(std::move(file));
+    file_ = std::make_unique<TextWriter>(std::move(file));
   } else {
-    ReportFileTrouble(run, "create", error);
+    Trouble("create", error);
   }
 }
 
-void CloseReportFile(Run& run) {
-  EngineState& engine = run.engine;
-  FileSystem& files = run.platform.files;
-  const std::string temp = engine.ReportOpen ? engine.ReportTempName : std::string();
-  if (engine.ReportOpen && engine.ReportFile) {
+void ReportFiles::Close() {
+  const std::string temp = open_ ? temp_name_ : std::string();
+  if (open_ && file_) {
     try {
-      if (!temp.empty()) engine.ReportFile->Sync();
-      engine.ReportFile->Close();
+      if (!temp.empty()) file_->Sync();
+      file_->Close();
       if (!temp.empty()) {
-        if (const int error = files.Rename(temp, engine.ReportFileName)) {
-          ReportFileTrouble(run, "create", error);
+        if (const int error = files_.Rename(temp, name_)) {
+          Trouble("create", error);
         } else {
-          const std::string folder = FolderOf(engine.ReportFileName);
-          files.SyncDirectory(folder.empty() ? "." : folder);
+          const std::string folder = FolderOf(name_);
+          files_.SyncDirectory(folder.empty() ? "." : folder);
         }
       }
     } catch (const IoFailure& failure) {
-      ReportFileTrouble(run, "write", failure.error);
+      Trouble("write", failure.error);
     }
   }
   // What a failed write left is dropped; the report file keeps its old text.
-  if (!temp.empty() && files.Size(temp)) files.Erase(temp);
-  engine.ReportFile.reset();
-  engine.ReportTempName.clear();
-  engine.ReportOpen = false;
-  DebugLog(run, "TemplateEngine: Closing ReportFile ...");
+  if (!temp.empty() && files_.Size(temp)) files_.Erase(temp);
+  file_.reset();
+  temp_name_.clear();
+  open_ = false;
+  journal_.Note("TemplateEngine: Closing ReportFile ...");
 }
 
-void AbandonReport(Run& run) {
-  EngineState& engine = run.engine;
-  if (engine.ReportFile) {
+void ReportFiles::CloseAtEnd() {
+  if (open_) Close();
+}
+
+void ReportFiles::Abandon() {
+  if (file_) {
     try {
-      engine.ReportFile->Close();
+      file_->Close();
     } catch (const IoFailure&) {
       // Dropped anyway.
     }
-    engine.ReportFile.reset();
+    file_.reset();
   }
-  if (engine.ReportOpen && !engine.ReportTempName.empty()) {
-    run.platform.files.Erase(engine.ReportTempName);
-  }
-  engine.ReportTempName.clear();
-  engine.ReportOpen = false;
+  if (open_ && !temp_name_.empty()) files_.Erase(temp_name_);
+  temp_name_.clear();
+  open_ = false;
 }
 
-void EraseReportFile(Run& run) {
-  EngineState& engine = run.engine;
-  if (engine.LastPostFailed) {
+void ReportFiles::Erase() {
+  if (last_post_failed_) {
     // Erasing a report that never reached its area would lose it.
-    ShowHintLine(run,
-                 "Report file " + Quoted(engine.ReportFileName) + " is kept: it was not posted.");
-    DebugLog(run, "TemplateEngine: Keeping ReportFile ...");
+    ShowHintLine(console_, "Report file " + Quoted(name_) + " is kept: it was not posted.");
+    journal_.Note("TemplateEngine: Keeping ReportFile ...");
     return;
   }
-  if (engine.ReportOpen) CloseReportFile(run);
-  run.platform.files.Erase(engine.ReportFileName);  // a missing file is no error
-  DebugLog(run, "TemplateEngine: Erasing ReportFile ...");
-}
-
-std::string BuildPostCommand(const Run& run, const std::string& report_file_name,
-                             const std::string& area, const std::string& subject) {
-  const Settings& settings = run.settings;
-  const std::string path = HostPathText(settings.PostProgram_Directory);
-  const std::string report = HostPathText(report_file_name);
-  const std::array<std::pair<std::string_view, const std::string*>, 6> macros = {{
-      {"@Path", &path},
-      {"@ReportFileName", &report},
-      {"@Area", &area},
-      {"@From", &settings.From_Field},
-      {"@To", &settings.To_Field},
-      {"@Subject", &subject},
-  }};
-  std::string command = settings.PostProgram_Template;
-  for (int pass = 0; pass < kPostMacroPasses; ++pass) {
-    for (const auto& [macro, value] : macros) {
-      const size_t at = command.find(macro);
-      if (at == std::string::npos) continue;
-      command.replace(at, macro.size(), *value);
-      command = Cut(command, kMaxText);
-    }
-  }
-  return command;
-}
-
-ProgramCommand SplitProgramCommand(const std::string& command) {
-  ProgramCommand split;
-  if (!command.empty() && command[0] == '"') {
-    // A quoted program path may hold blanks.
-    const size_t close = command.find('"', 1);
-    if (close == std::string::npos) {
-      split.program = command.substr(1);
-      return split;
-    }
-    split.program = command.substr(1, close - 1);
-    size_t rest = close + 1;
-    if (rest < command.size() && command[rest] == ' ') ++rest;
-    split.parameters = command.substr(rest);
-    return split;
-  }
-  const size_t blank = command.find(' ');
-  if (blank == std::string::npos) {
-    split.program = command;
-    return split;
-  }
-  split.program = command.substr(0, blank);
-  split.parameters = command.substr(blank + 1);
-  return split;
-}
-
-StartedProgram RunPostProgram(Run& run, const std::string& report_file_name,
-                              const std::string& area, const std::string& subject) {
-  const ProgramCommand command =
-      SplitProgramCommand(BuildPostCommand(run, report_file_name, area, subject));
-  StartedProgram started;
-  started.program = HostPathText(command.program);
-  started.result = StartProgram(run, started.program, command.parameters);
-  return started;
-}
-
-void PostStatistics(Run& run, const std::string& subject, const std::string& area) {
-  DebugLog(run, "TemplateEngine: Posting statistics");
-  const std::string& chosen_area =
-      area.empty() || area == "#DefaultReportArea" ? run.settings.Report_Area : area;
-  SaveScreen(run);
-  const StartedProgram started =
-      RunPostProgram(run, run.engine.ReportFileName, chosen_area, subject);
-  RestoreScreen(run);
-  const std::string trouble = ProgramTrouble(started);
-  run.engine.LastPostFailed = !trouble.empty();
-  if (trouble.empty()) return;
-  // The run goes on, but a report that did not reach its area must not pass
-  // unnoticed.
-  const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
-  ShowHintLine(run, text + ".");
-  DebugLog(run, "TemplateEngine: " + text);
-}
-
-void ExecuteProgram(Run& run, const std::string& program, const std::string& parameters) {
-  const bool comspec = program == "#COMSPEC";
-  std::string path;
-  if (comspec) {
-    const std::string interpreter = run.platform.processes.GetEnv("COMSPEC").value_or("");
-    path = interpreter.empty() ? kDefaultInterpreter : interpreter;
-  } else {
-    path = HostPathText(program);
-  }
-  SaveScreen(run);
-  // Neither the exit status nor a failure to start is examined here; the
-  // screen stays as the program left it.
-  if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
-    // The DOS interpreter's /C runs one command line; a POSIX shell takes it
-    // whole after -c.
-    const size_t begin = parameters.find_first_not_of(' ', 2);
-    run.platform.processes.Run(path,
-                               {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-                               run.platform.console);
-    return;
-  }
-  StartProgram(run, path, parameters);
+  if (open_) Close();
+  files_.Erase(name_);  // a missing file is no error
+  journal_.Note("TemplateEngine: Erasing ReportFile ...");
 }
 
 }  // namespace qv

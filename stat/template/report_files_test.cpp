@@ -1,57 +1,18 @@
+#include "stat/template/report_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <random>
-#include <sstream>
+#include <cerrno>
 
 #include "common/messages.h"
-#include "platform/host.h"
-#include "stat/template/directives.h"
 #include "stat/template/engine.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {
 namespace {
 
-using Args = std::vector<std::string>;
-
-#if defined(_WIN32)
-constexpr bool kPosixHost = false;
-#else
-constexpr bool kPosixHost = true;
-#endif
-
-// A path in DOS form as the host's programs get it: a POSIX host turns its
-// backslashes into slashes, a DOS-style host keeps it as written.
-std::string OnHost(std::string path) {
-  if (kPosixHost) std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
-class ReportFilesTest : public template_test::EngineTest {
- protected:
-  ReportFilesTest() {
-    run.settings.PostProgram_Directory = "C:\\FE";
-    run.settings.PostProgram_Template = template_test::kDefaultPostTemplate;
-    run.settings.From_Field = "Statistics Center";
-    run.settings.To_Field = "All";
-    run.settings.Report_Area = "STAT.AREA";
-  }
-
-  // The one program started, or a failed expectation.
-  FakeProcesses::Call OnlyCall() {
-    EXPECT_EQ(fake.processes.calls.size(), 1u);
-    if (fake.processes.calls.empty()) return {};
-    return fake.processes.calls[0];
-  }
-
-  void FailPosting(ProgramResult result) {
-    fake.processes.behaviour = [result](const FakeProcesses::Call&, Console&) { return result; };
-  }
-};
+using ReportFilesTest = template_test::EngineTest;
 
 TEST_F(ReportFilesTest, FileNameWithoutArgumentStops) {
   EXPECT_THROW(RunTemplate("@FileName()\r\n"), FatalStop);
@@ -85,13 +46,14 @@ TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
   for (const auto& f : faults) {
     SCOPED_TRACE(f.operation);
     FakePlatform station;
-    qv::Run report_run(station.platform);
-    report_run.engine.TemplatesStarted = 1;
+    SilentJournal quiet;
+    NotifyFile store(station.files, quiet);
+    settings.Template_FileName = "t.tpl";
     station.files.Put("r.txt", "yesterday's report\r\n");
     station.files.Put("t.tpl",
                       "@FileName(r.txt)@OpenFile()\r\nline one\r\nline two\r\n@CloseFile()\r\n");
     station.files.FailOn(f.operation, f.nth, ENOSPC);
-    TemplateEngine(report_run, "t.tpl");
+    TemplateEngine(inputs, station.platform, quiet, store);
     EXPECT_FALSE(station.files.FaultPending(f.operation));
     EXPECT_EQ(station.files.Get("r.txt"), "yesterday's report\r\n");
     EXPECT_NE(station.terminal.text.find("report file \"r.txt\""), std::string::npos);
@@ -102,15 +64,15 @@ TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
 TEST_F(ReportFilesTest, AReportCutOffByAFailureIsDropped) {
   fake.files.Put("r.txt", "yesterday's report\r\n");
   fake.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nline one\r\n@FileName()\r\n");
-  EXPECT_THROW(TemplateEngine(run, "t.tpl"), FatalStop);
-  AbandonReport(run);
+  EXPECT_THROW(qv::RunTemplate(engine, "t.tpl"), FatalStop);
+  engine.report.Abandon();
   EXPECT_EQ(fake.files.Get("r.txt"), "yesterday's report\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt.$$$"));
-  EXPECT_FALSE(run.engine.ReportOpen);
+  EXPECT_FALSE(engine.report.IsOpen());
 }
 
 TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
-  run.settings.Debug = true;
+  settings.Debug = true;
   const auto erasings = [this] {
     const auto lines = DebugLines();
     return std::count(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ...");
@@ -119,7 +81,7 @@ TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
   EXPECT_FALSE(fake.files.Has("r.txt"));
   EXPECT_EQ(erasings(), 1);
 
-  run.settings.Erase_Statistics = false;
+  settings.Erase_Statistics = false;
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@CloseFile()@EraseFile()\r\n");
   EXPECT_EQ(fake.files.Get("r.txt"), "x\r\n");
   EXPECT_EQ(erasings(), 1);
@@ -128,304 +90,8 @@ TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
 TEST_F(ReportFilesTest, EraseOfAnOpenReportDropsTheRest) {
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@EraseFile()\r\nafter\r\n@EraseFile()\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt"));
-  EXPECT_FALSE(run.engine.ReportOpen);
+  EXPECT_FALSE(engine.report.IsOpen());
   EXPECT_EQ(fake.terminal.text, "");
-}
-
-TEST_F(ReportFilesTest, PostingCommandOfTheDefaultTemplate) {
-  RunTemplate(
-      "@FileName(REPORT.TXT)@OpenFile()\r\nx\r\n@CloseFile()"
-      "@PostStatistics(Daily statistics,)\r\n");
-  const auto call = OnlyCall();
-  EXPECT_EQ(call.program, OnHost("C:\\FE\\feutil.exe"));
-  EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center", "-To",
-                             "All", "-Subj", "Daily statistics"}));
-  EXPECT_EQ(BuildPostCommand(run, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
-            OnHost("C:\\FE") +
-                "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
-                "-To All -Subj \"Daily statistics\"");
-}
-
-TEST_F(ReportFilesTest, AreaChoice) {
-  const struct {
-    const char* token;
-    const char* area;
-  } cases[] = {
-      {"@PostStatistics(s,#DefaultReportArea)", "STAT.AREA"},
-      {"@PostStatistics(s,)", "STAT.AREA"},
-      {"@PostStatistics(s)", "STAT.AREA"},
-      {"@PostStatistics(s,LOCAL.STAT)", "LOCAL.STAT"},
-      {"@PostStatistics(s,#defaultreportarea)", "#defaultreportarea"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.token);
-    fake.processes.calls.clear();
-    RunTemplate(std::string("@FileName(r.txt)") + c.token + "\r\n");
-    const auto call = OnlyCall();
-    ASSERT_GE(call.args.size(), 3u);
-    EXPECT_EQ(call.args[2], c.area);
-  }
-}
-
-TEST_F(ReportFilesTest, PostingIsOffWithTheSetting) {
-  run.settings.Post_Statistics = false;
-  run.settings.Debug = true;
-  RunTemplate("@FileName(r.txt)@PostStatistics(s,a)\r\n");
-  EXPECT_TRUE(fake.processes.calls.empty());
-  for (const auto& line : DebugLines()) EXPECT_EQ(line.find("Posting"), std::string::npos);
-}
-
-TEST_F(ReportFilesTest, PostingDebugLine) {
-  run.settings.Debug = true;
-  RunTemplate("@FileName(r.txt)@PostStatistics(s,a)\r\n");
-  const auto lines = DebugLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "TemplateEngine: Posting statistics"),
-            lines.end());
-}
-
-TEST_F(ReportFilesTest, MacroReplacementPasses) {
-  const struct {
-    const char* post_template;
-    const char* command;
-  } cases[] = {
-      {"p @Area @Area", "p STAT STAT"},
-      {"p @Area @Area @Area @Area @Area @Area @Area", "p STAT STAT STAT STAT STAT STAT @Area"},
-      {"p @Tox", "p Allx"},   // a plain text search
-      {"p @From", "p subj"},  // the value brought @Subject in
-      {"p@ReportFileName", kPosixHost ? "pr/in/r.txt" : "pr\\in\\r.txt"},  // the name's folders
-  };
-  run.settings.From_Field = "@Subject";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.post_template);
-    run.settings.PostProgram_Template = c.post_template;
-    EXPECT_EQ(BuildPostCommand(run, "r\\in\\r.txt", "STAT", "subj"), c.command);
-  }
-}
-
-TEST_F(ReportFilesTest, CommandSplitting) {
-  const struct {
-    const char* command;
-    const char* program;
-    Args args;
-  } cases[] = {
-      {"poster", "poster", {}},
-      {"poster ", "poster", {}},
-      {"tools\\poster.exe a  \"b c\" d", "tools\\poster.exe", {"a", "b c", "d"}},
-      {"\"C:\\Program Files\\poster.exe\" a b", "C:\\Program Files\\poster.exe", {"a", "b"}},
-      {"\"my poster\"", "my poster", {}},
-      {"\"unclosed poster", "unclosed poster", {}},
-      {"poster DIR out\\packets", "poster", {"DIR", "out\\packets"}},  // a path in DOS form
-      {"poster a\\\"b", "poster", {"a\"b"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    fake.processes.calls.clear();
-    run.settings.PostProgram_Template = c.command;
-    RunPostProgram(run, "r.txt", "A", "S");
-    const auto call = OnlyCall();
-    EXPECT_EQ(call.program, OnHost(c.program));
-    Args args;
-    for (const std::string& arg : c.args) args.push_back(OnHost(arg));
-    EXPECT_EQ(call.args, args);
-  }
-}
-
-TEST_F(ReportFilesTest, ScreenIsRestoredAfterPosting) {
-  fake.console.Write("before");
-  const TextPage before = fake.console.Page();
-  fake.processes.behaviour = [](const FakeProcesses::Call&, Console& console) {
-    console.ProgramOutput("poster says hello\r\n");
-    ProgramResult result;
-    result.started = true;
-    return result;
-  };
-  RunTemplate("@FileName(r.txt)@PostStatistics(s)\r\n");
-  EXPECT_EQ(fake.console.Page().bytes, before.bytes);
-  EXPECT_EQ(fake.console.Page().column, before.column);
-  EXPECT_NE(fake.terminal.text.find("poster says hello"), std::string::npos);
-}
-
-TEST_F(ReportFilesTest, PostingThatCannotStartIsNamedAndKeepsTheReport) {
-  run.settings.Debug = true;
-  ProgramResult failed;
-  failed.start_error = 2;
-  FailPosting(failed);
-  RunTemplate(
-      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-      "@EraseFile()\r\nnext line\r\n");
-  EXPECT_EQ(fake.files.Get("r.txt"), "report\r\n");
-  const std::string& screen = fake.terminal.text;
-  EXPECT_NE(screen.find("Hint"), std::string::npos);
-  EXPECT_NE(screen.find("\"" + OnHost("C:\\FE\\feutil.exe") + "\" could not be started (error 2"),
-            std::string::npos);
-  EXPECT_NE(screen.find("\"r.txt\" is kept"), std::string::npos);
-  const auto lines = DebugLines();
-  const auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.find("TemplateEngine: Posting program \"" + OnHost("C:\\FE\\feutil.exe") +
-                     "\" could not be started") == 0;
-  });
-  EXPECT_NE(named, lines.end());
-  EXPECT_EQ(std::find(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ..."),
-            lines.end());
-}
-
-TEST_F(ReportFilesTest, PostingThatFailsIsNamedWithItsStatus) {
-  ProgramResult failed;
-  failed.started = true;
-  failed.exit_status = 3;
-  FailPosting(failed);
-  RunTemplate(
-      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-      "@EraseFile()\r\n");
-  EXPECT_TRUE(fake.files.Has("r.txt"));
-  EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") + "\" ended with status 3"),
-            std::string::npos);
-}
-
-TEST_F(ReportFilesTest, PostingThatHangsIsNamedAndKeepsTheReport) {
-  ProgramResult hung;
-  hung.started = true;
-  hung.exit_status = 128 + 9;
-  hung.timed_out = true;
-  FailPosting(hung);
-  RunTemplate(
-      "@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n"
-      "@EraseFile()\r\nafter\r\n");
-  EXPECT_TRUE(fake.files.Has("r.txt"));
-  EXPECT_NE(fake.terminal.text.find("\"" + OnHost("C:\\FE\\feutil.exe") +
-                                    "\" ran past its time bound and was stopped"),
-            std::string::npos);
-}
-
-TEST_F(ReportFilesTest, NewReportAfterAFailedPostingCanBeErased) {
-  ProgramResult failed;
-  failed.start_error = 2;
-  FailPosting(failed);
-  RunTemplate("@FileName(a.txt)@OpenFile()@CloseFile()@PostStatistics(s)@EraseFile()\r\n");
-  fake.processes.behaviour = nullptr;
-  RunTemplate(
-      "@FileName(b.txt)@OpenFile()@CloseFile()@EraseFile()\r\n"
-      "@FileName(c.txt)@OpenFile()@CloseFile()@PostStatistics(s)@EraseFile()\r\n");
-  EXPECT_TRUE(fake.files.Has("a.txt"));
-  EXPECT_FALSE(fake.files.Has("b.txt"));
-  EXPECT_FALSE(fake.files.Has("c.txt"));
-}
-
-TEST_F(ReportFilesTest, ExecuteProgramCases) {
-  if (!kPosixHost) GTEST_SKIP() << "the cases of a POSIX shell as the interpreter";
-  const struct {
-    const char* token;
-    const char* comspec;  // nullptr: not set
-    const char* program;
-    Args args;
-  } cases[] = {
-      {"@ExecuteProgram(#COMSPEC,/C nightly.sh)", nullptr, "/bin/sh", {"-c", "nightly.sh"}},
-      {"@ExecuteProgram(#COMSPEC,/c  cp a \"b c\")", nullptr, "/bin/sh", {"-c", "cp a \"b c\""}},
-      {"@ExecuteProgram(#COMSPEC,/C nightly.sh)",
-       "/usr/bin/bash",
-       "/usr/bin/bash",
-       {"-c", "nightly.sh"}},
-      {"@ExecuteProgram(#COMSPEC,/C)", nullptr, "/bin/sh", {"-c", ""}},
-      {"@ExecuteProgram(#COMSPEC,-x y)", nullptr, "/bin/sh", {"-x", "y"}},
-      {"@ExecuteProgram(#COMSPEC)", "", "/bin/sh", {}},
-      {"@ExecuteProgram(tools\\run.exe,a \"b c\")", nullptr, "tools/run.exe", {"a", "b c"}},
-      {"@ExecuteProgram(run,in\\a.txt)", nullptr, "run", {"in/a.txt"}},
-      // The shell's command line is its own: its backslashes stay.
-      {"@ExecuteProgram(#COMSPEC,/C cp a\\ b c)", nullptr, "/bin/sh", {"-c", "cp a\\ b c"}},
-      {"@ExecuteProgram(run,/C x)", nullptr, "run", {"/C", "x"}},
-      {"@ExecuteProgram(#comspec,x)", nullptr, "#comspec", {"x"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.token);
-    fake.processes.calls.clear();
-    fake.processes.env.clear();
-    if (c.comspec != nullptr) fake.processes.env["COMSPEC"] = c.comspec;
-    RunTemplate(std::string(c.token) + "\r\n");
-    const auto call = OnlyCall();
-    EXPECT_EQ(call.program, c.program);
-    EXPECT_EQ(call.args, c.args);
-  }
-}
-
-TEST_F(ReportFilesTest, ExecutedProgramLeavesItsScreen) {
-  fake.processes.behaviour = [](const FakeProcesses::Call&, Console& console) {
-    console.ProgramOutput("shown");
-    ProgramResult result;
-    result.started = true;
-    result.exit_status = 5;
-    return result;
-  };
-  RunTemplate("@ExecuteProgram(tool,x)\r\n");
-  EXPECT_NE(fake.console.Page().RowText(0).find("shown"), std::string::npos);
-  EXPECT_EQ(fake.terminal.text.find("Hint"), std::string::npos);  // its status is its own
-}
-
-// Real programs on the host: the arguments a started program receives.
-class StartedProgramTest : public ReportFilesTest {
- protected:
-  StartedProgramTest() : host_processes_(MakeHostProcesses()) {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("quorvik_programs_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);  // programs start in the current folder
-  }
-  ~StartedProgramTest() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  // What record_args wrote: its program path, then one "[argument]" a line.
-  std::string RecordedArgs() {
-    std::ifstream in(folder_ / "args.txt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::unique_ptr<Processes> host_processes_;
-  Platform host_platform_{fake.files, fake.clock, fake.console, *host_processes_, fake.drives};
-  qv::Run host_run_{host_platform_};
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
-};
-
-TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
-  if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
-  // The default template names feutil.exe in @Path; here that is record_args.
-  std::filesystem::copy_file(QUORVIK_BIN_DIR "/record_args", folder_ / "feutil.exe");
-  host_run_.settings = run.settings;
-  host_run_.settings.PostProgram_Directory = folder_.string();
-  host_run_.engine.ReportFileName = "reports\\REPORT.TXT";
-  PostStatistics(host_run_, "Daily statistics", "");
-  EXPECT_EQ(RecordedArgs(), (folder_ / "feutil.exe").string() +
-                                "\n[post]\n[reports/REPORT.TXT]\n[STAT.AREA]\n[-From]\n"
-                                "[Statistics Center]\n[-To]\n[All]\n[-Subj]\n[Daily statistics]\n");
-  EXPECT_NE(fake.terminal.text.find("record_args: 9 arguments"), std::string::npos);
-  EXPECT_FALSE(host_run_.engine.LastPostFailed);
-}
-
-TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
-  if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
-  host_run_.settings = run.settings;
-  host_run_.settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
-  PostStatistics(host_run_, "s", "");
-  EXPECT_TRUE(host_run_.engine.LastPostFailed);
-  EXPECT_NE(fake.terminal.text.find("\"/bin/sh\" ended with status 4"), std::string::npos);
-
-  host_run_.settings.PostProgram_Template = "missing\\poster.exe x";
-  PostStatistics(host_run_, "s", "");
-  EXPECT_NE(fake.terminal.text.find("\"missing/poster.exe\" could not be started"),
-            std::string::npos);
-}
-
-TEST_F(StartedProgramTest, CommandInterpreterRunsTheCommandLine) {
-  if (host_processes_->GetEnv("COMSPEC")) GTEST_SKIP() << "COMSPEC names another interpreter";
-  ExecuteProgram(host_run_, "#COMSPEC",
-                 std::string("/C \"") + QUORVIK_BIN_DIR "/record_args\" one \"two three\"");
-  EXPECT_EQ(RecordedArgs(), std::string(QUORVIK_BIN_DIR "/record_args") + "\n[one]\n[two three]\n");
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "stat/template/standard_cludges.h"
+
 #include "stat/archive/archive_test_support.h"
 #include "stat/archive/statistics.h"
-#include "stat/template/engine.h"
 
 namespace qv {
 namespace {
@@ -16,15 +17,24 @@ using testing::Lines;
 using testing::RunOnFakes;
 using testing::Station;
 
-std::string Value(const Run& run, const char* name) {
-  return LookupCludge(run, name).value_or("(missing)");
+// The standard cludges of the station's day, its figures and its week.
+CludgeTable Load(Station& station) {
+  station.LoadWeek();
+  const Config config{station.settings, {}, {}};
+  const DayFigures figures{station.totals, station.week};
+  CludgeTable cludges;
+  DebugLog journal = station.Journal();
+  LoadStandardCludges(cludges, ReportInputs{config, station.day, figures, station.today},
+                      station.fake.console, journal);
+  return cludges;
+}
+
+std::string Value(const CludgeTable& cludges, const char* name) {
+  return LookupCludge(cludges, name).value_or("(missing)");
 }
 
 TEST_F(RunOnFakes, TheFortyTwoStandardCludgesInTheirOrder) {
-  // Left over from an earlier template: cleared first.
-  run.engine.Cludges.Entries[0] = Cludge{"@Old", "1"};
-  run.engine.Cludges.Entries[60] = Cludge{"@Older", "2"};
-  LoadStandardCludges(run);
+  const CludgeTable cludges = Load(*this);
   const char* names[] = {"@Date",
                          "@Day",
                          "@Month",
@@ -67,7 +77,7 @@ TEST_F(RunOnFakes, TheFortyTwoStandardCludgesInTheirOrder) {
                          "@OutboundSize",
                          "@PriorOutboundSize",
                          "@OutboundDynamic"};
-  const auto& entries = run.engine.Cludges.Entries;
+  const auto& entries = cludges.Entries;
   for (size_t i = 0; i < std::size(names); ++i) {
     EXPECT_EQ(entries[i].Name, names[i]) << "entry " << i + 1;
   }
@@ -89,21 +99,21 @@ TEST(LoadStandardCludges, ShareOfIncomingAndOutgoingSessions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.incoming) + " in, " + std::to_string(c.outgoing) + " out");
     Station station;
-    station.run.sessions.IncomingSessions = c.incoming;
-    station.run.sessions.OutgoingSessions = c.outgoing;
-    LoadStandardCludges(station.run);
-    EXPECT_EQ(Value(station.run, "@OutgoingSessionsPercent"), c.outgoing_percent);
-    EXPECT_EQ(Value(station.run, "@IncomingSessionsPercent"), c.incoming_percent);
+    station.day.IncomingSessions = c.incoming;
+    station.day.OutgoingSessions = c.outgoing;
+    const CludgeTable cludges = Load(station);
+    EXPECT_EQ(Value(cludges, "@OutgoingSessionsPercent"), c.outgoing_percent);
+    EXPECT_EQ(Value(cludges, "@IncomingSessionsPercent"), c.incoming_percent);
   }
 }
 
 TEST_F(RunOnFakes, ValuesOfTheDayTheArchiveAndTheWeek) {
   SetDate(2026, 3, 1);  // a Sunday
-  run.settings.Debug = true;
-  run.settings.Station_Name = "Quorvik Example Station";
-  run.settings.WorkMinutes = 600;
-  run.sessions.AbortedSessions = -2;
-  DayTotals& t = run.totals;
+  settings.Debug = true;
+  settings.Station_Name = "Quorvik Example Station";
+  day.WorkMinutes = 600;  // the day's, after its lost time
+  day.AbortedSessions = -2;
+  DayTotals& t = totals;
   t.TotalBytesReceived = 1234567;
   t.TotalBytesSent = -45000;
   t.MaxSessions = 12;
@@ -117,7 +127,7 @@ TEST_F(RunOnFakes, ValuesOfTheDayTheArchiveAndTheWeek) {
                      DayBlock("1/3/2026", {{"2:5020/1.0", "?", "1"}, {"2:5020/2.0", "1", "2"}},
                               {"2", "1.00", "1.00", "0.00", "1", "1", "0"}));
 
-  LoadStandardCludges(run);
+  const CludgeTable cludges = Load(*this);
 
   const struct {
     const char* name;
@@ -148,10 +158,8 @@ TEST_F(RunOnFakes, ValuesOfTheDayTheArchiveAndTheWeek) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Value(run, c.name), c.value);
+    EXPECT_EQ(Value(cludges, c.name), c.value);
   }
-  EXPECT_NE(fake.terminal.text.find("Processing template . . ."), std::string::npos);
-  EXPECT_EQ(fake.terminal.text.find("done"), std::string::npos);  // completed by the caller
   const std::string debug = fake.files.Get("debug.log");
   EXPECT_EQ(debug.rfind("TemplateEngine: Loading cludges...\r\n", 0), 0u) << debug;
   const std::string done = "TemplateEngine: Done\r\n";

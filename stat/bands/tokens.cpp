@@ -1,4 +1,4 @@
-#include "stat/template/tokens.h"
+#include "stat/bands/tokens.h"
 
 #include "common/text.h"
 
@@ -36,6 +36,24 @@ std::optional<CludgeCall> ParseCludgeCall(std::string_view line, size_t position
   return call;
 }
 
+bool ExpandTokens(std::string& line, const TokenHandler& handle) {
+  size_t p = 0;
+  while (p < line.size()) {
+    if (line[p] != '@') {
+      ++p;
+      continue;
+    }
+    const auto call = ParseCludgeCall(line, p);
+    if (!call) break;
+    std::string replacement;
+    if (!handle(*call, replacement)) return false;
+    line.replace(p, call->Length, replacement);
+    line = Cut(line, kMaxText);
+    p += replacement.size();
+  }
+  return true;
+}
+
 std::string CentreText(std::string_view text, int width) {
   // The field width is an unsigned byte.
   const int field = static_cast<uint8_t>(static_cast<unsigned>(width));
@@ -46,21 +64,6 @@ std::string CentreText(std::string_view text, int width) {
   result.append(text);
   result.append(static_cast<size_t>(extra - before), ' ');
   return result;
-}
-
-std::string FormatCludgeValue(std::string_view value, std::string_view width_arg,
-                              std::string_view align_arg) {
-  const int32_t width = width_arg.empty() ? 0 : TextToInt(width_arg);
-  std::string field;
-  // The letter names the side that gets the blanks.
-  if (align_arg == "l") {
-    field = PadText(value, Low16(width), 1);
-  } else if (align_arg == "c") {
-    field = CentreText(value, width);
-  } else {
-    field = PadText(value, Low16(width), 0);
-  }
-  return Cut(field, kMaxText);
 }
 
 }  // namespace qv

@@ -1,4 +1,5 @@
-// The day's, the archive's and the week's figures.
+// The day's, the archive's and the week's figures, as PrepareData and
+// LoadWeeklyTotals make them.
 #pragma once
 
 #include <array>
@@ -35,6 +36,7 @@ struct DayTotals {
   double ArchiveLostPercent = 0;
   int32_t ArchiveMaxSessions = 0;
   int32_t ArchiveMaxNodes = 0;
+  bool operator==(const DayTotals&) const = default;
 };
 
 struct WeeklyTotals {
@@ -43,6 +45,13 @@ struct WeeklyTotals {
   int32_t TotalWeeklySessions = 0;
   int32_t TotalWeeklyBytesReceived = 0;
   int32_t TotalWeeklyBytesSent = 0;
+  bool operator==(const WeeklyTotals&) const = default;
+};
+
+struct DayFigures {
+  DayTotals day;
+  WeeklyTotals week;
+  bool operator==(const DayFigures&) const = default;
 };
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 // The example station's language sets and mailer log, run through the
-// settings loading and both passes over the log.
+// settings loading and the reading of the day (both passes over the log).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "stat/log/day_reader.h"
+
+#include "common/journal.h"
 #include "common/messages.h"
 #include "platform/fake_platform.h"
-#include "stat/log/log_passes.h"
+#include "stat/log/day_log_test_support.h"
 #include "stat/run/initialize.h"
-#include "stat/run/run.h"
 
 namespace qv {
 namespace {
@@ -37,7 +39,8 @@ std::string Settings(const std::string& work_time) {
 
 struct ExampleStation {
   FakePlatform fake;
-  qv::Run run{fake.platform};
+  Config config;
+  DayLog day;
 
   ExampleStation(const std::string& work_time, const std::string& log) {
     fake.files.Put("Quorvik.ini", Settings(work_time));
@@ -48,28 +51,28 @@ struct ExampleStation {
   }
 
   void BothPasses() {
-    Initialize(run);
-    TextReader first(fake.files.OpenRead("tmail.log"));
-    SeekToday(run, first, run.today.Day, run.today.Month);
-    Analyze(run, first);
-    TextReader second(fake.files.OpenRead("tmail.log"));
-    SeekToday(run, second, run.today.Day, run.today.Month);
-    Tuning(run, second);
+    SilentJournal journal;
+    config = Initialize(fake.platform, {});
+    day = ReadDay(fake.platform, config, Date{2026, 12, 22, 2}, journal);
   }
 };
 
 TEST(ExampleStation, TheLogOfTheTwentySecond) {
   const std::string log = ExampleFile("tmail.log");
   ASSERT_FALSE(log.empty());
-  for (const char* work_time : {"08:00-23:00", "CM", "22:00-06:00"}) {
-    SCOPED_TRACE(work_time);
-    ExampleStation station(work_time, log);
+  const struct {
+    const char* work_time;
+    int32_t work_minutes;  // of the day: the setting's less the 3 lost
+  } days[] = {{"08:00-23:00", 897}, {"CM", 1437}, {"22:00-06:00", 477}};
+  for (const auto& d : days) {
+    SCOPED_TRACE(d.work_time);
+    ExampleStation station(d.work_time, log);
     station.BothPasses();
-    const qv::Run& run = station.run;
-    EXPECT_EQ(run.settings.LangSet, "eng.set");
-    EXPECT_EQ(run.language.LanguageSet_Caption, "English");
+    EXPECT_EQ(station.config.settings.LangSet, "eng.set");
+    EXPECT_EQ(station.config.language.LanguageSet_Caption, "English");
 
-    const SessionTable& t = run.sessions;
+    const DayLog& t = station.day;
+    EXPECT_EQ(t.WorkMinutes, d.work_minutes);
     EXPECT_EQ(t.IncomingSessions, 6);
     EXPECT_EQ(t.OutgoingSessions, 3);
     EXPECT_EQ(t.AbortedSessions, 1);
@@ -115,7 +118,7 @@ TEST(ExampleStation, TheLogOfTheTwentySecond) {
     EXPECT_EQ(t.EmptyCalls[1].Address, "2:5020/1042.7");
     EXPECT_EQ(t.EmptyCalls[1].Count, 1u);
 
-    std::array<int32_t, 48> busy{};
+    HalfHourSeconds busy{};
     busy[0] = 7;
     busy[15] = 5;
     busy[18] = 43;
@@ -125,6 +128,7 @@ TEST(ExampleStation, TheLogOfTheTwentySecond) {
     busy[44] = 182;
     busy[47] = 240;
     EXPECT_EQ(t.BusySeconds, busy);
+    EXPECT_EQ(t.BusyGraphSeconds, busy);  // no half hour overfull
   }
 }
 
@@ -143,9 +147,8 @@ TEST(ExampleStation, TheRussianSet) {
       "\xE1\xA2\xEF\xA7\xA8.\r\n";
   ExampleStation station("08:00-23:00", log);
   station.BothPasses();
-  const qv::Run& run = station.run;
-  EXPECT_EQ(run.settings.LangSet, "rus.set");
-  const LanguageSet& l = run.language;
+  EXPECT_EQ(station.config.settings.LangSet, "rus.set");
+  const LanguageSet& l = station.config.language;
   EXPECT_EQ(l.OutgoingCall_Text, "\x88\xE1\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
   EXPECT_EQ(l.IncomingCall_Text, "\x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA");
   EXPECT_EQ(
@@ -157,7 +160,7 @@ TEST(ExampleStation, TheRussianSet) {
   EXPECT_EQ(l.Cancelled_Text, "\x91\xA5\xA0\xAD\xE1 \xAF\xE0\xA5\xE0\xA2\xA0\xAD");
   EXPECT_EQ(l.LanguageSet_Caption, "\x90\xE3\xE1\xE1\xAA\xA8\xA9 (Russian)");
 
-  const SessionTable& t = run.sessions;
+  const DayLog& t = station.day;
   EXPECT_EQ(t.IncomingSessions, 1);
   EXPECT_EQ(t.OutgoingSessions, 1);
   EXPECT_EQ(t.AbortedSessions, 1);

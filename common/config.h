@@ -1,5 +1,5 @@
 // The run's configuration: the settings file's values, the language set's
-// phrases and the notify list, filled once by Initialize.
+// phrases and the notify list, checked once by Initialize and only read after.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +31,14 @@ struct Settings {
   std::string Template_FileName;
   std::string LangSet;
   std::string Archive_Name;
-  int32_t WorkMinutes = 0;  // lowered by Tuning by the day's lost time
+  int32_t WorkMinutes = 0;  // as set; the day's figures use DayLog::WorkMinutes
   int16_t WorkStartHour = 0;
   double Min_Cost = 0;
   double Free_Minutes = 0;
   std::string BusyGraph_UsedChar;     // at most one character
   std::string BusyGraph_NotUsedChar;  // at most one character
   std::string Digits_Divider;
-  std::vector<std::string> NotifyList;  // normalised addresses, at most 20 characters
+  bool operator==(const Settings&) const = default;
 };
 
 inline constexpr size_t kMaxNotifyEntries = 62;
@@ -52,6 +52,14 @@ struct LanguageSet {
   std::string Time_Text;
   std::string Cancelled_Text;
   std::string LanguageSet_Caption;
+  bool operator==(const LanguageSet&) const = default;
+};
+
+struct Config {
+  Settings settings;
+  LanguageSet language;
+  std::vector<std::string> NotifyList;  // normalised addresses, at most 20 characters
+  bool operator==(const Config&) const = default;
 };
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "stat/template/tokens.h"
+#include "stat/bands/tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -72,28 +72,47 @@ TEST(CentreText, Cases) {
   }
 }
 
-TEST(FormatCludgeValue, Cases) {
+// The one scanner of template and band lines: each token in turn, left to
+// right, its replacement not scanned again, a broken token kept.
+TEST(ExpandTokens, Cases) {
   const struct {
-    const char* value;
-    const char* width;
-    const char* align;
-    const char* result;
+    const char* name;
+    std::string line;
+    std::string expanded;
+    std::vector<std::string> seen;  // the names handed over, in order
   } cases[] = {
-      {"12", "5", "l", "   12"},     {"12", "5", "r", "12   "}, {"12", "5", "", "12   "},
-      {"12", "5", "c", " 12  "},     {"12", "5", "L", "12   "},  // letters are compared exactly
-      {"12", "5", " l", "12   "},    {"12", "", "l", "12"},     {"12", "name", "l", "12"},
-      {"12", "5x", "l", "12"},       {"12", "-5", "l", "12"},   {"123456", "3", "l", "123456"},
-      {"12", "65541", "l", "   12"},  // the pad width keeps the low 16 bits: 5
+      {"every token in turn", "a @X(1) b @Y() c", "a <@X> b <@Y> c", {"@X", "@Y"}},
+      {"an inserted value is not scanned again", "@At()@X()", "<@At><@X>", {"@At", "@X"}},
+      {"a '@' that no ')' follows stays with the rest of the line", "@X() mail@host @Y(",
+       "<@X> mail@host @Y(", {"@X"}},
+      {"a ')' before the '@' does not close it", "x) @Y(", "x) @Y(", {}},
+      {"a token without its list vanishes whole", "a @NoList) b", "a <@NoList)> b",
+       {"@NoList)"}},
+      {"the line is cut to 255 after each token", std::string(250, 'x') + "@Wide()",
+       std::string(250, 'x') + "<@Wid", {"@Wide"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.value) + " (" + c.width + "," + c.align + ")");
-    EXPECT_EQ(FormatCludgeValue(c.value, c.width, c.align), c.result);
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;
+    std::string line = c.line;
+    EXPECT_TRUE(ExpandTokens(line, [&](const CludgeCall& call, std::string& replacement) {
+      seen.push_back(call.Name);
+      replacement = "<" + call.Name + ">";
+      return true;
+    }));
+    EXPECT_EQ(line, c.expanded);
+    EXPECT_EQ(seen, c.seen);
   }
 }
 
-TEST(FormatCludgeValue, NeverLongerThanALine) {
-  EXPECT_EQ(FormatCludgeValue("x", "1000", "l").size(), 255u);
-  EXPECT_EQ(FormatCludgeValue("x", "1000", "r").size(), 255u);
+TEST(ExpandTokens, AHandlerThatEndsTheScanLeavesTheRestUnseen) {
+  std::string line = "@A() @Stop() @B()";
+  std::vector<std::string> seen;
+  EXPECT_FALSE(ExpandTokens(line, [&](const CludgeCall& call, std::string&) {
+    seen.push_back(call.Name);
+    return call.Name != "@Stop";
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"@A", "@Stop"}));
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// @If: the comparison and the skip to its end marker.
+#pragma once
+
+#include <string>
+
+#include "common/journal.h"
+#include "platform/files.h"
+#include "stat/template/cludges.h"
+
+namespace qv {
+
+// `expression` is "<left><operator><right>"; an operand that begins with '@'
+// and names a cludge stands for its value. #AsNumeric (the default) compares
+// numbers, #AsString texts (= and <> only).
+bool Compare(const CludgeTable& cludges, const std::string& expression, const std::string& type,
+             DebugJournal& journal);
+// Reads the template up to and including the next line that holds "@/If()".
+void SkipToEndIf(TextReader& template_file);
+
+}  // namespace qv

@@ -1,0 +1,183 @@
+#include "stat/template/programs.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool kDosStyleHost = true;
+constexpr const char* kDefaultInterpreter = "cmd.exe";
+#else
+constexpr bool kDosStyleHost = false;
+constexpr const char* kDefaultInterpreter = "/bin/sh";
+#endif
+
+constexpr int kPostMacroPasses = 6;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// What went wrong with a started program, or "" when it ran and ended well.
+std::string ProgramTrouble(const StartedProgram& started) {
+  if (!started.result.started) {
+    return "could not be started (" + ErrorText(started.result.start_error) + ")";
+  }
+  if (started.result.timed_out) return "ran past its time bound and was stopped";
+  if (started.result.exit_status != 0) {
+    return "ended with status " + IntToText(started.result.exit_status);
+  }
+  return "";
+}
+
+// The arguments of a parameter text. A DOS command line knows no escapes, so
+// a backslash in it separates folders; it is turned after the split, so that
+// the runtime's quoting rules still hold.
+std::vector<std::string> ProgramArguments(const std::string& parameters) {
+  std::vector<std::string> args = SplitCommandTail(parameters);
+  for (std::string& arg : args) arg = HostPathText(arg);
+  return args;
+}
+
+// Starts a program with a parameter text. A DOS-style host hands the text
+// over as the command tail exactly as written, as DOS did; the others split
+// it into arguments.
+ProgramResult StartProgram(Platform& platform, const std::string& path,
+                           const std::string& parameters) {
+  if (kDosStyleHost) return platform.processes.RunWithTail(path, parameters, platform.console);
+  return platform.processes.Run(path, ProgramArguments(parameters), platform.console);
+}
+
+bool StartsWithSwitchC(const std::string& text) {
+  return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
+}
+
+// Runs `start` with the screen kept: when it is done, a shot of what the
+// program left is journaled and the kept screen shown again.
+template <typename Start>
+auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
+  const TextPage kept = console.Page();
+  auto result = start();
+  journal.Shot(console.Page());
+  console.RestorePage(kept);
+  return result;
+}
+
+}  // namespace
+
+std::string HostPathText(const std::string& path) {
+  if (kDosStyleHost) return path;
+  std::string host = path;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+std::string BuildPostCommand(const Settings& settings, const std::string& report_file_name,
+                             const std::string& area, const std::string& subject) {
+  const std::string path = HostPathText(settings.PostProgram_Directory);
+  const std::string report = HostPathText(report_file_name);
+  const std::array<std::pair<std::string_view, const std::string*>, 6> macros = {{
+      {"@Path", &path},
+      {"@ReportFileName", &report},
+      {"@Area", &area},
+      {"@From", &settings.From_Field},
+      {"@To", &settings.To_Field},
+      {"@Subject", &subject},
+  }};
+  std::string command = settings.PostProgram_Template;
+  for (int pass = 0; pass < kPostMacroPasses; ++pass) {
+    for (const auto& [macro, value] : macros) {
+      const size_t at = command.find(macro);
+      if (at == std::string::npos) continue;
+      command.replace(at, macro.size(), *value);
+      command = Cut(command, kMaxText);
+    }
+  }
+  return command;
+}
+
+ProgramCommand SplitProgramCommand(const std::string& command) {
+  ProgramCommand split;
+  if (!command.empty() && command[0] == '"') {
+    // A quoted program path may hold blanks.
+    const size_t close = command.find('"', 1);
+    if (close == std::string::npos) {
+      split.program = command.substr(1);
+      return split;
+    }
+    split.program = command.substr(1, close - 1);
+    size_t rest = close + 1;
+    if (rest < command.size() && command[rest] == ' ') ++rest;
+    split.parameters = command.substr(rest);
+    return split;
+  }
+  const size_t blank = command.find(' ');
+  if (blank == std::string::npos) {
+    split.program = command;
+    return split;
+  }
+  split.program = command.substr(0, blank);
+  split.parameters = command.substr(blank + 1);
+  return split;
+}
+
+StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
+                              const std::string& report_file_name, const std::string& area,
+                              const std::string& subject) {
+  const ProgramCommand command =
+      SplitProgramCommand(BuildPostCommand(settings, report_file_name, area, subject));
+  StartedProgram started;
+  started.program = HostPathText(command.program);
+  started.result = StartProgram(platform, started.program, command.parameters);
+  return started;
+}
+
+void PostStatistics(const std::string& subject, const std::string& area,
+                    const Settings& settings, ReportFiles& report, Platform& platform,
+                    DebugJournal& journal) {
+  journal.Note("TemplateEngine: Posting statistics");
+  const std::string& chosen_area =
+      area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
+  const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
+    return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+  });
+  const std::string trouble = ProgramTrouble(started);
+  report.SetPostFailed(!trouble.empty());
+  if (trouble.empty()) return;
+  // The run goes on, but a report that did not reach its area must not pass
+  // unnoticed.
+  const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
+  ShowHintLine(platform.console, text + ".");
+  journal.Note("TemplateEngine: " + text);
+}
+
+void ExecuteProgram(const std::string& program, const std::string& parameters,
+                    Platform& platform) {
+  const bool comspec = program == "#COMSPEC";
+  std::string path;
+  if (comspec) {
+    const std::string interpreter = platform.processes.GetEnv("COMSPEC").value_or("");
+    path = interpreter.empty() ? kDefaultInterpreter : interpreter;
+  } else {
+    path = HostPathText(program);
+  }
+  // Neither the exit status nor a failure to start is examined here; the
+  // screen stays as the program left it.
+  if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
+    // The DOS interpreter's /C runs one command line; a POSIX shell takes it
+    // whole after -c.
+    const size_t begin = parameters.find_first_not_of(' ', 2);
+    platform.processes.Run(path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
+                           platform.console);
+    return;
+  }
+  StartProgram(platform, path, parameters);
+}
+
+}  // namespace qv

@@ -1,0 +1,62 @@
+// The report files a template writes: @FileName, @OpenFile, @CloseFile and
+// @EraseFile. A report is written under a temporary name and takes its own
+// name when closed, so it is never left half written.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/journal.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "stat/bands/report_sink.h"
+
+namespace qv {
+
+class ReportFiles : public ReportSink {
+ public:
+  ReportFiles(FileSystem& files, Console& console, DebugJournal& journal)
+      : files_(files), console_(console), journal_(journal) {}
+  ReportFiles(const ReportFiles&) = delete;
+  ReportFiles& operator=(const ReportFiles&) = delete;
+
+  // Text goes into the open report; while none is open it is dropped.
+  void Write(std::string_view text) override;
+
+  // @FileName(name): with no argument the run stops. A report still open is
+  // finished first, so that none of its lines is lost.
+  void Name(int arg_count, const std::string& name);
+  void Open();
+  void Close();
+  // @EraseFile(): a report whose posting failed is kept.
+  void Erase();
+  // Closes a report the template left open.
+  void CloseAtEnd();
+  // Drops the report being written when the run stops on a failure: the
+  // report file keeps its old content.
+  void Abandon();
+
+  const std::string& FileName() const { return name_; }
+  bool IsOpen() const { return open_; }
+  // The report last named failed to post: a following @EraseFile keeps it.
+  void SetPostFailed(bool failed) { last_post_failed_ = failed; }
+  bool PostFailed() const { return last_post_failed_; }
+
+ private:
+  // A report file that cannot be created or written: a hint and a debug line
+  // name it, and the rest of its text is dropped.
+  void Trouble(const std::string& action, int error);
+
+  FileSystem& files_;
+  Console& console_;
+  DebugJournal& journal_;
+  std::unique_ptr<TextWriter> file_;  // open while open_
+  std::string name_;
+  // Where the open report is written; empty: written in place.
+  std::string temp_name_;
+  bool open_ = false;
+  bool last_post_failed_ = false;
+};
+
+}  // namespace qv

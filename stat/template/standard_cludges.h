@@ -1,0 +1,15 @@
+// The standard cludges: every figure of the day, the archive and the week as
+// the named values that the templates show.
+#pragma once
+
+#include "common/journal.h"
+#include "platform/console.h"
+#include "stat/template/cludges.h"
+#include "stat/template/engine.h"
+
+namespace qv {
+
+void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Console& console,
+                         DebugJournal& journal);
+
+}  // namespace qv
