@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fake_platform.h"
+#include "tests/support/station_files.h"
 
 namespace qv {
 namespace {
@@ -110,6 +111,36 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
     EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(fake.files.Get("out.txt"), changed ? "Failed 75.00\r\n" : "Failed 50.00\r\n");
+  }
+}
+
+// A clock that passes midnight as soon as it has been read once.
+class MidnightClock : public Clock {
+ public:
+  std::optional<Date> Today() override {
+    ++reads;
+    return reads == 1 ? Date{2026, 12, 22, 2} : Date{2026, 12, 23, 3};
+  }
+  int reads = 0;
+};
+
+TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  MidnightClock clock;
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
+  ASSERT_EQ(Main(platform, {}), 0) << fake.terminal.text;
+  EXPECT_EQ(clock.reads, 1);
+  // The day searched, the archive block, the money note, the header, the
+  // date cludges and the notify list's silent day are all the 22nd.
+  const std::string archive = fake.files.Get("archive.log");
+  EXPECT_NE(archive.find("= Sessions archive_v3 : 22/12/2026\r\n"), std::string::npos);
+  const std::string report = fake.files.Get("report_en.txt");
+  EXPECT_NE(report.find("Report of 22/12/2026"), std::string::npos) << report;
+  EXPECT_NE(report.find("for 22/12/2026"), std::string::npos) << report;
+  EXPECT_NE(fake.files.Get("notify.log").find("22/12/2026"), std::string::npos);
+  for (const auto& [path, content] : fake.files.Files()) {
+    EXPECT_EQ(content.find("23/12/2026"), std::string::npos) << path;
   }
 }
 
