@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "stat/archive/statistics.h"
+#include "stat/log/log_passes.h"
 
 namespace qv {
 
@@ -141,12 +142,12 @@ std::optional<double> ReadMoneyTotal(FileSystem& files) {
 
 void WriteMoneyTotal(FileSystem& files, DebugJournal& journal, double value) {
   const std::array<uint8_t, 6> record = ToReal48(value);
-  journal.Note("PrepareData: Opening mf for write ...");
+  journal.Note(kNoteMoneyOpenWrite);
   // Replaced whole, so a failure leaves the old total rather than none.
   ReplaceFile(files, kMoneyFile, [&](OutputFile& out) {
     out.Write(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
   });
-  journal.Note("PrepareData: Closing mf ...");
+  journal.Note(kNoteMoneyClose);
 }
 
 struct MoneyBase {
@@ -204,7 +205,7 @@ MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_s
                             DebugJournal& journal) {
   MoneyTotal total;
   const std::string date = DateText(today);
-  journal.Note("PrepareData: Opening mf for read ...");
+  journal.Note(kNoteMoneyOpenRead);
   // The total before the run is noted with the day until the run has made its
   // report. A run of the day that failed or was killed after the total was
   // written leaves the note, and the next run starts from the same total, so
@@ -226,7 +227,7 @@ MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_s
     return total;
   }
   total.FromBeginning = *stored + money_spent;
-  journal.Note("PrepareData: Closing mf ...");
+  journal.Note(kNoteMoneyClose);
   if (today.Day == 1) total.FromBeginning = 0;
   WriteMoneyTotal(files, journal, total.FromBeginning);
   return total;
@@ -306,13 +307,13 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   // the day as done. A failed append is taken back, so the archive never
   // keeps half a block.
   int error = 0;
-  journal.Note("PrepareData: Opening FArchive for appending ...");
+  journal.Note(kNoteArchiveOpenAppend);
   std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
   if (!out) {
     if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
     out = files.Create(path, &error);
     if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
-    journal.Note("PrepareData: Opening FArchive for write ...");
+    journal.Note(kNoteArchiveOpenWrite);
   }
   const int64_t before = exists ? files.Size(path).value_or(0) : 0;
   try {
@@ -325,20 +326,20 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     files.Truncate(path, before);
     throw;
   }
-  journal.Note("PrepareData: Closing FArchive...");
+  journal.Note(kNoteArchiveCloseAppend);
   return true;
 }
 
 void EndDayRun(FileSystem& files, DebugJournal& journal) {
   // The note of an unfinished run goes; a missing note is no error.
-  if (files.Erase(kMoneyDayFile) == 0) journal.Note("Main: Erasing day note ...");
+  if (files.Erase(kMoneyDayFile) == 0) journal.Note(kNoteDayNoteErased);
 }
 
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
-  journal.Note("Seeking analyze archive...");
+  journal.Note(kNoteSeekingAnalyze);
   std::string_view line;
   if (archive.SkipToLineWith(kAnalyzeMarker)) archive.ReadLineView(line);
-  journal.Note("Done");
+  journal.Note(kNoteSeekDone);
 }
 
 ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
@@ -346,7 +347,7 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
   ArchiveSums sums;
   int error = 0;
   std::unique_ptr<TextReader> archive = OpenArchive(files, archive_name, &error);
-  journal.Note("PrepareData: Opening FArchive for read ...");
+  journal.Note(kNoteArchiveOpenRead);
   if (!archive) ThrowIoFailure(error, "open", archive_name);
 
   // Lines before the first day header are the tail of a block that the
@@ -359,7 +360,7 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
       archive->ReadLineView(line);
     }
   }
-  journal.Note("Some archive lines skipped");
+  journal.Note(kNoteArchiveLinesSkipped);
   SeekAnalyzeArchive(*archive, journal);
 
   int32_t days = 0;
@@ -394,7 +395,7 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
   sums.MaxSessions = max_sessions_sum;
   sums.MaxNodes = max_nodes_sum;
   archive.reset();
-  journal.Note("PrepareData: Closing FArchive ...");
+  journal.Note(kNoteArchiveCloseRead);
   return sums;
 }
 

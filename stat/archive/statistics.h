@@ -16,6 +16,19 @@
 
 namespace qv {
 
+// Its notes in the debug log.
+inline constexpr const char* kNoteMoneyOpenRead = "PrepareData: Opening mf for read ...";
+inline constexpr const char* kNoteMoneyOpenWrite = "PrepareData: Opening mf for write ...";
+inline constexpr const char* kNoteMoneyClose = "PrepareData: Closing mf ...";
+inline constexpr const char* kNoteArchiveOpenAppend = "PrepareData: Opening FArchive for appending ...";
+inline constexpr const char* kNoteArchiveOpenWrite = "PrepareData: Opening FArchive for write ...";
+inline constexpr const char* kNoteArchiveCloseAppend = "PrepareData: Closing FArchive...";
+inline constexpr const char* kNoteArchiveOpenRead = "PrepareData: Opening FArchive for read ...";
+inline constexpr const char* kNoteArchiveCloseRead = "PrepareData: Closing FArchive ...";
+inline constexpr const char* kNoteArchiveLinesSkipped = "Some archive lines skipped";
+inline constexpr const char* kNoteSeekingAnalyze = "Seeking analyze archive...";
+inline constexpr const char* kNoteDayNoteErased = "Main: Erasing day note ...";
+
 inline constexpr const char* kMoneyFile = "Quorvik.$$";
 // The money total before the day's first run, with the day: every run of that
 // day counts the day's spending once, from the same total.

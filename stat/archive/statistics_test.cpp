@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "stat/archive/archive_test_support.h"
+#include "stat/log/log_passes.h"
 
 namespace qv {
 namespace {
@@ -264,12 +265,12 @@ TEST_F(RunOnFakes, ReadsTheDateAgainAndTracesItsSteps) {
             std::string::npos);
   EXPECT_EQ(fake.files.Get("debug.log"),
             Lines({"Average session duration : 2.00", "CallsTime-LostTime=4",
-                   "PrepareData: Opening mf for read ...", "PrepareData: Opening mf for write ...",
-                   "PrepareData: Closing mf ...", "PrepareData: Opening FArchive for appending ...",
-                   "PrepareData: Opening FArchive for write ...",
-                   "PrepareData: Closing FArchive...", "PrepareData: Opening FArchive for read ...",
-                   "Some archive lines skipped", "Seeking analyze archive...", "Done",
-                   "Seeking analyze archive...", "Done", "PrepareData: Closing FArchive ..."}));
+                   kNoteMoneyOpenRead, kNoteMoneyOpenWrite,
+                   kNoteMoneyClose, kNoteArchiveOpenAppend,
+                   kNoteArchiveOpenWrite,
+                   kNoteArchiveCloseAppend, kNoteArchiveOpenRead,
+                   kNoteArchiveLinesSkipped, kNoteSeekingAnalyze, kNoteSeekDone,
+                   kNoteSeekingAnalyze, kNoteSeekDone, kNoteArchiveCloseRead}));
 }
 
 TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
@@ -278,9 +279,9 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
   const std::string today = DayBlock("23/12/2026", {{"2:5020/1.0", "5", "5"}},
                                      {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
   const std::vector<std::string> money = {
-      "PrepareData: Opening mf for read ...", "PrepareData: Closing mf ...",
-      "PrepareData: Opening mf for write ...", "PrepareData: Closing mf ..."};
-  const std::vector<std::string> seek = {"Seeking analyze archive...", "Done"};
+      kNoteMoneyOpenRead, kNoteMoneyClose,
+      kNoteMoneyOpenWrite, kNoteMoneyClose};
+  const std::vector<std::string> seek = {kNoteSeekingAnalyze, kNoteSeekDone};
   const struct {
     const char* name;
     std::string archive;
@@ -290,7 +291,7 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
       // The archive is there: appended to, not created.
       {"the next day",
        yesterday,
-       {"PrepareData: Opening FArchive for appending ...", "PrepareData: Closing FArchive..."},
+       {kNoteArchiveOpenAppend, kNoteArchiveCloseAppend},
        2},
       // Today's block is there: the append step writes nothing.
       {"the same day again", yesterday + today, {}, 2},
@@ -309,9 +310,9 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
     expected.insert(expected.end(), money.begin(), money.end());
     expected.insert(expected.end(), c.append.begin(), c.append.end());
     expected.insert(expected.end(),
-                    {"PrepareData: Opening FArchive for read ...", "Some archive lines skipped"});
+                    {kNoteArchiveOpenRead, kNoteArchiveLinesSkipped});
     for (int i = 0; i <= c.blocks; ++i) expected.insert(expected.end(), seek.begin(), seek.end());
-    expected.push_back("PrepareData: Closing FArchive ...");
+    expected.push_back(kNoteArchiveCloseRead);
     EXPECT_EQ(station.fake.files.Get("debug.log"), Lines(expected));
   }
 }

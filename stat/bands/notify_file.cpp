@@ -55,7 +55,7 @@ bool NotifyFileImage::InUse(size_t entry) const {
 NotifyRead NotifyFile::Read() {
   int error = 0;
   std::unique_ptr<InputFile> file = files_.OpenRead(kNotifyFileName, &error);
-  journal_.Note("NotifyListBand: Opening NotifyFile for read ...");
+  journal_.Note(kNoteNotifyOpenRead);
   // Only a file that is not there is created anew; one that exists but cannot
   // be opened keeps its entries.
   if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
@@ -68,11 +68,11 @@ NotifyRead NotifyFile::Read() {
       got += n;
     }
   } catch (const IoFailure&) {
-    journal_.Note("NotifyListBand: Cannot read NotifyFile ...");
+    journal_.Note(kNoteNotifyCannotRead);
     return NotifyRead::kUnreadable;
   }
   file.reset();
-  journal_.Note("NotifyListBand: Closing NotifyFile ...");
+  journal_.Note(kNoteNotifyClose);
   if (got == kNotifyFileSize) {
     Image() = read;
   } else {
@@ -82,16 +82,16 @@ NotifyRead NotifyFile::Read() {
 }
 
 void NotifyFile::Write() {
-  journal_.Note("NotifyListBand: Opening NotifyFile for write ...");
+  journal_.Note(kNoteNotifyOpenWrite);
   try {
     ReplaceFile(files_, kNotifyFileName, [&](OutputFile& out) {
       out.Write(std::string_view(Image().Bytes.data(), kNotifyFileSize));
     });
   } catch (const IoFailure&) {
-    journal_.Note("NotifyListBand: Cannot write NotifyFile ...");
+    journal_.Note(kNoteNotifyCannotWrite);
     return;
   }
-  journal_.Note("NotifyListBand: Closing NotifyFile ...");
+  journal_.Note(kNoteNotifyClose);
 }
 
 }  // namespace qv

@@ -29,10 +29,9 @@ std::string NotifyLog(const std::vector<std::string>& entries) {
 }
 
 const std::string kRead =
-    "NotifyListBand: Opening NotifyFile for read ...\r\nNotifyListBand: Closing NotifyFile ...\r\n";
+    std::string(kNoteNotifyOpenRead) + "\r\n" + kNoteNotifyClose + "\r\n";
 const std::string kWrite =
-    "NotifyListBand: Opening NotifyFile for write ...\r\nNotifyListBand: Closing NotifyFile "
-    "...\r\n";
+    std::string(kNoteNotifyOpenWrite) + "\r\n" + kNoteNotifyClose + "\r\n";
 
 const std::string kLine =
     "@Address(12,r)|@Busy(8,l)|@NoSessions(heard,silent)|@InSessions(in,-)|"

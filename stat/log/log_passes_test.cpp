@@ -31,6 +31,13 @@ LanguageSet English() {
   return l;
 }
 
+// Debug log lines, each ended by CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
@@ -232,7 +239,7 @@ TEST_F(LogTest, SeekTodayAtWritesTheLinesOfTheSearch) {
   std::string line;
   ASSERT_TRUE(log.ReadLine(line));
   EXPECT_EQ(line, "22/12 10:00:00 b");
-  EXPECT_EQ(fake.files.Get("debug.log"), "Seeking...\r\nDone\r\n");
+  EXPECT_EQ(fake.files.Get("debug.log"), Lines({kNoteSeeking, kNoteSeekDone}));
 }
 
 TEST_F(LogTest, SeekTodayWritesItsDebugLines) {
@@ -240,7 +247,7 @@ TEST_F(LogTest, SeekTodayWritesItsDebugLines) {
   today = Date{2026, 12, 22, 2};
   TextReader log = Log(Join({"20/12 10:00:00 a", "22/12 10:00:00 b"}));
   Seek(log);
-  EXPECT_EQ(fake.files.Get("debug.log"), "Seeking...\r\nDone\r\n");
+  EXPECT_EQ(fake.files.Get("debug.log"), Lines({kNoteSeeking, kNoteSeekDone}));
 }
 
 TEST_F(LogTest, TheFirstLineOfTheDayReachesBothPasses) {
@@ -561,7 +568,7 @@ TEST_F(LogTest, AnalyzeWritesItsDebugLines) {
   EXPECT_EQ(fake.files.Get("debug.log"),
             looking + found + speed + address + failed +                       //
                 looking + found + speed + address + address_found + traffic +  //
-                traffic_found + looking + found + "Analyze: Closing LogFile ...\r\n");
+                traffic_found + looking + found + Lines({kNoteAnalyzeClosing}));
 }
 
 TEST_F(LogTest, TrafficNotFoundDebugLine) {
@@ -570,7 +577,7 @@ TEST_F(LogTest, TrafficNotFoundDebugLine) {
       {"22/12 10:05:00 \xFE Incoming call: CONNECT 9600", "22/12 10:05:10 2:5020/1, using T-Mail"});
   const std::string log = fake.files.Get("debug.log");
   EXPECT_NE(log.find("\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA8\xE2\xEC "
-                     "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\nAnalyze: Closing LogFile ...\r\n"),
+                     "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\n" + Lines({kNoteAnalyzeClosing})),
             std::string::npos);
 }
 
@@ -613,7 +620,7 @@ TEST_F(LogTest, TuningWritesItsDebugLine) {
   debug = true;
   TextReader log = Log(Join({"22/12 10:00:00 BUSY: 20 sec"}));
   RunTuning(log);
-  EXPECT_EQ(fake.files.Get("debug.log"), "Tuning: Closing LogFile ...\r\n");
+  EXPECT_EQ(fake.files.Get("debug.log"), Lines({kNoteTuningClosing}));
 }
 
 }  // namespace

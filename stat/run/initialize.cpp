@@ -209,9 +209,9 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   l.LanguageSet_Caption = phrase("LanguageSet_Caption");
 
   // The notify list is the settings file's own section, read with it.
-  journal.Note("Initialize: Opening f for read ...");
+  journal.Note(kNoteSettingsOpen);
   config.NotifyList = ReadNotifyList(settings_file);
-  journal.Note("Initialize: Closing f ...");
+  journal.Note(kNoteSettingsClose);
   return config;
 }
 

@@ -316,10 +316,8 @@ TEST(Initialize, NotifyList) {
 }
 
 TEST(Initialize, DebugLogStartsWithTheRunSeparator) {
-  const std::string run_lines =
-      "=---====----====----====\r\n"
-      "Initialize: Opening f for read ...\r\n"
-      "Initialize: Closing f ...\r\n";
+  const std::string run_lines = std::string(kRunSeparator) + "\r\n" + kNoteSettingsOpen +
+                                "\r\n" + kNoteSettingsClose + "\r\n";
   Station station(SettingsText({{"Debug", "Yes"}}));
   station.Init();
   EXPECT_EQ(station.fake.files.Get("debug.log"), run_lines);
@@ -328,7 +326,7 @@ TEST(Initialize, DebugLogStartsWithTheRunSeparator) {
 
   Station stopped(SettingsText({{"Debug", "Yes"}, {"To_Field", std::nullopt}}));
   EXPECT_THROW(stopped.Init(), FatalStop);
-  EXPECT_EQ(stopped.fake.files.Get("debug.log"), "=---====----====----====\r\n");
+  EXPECT_EQ(stopped.fake.files.Get("debug.log"), std::string(kRunSeparator) + "\r\n");
 
   Station quiet(SettingsText({}));
   quiet.Init();

@@ -22,7 +22,7 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
                 int32_t limit, PurgeKind kind) {
   int error = 0;
   auto file = files.OpenRead(name, &error);
-  journal.Note("PurgeAFile: Opening pr for read...");
+  journal.Note(kNotePurgeReadOpen);
   if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
   TextReader reader(std::move(file));
   std::string_view line;
@@ -91,14 +91,14 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   console.Write(kGrey, "Cutting log-file \"" + name + "\" . . .");
 
   auto probe = files.OpenRead(name);
-  journal.Note("PurgeAFile: Opening f for read...");
+  journal.Note(kNotePurgeProbeOpen);
   if (!probe || files.IsDirectory(name)) {
     Result(console, kLightRed, " failed");
     return;
   }
   const int64_t size = probe->Size();
   probe.reset();
-  journal.Note("PurgeAFile: Closing f...");
+  journal.Note(kNotePurgeProbeClose);
 
   // A missing or unreadable limit would otherwise empty the file every night.
   if (limit <= 0) {
@@ -117,12 +117,12 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   auto old_file = files.OpenRead(name, &error);
   if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
   old_file->Seek(cut);
-  journal.Note("PurgeAFile: Opening rf for write...");
+  journal.Note(kNotePurgeWriteOpen);
   ReplaceFile(
       files, name, [&](OutputFile& out) { CopyRest(*old_file, out); }, kPurgeTempName);
   CopyLateLines(platform, name, *old_file);
-  journal.Note("PurgeAFile: Closing rf ...");
-  journal.Note("PurgeAFile: Closing pf ...");
+  journal.Note(kNotePurgeWriteClose);
+  journal.Note(kNotePurgeReadClose);
   Result(console, kGrey, " done");
 }
 

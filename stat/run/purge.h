@@ -9,6 +9,14 @@
 
 namespace qv {
 
+// Its notes in the debug log.
+inline constexpr const char* kNotePurgeProbeOpen = "PurgeAFile: Opening f for read...";
+inline constexpr const char* kNotePurgeProbeClose = "PurgeAFile: Closing f...";
+inline constexpr const char* kNotePurgeReadOpen = "PurgeAFile: Opening pr for read...";
+inline constexpr const char* kNotePurgeWriteOpen = "PurgeAFile: Opening rf for write...";
+inline constexpr const char* kNotePurgeWriteClose = "PurgeAFile: Closing rf ...";
+inline constexpr const char* kNotePurgeReadClose = "PurgeAFile: Closing pf ...";
+
 enum class PurgeKind {
   kLog,
   // The sessions archive: the cut always keeps the newest day block whole, so

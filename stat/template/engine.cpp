@@ -43,7 +43,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
                             IntToText(kMaxTemplateNesting) + " templates nested.");
   }
   auto file = engine.platform.files.OpenRead(template_file);
-  engine.journal.Note("TemplateEngine: Opening Template for read ...");
+  engine.journal.Note(kNoteTemplateOpen);
   if (!file) {
     // An included file that cannot be read yields no lines; without the main
     // template there is no report at all.
@@ -63,7 +63,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     // An empty line writes nothing; a report's empty line is written as a blank.
     if (!line.empty()) engine.report.WriteLine(line);
   }
-  engine.journal.Note("TemplateEngine: Closing Template ...");
+  engine.journal.Note(kNoteTemplateClose);
 }
 
 void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,

@@ -14,6 +14,13 @@
 
 namespace qv {
 
+// Its notes in the debug log.
+inline constexpr const char* kNoteTemplateOpen = "TemplateEngine: Opening Template for read ...";
+inline constexpr const char* kNoteTemplateClose = "TemplateEngine: Closing Template ...";
+inline constexpr const char* kNoteLoadingCludges = "TemplateEngine: Loading cludges...";
+inline constexpr const char* kNoteCludgesLoaded = "TemplateEngine: Done";
+inline constexpr const char* kNotePosting = "TemplateEngine: Posting statistics";
+
 // The maker's contact, named by the signature and by @DesignersE-Mail.
 inline constexpr const char* kDesignersEMail = "quorvik@example.org";
 inline constexpr const char* kSupportPage = "https://quorvik.example.org/";

@@ -234,13 +234,13 @@ TEST_F(TemplateEngineTest, DebugLinesOfARun) {
   Report("@If(@In>0)@Include(inc.tpl)@CloseFile()\r\n");
   EXPECT_EQ(DebugLines(), (std::vector<std::string>{
                               "SetValue: Cludge \"@In\" [1] defined with value=\"7\"",
-                              "TemplateEngine: Opening Template for read ...",
-                              "TemplateEngine: Opening ReportFile for write ...",
+                              kNoteTemplateOpen,
+                              kNoteReportOpen,
                               "Compare: \"7\" and \"0\" are compared.",
-                              "TemplateEngine: Opening Template for read ...",
-                              "TemplateEngine: Closing Template ...",
-                              "TemplateEngine: Closing ReportFile ...",
-                              "TemplateEngine: Closing Template ...",
+                              kNoteTemplateOpen,
+                              kNoteTemplateClose,
+                              kNoteReportClose,
+                              kNoteTemplateClose,
                           }));
 }
 

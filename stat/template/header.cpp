@@ -44,7 +44,7 @@ void Header(const Settings& settings, const Date& today, FileSystem& files, Repo
   }};
 
   auto file = files.OpenRead(kHeaderFile);
-  journal.Note("Header: Opening tpl for read ...");
+  journal.Note(kNoteHeaderOpen);
   if (!file) return;  // no header lines, and no message
   TextReader header(std::move(file));
   std::string line;
@@ -55,7 +55,7 @@ void Header(const Settings& settings, const Date& today, FileSystem& files, Repo
     ToLatinLookalikes(line);
     report.WriteLine(line);  // empty header lines count too
   }
-  journal.Note("Header: Closing tpl ...");
+  journal.Note(kNoteHeaderClose);
 }
 
 void WriteTearLine(ReportSink& report, std::string_view text) {

@@ -11,6 +11,10 @@
 
 namespace qv {
 
+// Its notes in the debug log.
+inline constexpr const char* kNoteHeaderOpen = "Header: Opening tpl for read ...";
+inline constexpr const char* kNoteHeaderClose = "Header: Closing tpl ...";
+
 inline constexpr const char* kHeaderFile = "header.tpl";
 
 // The lines of "header.tpl" with the station's macros and the run's date

@@ -67,15 +67,15 @@ TEST_F(HeaderTest, MissingHeaderFileWritesNothing) {
   EXPECT_EQ(Report(), "");
   EXPECT_EQ(fake.terminal.text, "");
   ASSERT_FALSE(DebugLines().empty());
-  EXPECT_EQ(DebugLines()[0], "Header: Opening tpl for read ...");
+  EXPECT_EQ(DebugLines()[0], kNoteHeaderOpen);
 }
 
 TEST_F(HeaderTest, DebugLinesAroundTheCopy) {
   settings.Debug = true;
   fake.files.Put("header.tpl", "x\r\n");
   Header(settings, today, fake.files, sink, journal);
-  EXPECT_EQ(DebugLines(), (std::vector<std::string>{"Header: Opening tpl for read ...",
-                                                    "Header: Closing tpl ..."}));
+  EXPECT_EQ(DebugLines(), (std::vector<std::string>{kNoteHeaderOpen,
+                                                    kNoteHeaderClose}));
 }
 
 TEST_F(HeaderTest, TearLineLengths) {

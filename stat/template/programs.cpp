@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "stat/template/engine.h"
 
 namespace qv {
 
@@ -141,7 +142,7 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
 void PostStatistics(const std::string& subject, const std::string& area,
                     const Settings& settings, ReportFiles& report, Platform& platform,
                     DebugJournal& journal) {
-  journal.Note("TemplateEngine: Posting statistics");
+  journal.Note(kNotePosting);
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {

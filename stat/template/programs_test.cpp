@@ -102,7 +102,7 @@ TEST_F(ProgramsTest, PostingDebugLine) {
   settings.Debug = true;
   RunTemplate("@FileName(r.txt)@PostStatistics(s,a)\r\n");
   const auto lines = DebugLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "TemplateEngine: Posting statistics"),
+  EXPECT_NE(std::find(lines.begin(), lines.end(), kNotePosting),
             lines.end());
 }
 
@@ -191,7 +191,7 @@ TEST_F(ProgramsTest, PostingThatCannotStartIsNamedAndKeepsTheReport) {
                      "\" could not be started") == 0;
   });
   EXPECT_NE(named, lines.end());
-  EXPECT_EQ(std::find(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ..."),
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), kNoteReportErase),
             lines.end());
 }
 

@@ -50,7 +50,7 @@ void ReportFiles::Open() {
   temp_name_ = name_ + ".$$$";
   auto file = files_.Create(temp_name_, &error);
   open_ = true;
-  journal_.Note("TemplateEngine: Opening ReportFile for write ...");
+  journal_.Note(kNoteReportOpen);
   if (file) {
     file_ = std::make_unique<TextWriter>(std::move(file));
   } else {
@@ -81,7 +81,7 @@ void ReportFiles::Close() {
   file_.reset();
   temp_name_.clear();
   open_ = false;
-  journal_.Note("TemplateEngine: Closing ReportFile ...");
+  journal_.Note(kNoteReportClose);
 }
 
 void ReportFiles::CloseAtEnd() {
@@ -106,12 +106,12 @@ void ReportFiles::Erase() {
   if (last_post_failed_) {
     // Erasing a report that never reached its area would lose it.
     ShowHintLine(console_, "Report file " + Quoted(name_) + " is kept: it was not posted.");
-    journal_.Note("TemplateEngine: Keeping ReportFile ...");
+    journal_.Note(kNoteReportKeep);
     return;
   }
   if (open_) Close();
   files_.Erase(name_);  // a missing file is no error
-  journal_.Note("TemplateEngine: Erasing ReportFile ...");
+  journal_.Note(kNoteReportErase);
 }
 
 }  // namespace qv

@@ -14,6 +14,12 @@
 
 namespace qv {
 
+// Its notes in the debug log.
+inline constexpr const char* kNoteReportOpen = "TemplateEngine: Opening ReportFile for write ...";
+inline constexpr const char* kNoteReportClose = "TemplateEngine: Closing ReportFile ...";
+inline constexpr const char* kNoteReportErase = "TemplateEngine: Erasing ReportFile ...";
+inline constexpr const char* kNoteReportKeep = "TemplateEngine: Keeping ReportFile ...";
+
 class ReportFiles : public ReportSink {
  public:
   ReportFiles(FileSystem& files, Console& console, DebugJournal& journal)

@@ -75,7 +75,7 @@ TEST_F(ReportFilesTest, EraseFollowsTheSetting) {
   settings.Debug = true;
   const auto erasings = [this] {
     const auto lines = DebugLines();
-    return std::count(lines.begin(), lines.end(), "TemplateEngine: Erasing ReportFile ...");
+    return std::count(lines.begin(), lines.end(), kNoteReportErase);
   };
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nx\r\n@CloseFile()@EraseFile()\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt"));

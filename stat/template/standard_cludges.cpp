@@ -17,7 +17,7 @@ constexpr double kFullLoad = 0.707;
 
 void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Console& console,
                          DebugJournal& journal) {
-  journal.Note("TemplateEngine: Loading cludges...");
+  journal.Note(kNoteLoadingCludges);
   const Date& date = inputs.today;
   const Settings& settings = inputs.config.settings;
   const DayTotals& t = inputs.figures.day;
@@ -84,7 +84,7 @@ void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Conso
   set("@OutboundSize", grouped(t.OutboundSize));
   set("@PriorOutboundSize", grouped(t.PriorOutboundSize));
   set("@OutboundDynamic", RealToText(t.OutboundDynamic));
-  journal.Note("TemplateEngine: Done");
+  journal.Note(kNoteCludgesLoaded);
 }
 
 }  // namespace qv

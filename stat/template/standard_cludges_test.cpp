@@ -161,8 +161,8 @@ TEST_F(RunOnFakes, ValuesOfTheDayTheArchiveAndTheWeek) {
     EXPECT_EQ(Value(cludges, c.name), c.value);
   }
   const std::string debug = fake.files.Get("debug.log");
-  EXPECT_EQ(debug.rfind("TemplateEngine: Loading cludges...\r\n", 0), 0u) << debug;
-  const std::string done = "TemplateEngine: Done\r\n";
+  EXPECT_EQ(debug.rfind(std::string(kNoteLoadingCludges) + "\r\n", 0), 0u) << debug;
+  const std::string done = std::string(kNoteCludgesLoaded) + "\r\n";
   EXPECT_EQ(debug.size() - debug.rfind(done), done.size());
 }
 
