@@ -69,7 +69,7 @@ void ShowHint(Console& console, std::string_view text) {
 
 void FatalError(Console& console, std::string_view message) {
   // Closes a status line or hint left open; at the start of a line it leaves
-  // an empty line, as the screens always did.
+  // an empty line, so the message stands apart from what came before.
   console.LineEnd();
   console.Write(kYellow, "Error: ");
   console.Write(kLightRed, message);

@@ -381,7 +381,7 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
     const int32_t max_nodes = ReadIntegerFigure(*archive);
     last_outbound = ReadIntegerFigure(*archive);
     SeekAnalyzeArchive(*archive, journal);
-    // Integer sums keep 32 bits, as the figures do (wrapping, as they did).
+    // Integer sums keep 32 bits and wrap, as the 32-bit figures they add up.
     max_sessions_sum = static_cast<int32_t>(int64_t{max_sessions_sum} + max_sessions);
     max_nodes_sum = static_cast<int32_t>(int64_t{max_nodes_sum} + max_nodes);
     max_kbytes_sum += max_kbytes;

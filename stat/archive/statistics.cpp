@@ -38,7 +38,7 @@ int32_t OutboundBytes(FileSystem& files, const std::string& outbound_path) {
   for (const DirEntry& entry : files.List(FolderPath(outbound_path), "*.*")) {
     if (!entry.directory) sum += entry.size;
   }
-  return static_cast<int32_t>(sum);  // the DOS figure keeps 32 bits
+  return static_cast<int32_t>(sum);  // a 32-bit figure in the archive and the reports
 }
 
 // A counted session is one whose address line was found.

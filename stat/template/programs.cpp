@@ -37,18 +37,18 @@ std::string ProgramTrouble(const StartedProgram& started) {
   return "";
 }
 
-// The arguments of a parameter text. A DOS command line knows no escapes, so
-// a backslash in it separates folders; it is turned after the split, so that
-// the runtime's quoting rules still hold.
+// The arguments of a parameter text. The templates' command lines know no
+// escapes, so a backslash in them separates folders; it is turned after the
+// split, so that the quoting rules still hold.
 std::vector<std::string> ProgramArguments(const std::string& parameters) {
   std::vector<std::string> args = SplitCommandTail(parameters);
   for (std::string& arg : args) arg = HostPathText(arg);
   return args;
 }
 
-// Starts a program with a parameter text. A DOS-style host hands the text
-// over as the command tail exactly as written, as DOS did; the others split
-// it into arguments.
+// Starts a program with a parameter text. A host whose programs take their
+// command line whole (Windows) gets the text exactly as written; the others
+// split it into arguments.
 ProgramResult StartProgram(Platform& platform, const std::string& path,
                            const std::string& parameters) {
   if (kDosStyleHost) return platform.processes.RunWithTail(path, parameters, platform.console);
@@ -171,7 +171,7 @@ void ExecuteProgram(const std::string& program, const std::string& parameters,
   // Neither the exit status nor a failure to start is examined here; the
   // screen stays as the program left it.
   if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
-    // The DOS interpreter's /C runs one command line; a POSIX shell takes it
+    // A template's "/C" asks the interpreter to run one command line; a POSIX shell takes it
     // whole after -c.
     const size_t begin = parameters.find_first_not_of(' ', 2);
     platform.processes.Run(path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
