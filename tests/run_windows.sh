@@ -55,9 +55,9 @@ for case_dir in "$repo"/tests/stations-windows/*; do
 done
 
 # Every other station of tests/stations, set up the Windows way, against its
-# own expected files. The console is not compared (the posting program is
-# another), nor is what a case's own check looks for in the POSIX poster's
-# packets.
+# own expected files. The console and the screen shots are not compared (the
+# posting program is another, and so is what it shows), nor is what a case's
+# own check looks for in the POSIX poster's packets.
 for case_dir in "$repo"/tests/stations/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   name=$(basename "$case_dir")
@@ -68,7 +68,7 @@ for case_dir in "$repo"/tests/stations/*; do
   for part in source station overlay runs mask expected; do
     if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
   done
-  grep -v '^console\.txt$' "$case_dir/outputs" > "$variant/outputs"
+  grep -v -e '^console\.txt$' -e '^scrshot\.dat$' "$case_dir/outputs" > "$variant/outputs"
   printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
   echo "== station $name under Wine, Windows paths"
   bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
