@@ -154,9 +154,9 @@ bool IsOtherKey(const std::string& word, std::string_view key,
 }
 
 TextReader OpenSettings(Platform& platform, const std::string& file) {
-  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
   if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
-  return TextReader(std::move(input));
+  return TextReader(std::move(*input));
 }
 
 }  // namespace

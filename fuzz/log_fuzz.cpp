@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.Put("tmail.log", input.Rest());
   try {
     {
-      qv::TextReader log(fake.files.OpenRead("tmail.log"));
+      qv::TextReader log(*fake.files.OpenRead("tmail.log"));
       qv::SeekToday(run, log, today.Day, today.Month);
       qv::Analyze(run, log);
     }
-    qv::TextReader log(fake.files.OpenRead("tmail.log"));
+    qv::TextReader log(*fake.files.OpenRead("tmail.log"));
     qv::SeekToday(run, log, today.Day, today.Month);
     qv::Tuning(run, log);
   } catch (const qv::FatalStop&) {

@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       run.settings.NotifyList.push_back("2:1/" + std::to_string(i) + ".0");
   }
   run.engine.ReportFileName = "report.txt";
-  run.engine.ReportFile = std::make_unique<qv::TextWriter>(fake.files.Create("report.txt"));
+  run.engine.ReportFile = std::make_unique<qv::TextWriter>(*fake.files.Create("report.txt"));
   run.engine.ReportOpen = true;
   try {
-    qv::TextReader band(fake.files.OpenRead("band.tpl"));
+    qv::TextReader band(*fake.files.OpenRead("band.tpl"));
     qv::NotifyListBand(run, band);
     qv::CloseReportAtEnd(run);
   } catch (const qv::FatalStop&) {

@@ -59,11 +59,11 @@ inline const Station& ExampleStation() {
     Run run(fake.platform);
     Initialize(run);
     {
-      TextReader log(fake.files.OpenRead(run.settings.Log_Path));
+      TextReader log(*fake.files.OpenRead(run.settings.Log_Path));
       SeekToday(run, log, run.today.Day, run.today.Month);
       Analyze(run, log);
     }
-    TextReader log(fake.files.OpenRead(run.settings.Log_Path));
+    TextReader log(*fake.files.OpenRead(run.settings.Log_Path));
     SeekToday(run, log, run.today.Day, run.today.Month);
     Tuning(run, log);
     PrepareData(run);

@@ -42,10 +42,10 @@ bool IsHeaderOf(std::string_view line, std::string_view date) {
   return at != std::string_view::npos && line.substr(at + kDateLead.size()) == date;
 }
 
-std::unique_ptr<TextReader> OpenArchive(Run& run, int* error = nullptr) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(run.settings.Archive_Name, error);
-  if (!file) return nullptr;
-  return std::make_unique<TextReader>(std::move(file));
+IoResult<std::unique_ptr<TextReader>> OpenArchive(Run& run) {
+  auto file = run.platform.files.OpenRead(run.settings.Archive_Name);
+  if (!file) return IoError(file.error());
+  return std::make_unique<TextReader>(std::move(*file));
 }
 
 // A figure line is what this program wrote; one spoilt by hand reads as 0
@@ -119,10 +119,9 @@ namespace {
 // Any other failure is thrown: taken for a missing file, the file would be
 // written anew without what it held.
 std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
-  int error = 0;
-  std::unique_ptr<InputFile> file = files.OpenRead(path, &error);
-  if (!file && error != ENOENT) ThrowIoFailure(error ? error : EIO, "open", path);
-  return file;
+  IoResult<std::unique_ptr<InputFile>> file = files.OpenRead(path);
+  if (!file && file.error() != ENOENT) ThrowIoFailure(file.error(), "open", path);
+  return std::move(*file);
 }
 
 // The month's total as the last run left it; nullopt when there is none. A
@@ -272,7 +271,7 @@ bool AppendDayBlock(Run& run) {
       const int64_t header = archive.Offset();
       if (DayBlockIsWhole(archive, date)) return false;  // the first run wins
       // The day's block was cut short by a killed run: it is written again.
-      if (const int error = files.Truncate(path, header)) ThrowIoFailure(error, "truncate", path);
+      files.Truncate(path, header).OrThrow("truncate", path);
     }
   }
 
@@ -306,13 +305,11 @@ bool AppendDayBlock(Run& run) {
   // Appended in one write and synced before the run goes on: the block marks
   // the day as done. A failed append is taken back, so the archive never
   // keeps half a block.
-  int error = 0;
   DebugLog(run, "PrepareData: Opening FArchive for appending ...");
-  std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
+  std::unique_ptr<OutputFile> out =
+      exists ? OpenTextAppend(files, path).OrThrow("append", path) : nullptr;
   if (!out) {
-    if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
-    out = files.Create(path, &error);
-    if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
+    out = files.Create(path).OrThrow("create", path);
     DebugLog(run, "PrepareData: Opening FArchive for write ...");
   }
   const int64_t before = exists ? files.Size(path).value_or(0) : 0;
@@ -320,10 +317,10 @@ bool AppendDayBlock(Run& run) {
     out->Write(block);
     out->Sync();
     out->Close();
-    if (!exists) files.SyncDirectory(FolderOf(path));
+    if (!exists) (void)files.SyncDirectory(FolderOf(path));
   } catch (const IoFailure&) {
     out.reset();
-    files.Truncate(path, before);
+    (void)files.Truncate(path, before);
     throw;
   }
   DebugLog(run, "PrepareData: Closing FArchive...");
@@ -332,7 +329,7 @@ bool AppendDayBlock(Run& run) {
 
 void EndDayRun(Run& run) {
   // The note of an unfinished run goes; a missing note is no error.
-  if (run.platform.files.Erase(kMoneyDayFile) == 0) {
+  if (run.platform.files.Erase(kMoneyDayFile)) {
     DebugLog(run, "Main: Erasing day note ...");
   }
 }
@@ -346,10 +343,10 @@ void SeekAnalyzeArchive(Run& run, TextReader& archive) {
 
 void ReadArchive(Run& run, bool day_block_written) {
   DayTotals& totals = run.totals;
-  int error = 0;
-  std::unique_ptr<TextReader> archive = OpenArchive(run, &error);
+  auto opened = OpenArchive(run);
   DebugLog(run, "PrepareData: Opening FArchive for read ...");
-  if (!archive) ThrowIoFailure(error, "open", run.settings.Archive_Name);
+  if (!opened) ThrowIoFailure(opened.error(), "open", run.settings.Archive_Name);
+  std::unique_ptr<TextReader> archive = std::move(*opened);
 
   // Lines before the first day header are the tail of a block that the
   // cutting took the head of; that day is left out.

@@ -26,9 +26,9 @@ constexpr int kLinesAfterAnalyze = 8;
 constexpr int kLinesAfterBytes = 4;
 
 std::unique_ptr<TextReader> OpenArchive(Run& run) {
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(run.settings.Archive_Name);
+  auto file = run.platform.files.OpenRead(run.settings.Archive_Name);
   if (!file) return nullptr;
-  return std::make_unique<TextReader>(std::move(file));
+  return std::make_unique<TextReader>(std::move(*file));
 }
 
 void SkipLines(TextReader& archive, int count) {

@@ -41,12 +41,12 @@ enum class NotifyRead {
 // A file that holds less than the whole record reads as one of free entries,
 // never as partly read data.
 NotifyRead ReadNotifyFile(Run& run) {
-  int error = 0;
-  std::unique_ptr<InputFile> file = run.platform.files.OpenRead(kNotifyFileName, &error);
+  IoResult<std::unique_ptr<InputFile>> opened = run.platform.files.OpenRead(kNotifyFileName);
   DebugLog(run, "NotifyListBand: Opening NotifyFile for read ...");
   // Only a file that is not there is created anew; one that exists but cannot
   // be opened keeps its entries.
-  if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  if (!opened) return opened.error() == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  std::unique_ptr<InputFile> file = std::move(*opened);
   NotifyFileImage read;
   size_t got = 0;
   try {

@@ -49,10 +49,10 @@ struct ExampleStation {
 
   void BothPasses() {
     Initialize(run);
-    TextReader first(fake.files.OpenRead("tmail.log"));
+    TextReader first(*fake.files.OpenRead("tmail.log"));
     SeekToday(run, first, run.today.Day, run.today.Month);
     Analyze(run, first);
-    TextReader second(fake.files.OpenRead("tmail.log"));
+    TextReader second(*fake.files.OpenRead("tmail.log"));
     SeekToday(run, second, run.today.Day, run.today.Month);
     Tuning(run, second);
   }

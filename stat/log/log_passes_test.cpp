@@ -44,7 +44,7 @@ struct LogTest : ::testing::Test {
 
   TextReader Log(const std::string& content) {
     fake.files.Put("tmail.log", content);
-    return TextReader(fake.files.OpenRead("tmail.log"));
+    return TextReader(*fake.files.OpenRead("tmail.log"));
   }
   void AnalyzeLines(const std::vector<std::string>& lines) {
     TextReader log = Log(Join(lines));
@@ -96,7 +96,7 @@ TEST_F(LogTest, SeekTodayRules) {
                      static_cast<uint16_t>(c.day), 0};
     run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
     fake.files.Put("tmail.log", Join(c.lines));
-    TextReader log(fake.files.OpenRead("tmail.log"));
+    TextReader log(*fake.files.OpenRead("tmail.log"));
     if (c.first < 0) {
       EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
       EXPECT_EQ(fake.terminal.text,
@@ -142,7 +142,7 @@ TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
       run.today = Date{2026, 12, static_cast<uint16_t>(c.day), 0};
       run.settings.WorkStartHour = static_cast<int16_t>(c.start_hour);
       fake.files.Put("tmail.log", Join(c.lines));
-      TextReader log(fake.files.OpenRead("tmail.log"));
+      TextReader log(*fake.files.OpenRead("tmail.log"));
       if (c.first < 0) {
         EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
         continue;
@@ -193,7 +193,7 @@ TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     run.today = Date{2026, static_cast<uint16_t>(month), static_cast<uint16_t>(day), 0};
     run.settings.WorkStartHour = static_cast<int16_t>(start_hour);
     fake.files.Put("tmail.log", Join(lines));
-    TextReader log(fake.files.OpenRead("tmail.log"));
+    TextReader log(*fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
       EXPECT_THROW(SeekToday(run, log, run.today.Day, run.today.Month), FatalStop);
       continue;

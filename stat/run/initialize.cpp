@@ -48,7 +48,7 @@ bool EndsWithSetIgnoringCase(const std::string& name) {
 bool IsOldFormatArchive(Run& run, const std::string& name) {
   auto file = run.platform.files.OpenRead(name);
   if (!file) return false;
-  TextReader reader(std::move(file));
+  TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
   return !reader.SkipToLineWith(kArchiveMark);
 }
@@ -59,11 +59,10 @@ bool IsOldFormatArchive(Run& run, const std::string& name) {
 void ReadNotifyList(Run& run) {
   Settings& s = run.settings;
   s.NotifyList.clear();
-  int error = 0;
-  auto file = run.platform.files.OpenRead(s.FileName, &error);
+  auto file = run.platform.files.OpenRead(s.FileName);
   DebugLog(run, "Initialize: Opening f for read ...");
-  if (!file) ThrowIoFailure(error != 0 ? error : 2, "open", s.FileName);
-  TextReader reader(std::move(file));
+  if (!file) ThrowIoFailure(file.error(), "open", s.FileName);
+  TextReader reader(std::move(*file));
   std::string line;
   bool in_section = false;
   while (reader.ReadLine(line)) {
@@ -103,7 +102,7 @@ std::string DetectLanguageSet(Run& run, const std::string& log_path) {
         GetIniValue(run.platform, entry.name, "IncomingCall_Text", LanguageSetKeys());
     auto file = run.platform.files.OpenRead(log_path);
     if (!file) FatalError(run.platform.console, "Unable to open \"" + log_path + "\"");
-    TextReader log(std::move(file));
+    TextReader log(std::move(*file));
     // Which line holds a phrase does not matter, only that one does: each
     // phrase is looked for in the whole log at once.
     const auto boxed = [](std::string_view line) { return Contains(line, kBox); };

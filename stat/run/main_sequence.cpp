@@ -27,8 +27,8 @@ OpenedLog OpenLog(Run& run, const char* failure) {
   DebugLog(run, "Main: Opening LogFile for read ...");
   if (!file) FatalError(run.platform.console, failure);
   OpenedLog log;
-  log.stamp = file->Stamp();
-  log.reader = std::make_unique<TextReader>(std::move(file));
+  log.stamp = (*file)->Stamp();
+  log.reader = std::make_unique<TextReader>(std::move(*file));
   return log;
 }
 

@@ -21,11 +21,10 @@ void Result(Console& console, uint8_t colour, std::string_view word) {
 
 // The byte offset from which the lines are kept.
 int64_t FindCut(Run& run, const std::string& name, int64_t size, int32_t limit, PurgeKind kind) {
-  int error = 0;
-  auto file = run.platform.files.OpenRead(name, &error);
+  auto file = run.platform.files.OpenRead(name);
   DebugLog(run, "PurgeAFile: Opening pr for read...");
-  if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
-  TextReader reader(std::move(file));
+  if (!file) ThrowIoFailure(file.error(), "open", name);
+  TextReader reader(std::move(*file));
   std::string_view line;
   int64_t counted = 0;
   int64_t cut = 0;
@@ -70,9 +69,7 @@ void CopyLateLines(Run& run, const std::string& name, InputFile& old_file) {
   for (int quiet = 0; quiet < kQuietLooks;) {
     bool copied = false;
     while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
-      int error = 0;
-      auto out = run.platform.files.OpenAppend(name, &error);
-      if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
+      auto out = run.platform.files.OpenAppend(name).OrThrow("open", name);
       out->Write(std::string_view(buffer.data(), n));
       out->Sync();
       out->Close();
@@ -96,8 +93,8 @@ void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind
     Result(console, kLightRed, " failed");
     return;
   }
-  const int64_t size = probe->Size();
-  probe.reset();
+  const int64_t size = (*probe)->Size();
+  *probe = nullptr;
   DebugLog(run, "PurgeAFile: Closing f...");
 
   // A missing or unreadable limit would otherwise empty the file every night.
@@ -113,9 +110,7 @@ void PurgeAFile(Run& run, const std::string& name, int32_t limit, PurgeKind kind
   }
 
   const int64_t cut = FindCut(run, name, size, limit, kind);
-  int error = 0;
-  auto old_file = files.OpenRead(name, &error);
-  if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
+  auto old_file = files.OpenRead(name).OrThrow("open", name);
   old_file->Seek(cut);
   DebugLog(run, "PurgeAFile: Opening rf for write...");
   ReplaceFile(

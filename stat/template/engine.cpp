@@ -175,7 +175,7 @@ void TemplateEngine(Run& run, const std::string& template_file) {
     return;
   }
   NestingLevel level(engine.IncludeDepth);
-  TextReader reader(std::move(file), kMaxText);
+  TextReader reader(std::move(*file), kMaxText);
   std::string line;
   while (reader.ReadLine(line)) {
     if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;

@@ -50,7 +50,7 @@ void Header(Run& run) {
   auto file = run.platform.files.OpenRead(kHeaderFile);
   DebugLog(run, "Header: Opening tpl for read ...");
   if (!file) return;  // no header lines, and no message
-  TextReader header(std::move(file));
+  TextReader header(std::move(*file));
   std::string line;
   while (header.ReadLine(line)) {
     for (int pass = 0; pass < kHeaderPasses; ++pass) {

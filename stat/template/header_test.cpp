@@ -19,7 +19,7 @@ class HeaderTest : public template_test::EngineTest {
   }
 
   void OpenReport() {
-    run.engine.ReportFile = std::make_unique<TextWriter>(fake.files.Create("r.txt"));
+    run.engine.ReportFile = std::make_unique<TextWriter>(*fake.files.Create("r.txt"));
     run.engine.ReportOpen = true;
   }
   std::string Report() {

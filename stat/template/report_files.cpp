@@ -120,15 +120,14 @@ void OpenReportFile(Run& run) {
     }
     engine.ReportFile.reset();
   }
-  int error = 0;
   engine.ReportTempName = engine.ReportFileName + ".$$$";
-  auto file = run.platform.files.Create(engine.ReportTempName, &error);
+  auto file = run.platform.files.Create(engine.ReportTempName);
   engine.ReportOpen = true;
   DebugLog(run, "TemplateEngine: Opening ReportFile for write ...");
   if (file) {
-    engine.ReportFile = std::make_unique<TextWriter>(std::move(file));
+    engine.ReportFile = std::make_unique<TextWriter>(std::move(*file));
   } else {
-    ReportFileTrouble(run, "create", error);
+    ReportFileTrouble(run, "create", file.error());
   }
 }
 
@@ -141,11 +140,11 @@ void CloseReportFile(Run& run) {
       if (!temp.empty()) engine.ReportFile->Sync();
       engine.ReportFile->Close();
       if (!temp.empty()) {
-        if (const int error = files.Rename(temp, engine.ReportFileName)) {
-          ReportFileTrouble(run, "create", error);
+        if (const auto renamed = files.Rename(temp, engine.ReportFileName); !renamed) {
+          ReportFileTrouble(run, "create", renamed.error());
         } else {
           const std::string folder = FolderOf(engine.ReportFileName);
-          files.SyncDirectory(folder.empty() ? "." : folder);
+          (void)files.SyncDirectory(folder.empty() ? "." : folder);
         }
       }
     } catch (const IoFailure& failure) {
@@ -153,7 +152,7 @@ void CloseReportFile(Run& run) {
     }
   }
   // What a failed write left is dropped; the report file keeps its old text.
-  if (!temp.empty() && files.Size(temp)) files.Erase(temp);
+  if (!temp.empty() && files.Size(temp)) (void)files.Erase(temp);
   engine.ReportFile.reset();
   engine.ReportTempName.clear();
   engine.ReportOpen = false;
@@ -171,7 +170,7 @@ void AbandonReport(Run& run) {
     engine.ReportFile.reset();
   }
   if (engine.ReportOpen && !engine.ReportTempName.empty()) {
-    run.platform.files.Erase(engine.ReportTempName);
+    (void)run.platform.files.Erase(engine.ReportTempName);
   }
   engine.ReportTempName.clear();
   engine.ReportOpen = false;
@@ -187,7 +186,7 @@ void EraseReportFile(Run& run) {
     return;
   }
   if (engine.ReportOpen) CloseReportFile(run);
-  run.platform.files.Erase(engine.ReportFileName);  // a missing file is no error
+  (void)run.platform.files.Erase(engine.ReportFileName);  // a missing file is no error
   DebugLog(run, "TemplateEngine: Erasing ReportFile ...");
 }
 
