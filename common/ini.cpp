@@ -159,9 +159,9 @@ std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
 std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
-  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
   if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
-  TextReader reader(std::move(input));
+  TextReader reader(std::move(*input));
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);

@@ -76,7 +76,7 @@ void FatalError(Console& console, std::string_view message) {
   console.LineEnd();
   console.SetColour(kGrey);
   console.LineEnd();
-  throw FatalStop{std::string(message)};
+  throw FatalStop(std::string(message));
 }
 
 void ShowHintLine(Console& console, std::string_view text) {

@@ -2,15 +2,20 @@
 // lines, hints and the fatal error.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
 
 namespace qv {
 
 // Thrown by FatalError; the program's entry point catches it and exits 1.
-struct FatalStop {
+// The message has been shown on the console already.
+struct FatalStop : std::exception {
+  explicit FatalStop(std::string text) : message(std::move(text)) {}
+  const char* what() const noexcept override { return message.c_str(); }
   std::string message;
 };
 

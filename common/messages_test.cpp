@@ -110,6 +110,7 @@ TEST_F(Messages, FatalErrorClosesTheOpenStatusLineAndThrows) {
     FAIL() << "FatalError returned";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.message, "Cannot load \"Quorvik.ini\" file.");
+    EXPECT_STREQ(static_cast<const std::exception&>(stop).what(), stop.message.c_str());
   }
   ExpectRow(page(), 1, {{"Error: ", kYellow}, {"Cannot load \"Quorvik.ini\" file.", kLightRed}});
   ExpectRow(page(), 2, {});

@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::DayLog t;
   try {
     {
-      qv::TextReader log(fake.files.OpenRead("tmail.log"));
+      qv::TextReader log(*fake.files.OpenRead("tmail.log"));
       qv::SeekToday(log, today, start_hour, fake.console, journal);
       t = qv::Analyze(log, language, fake.console, journal);
     }
-    qv::TextReader log(fake.files.OpenRead("tmail.log"));
+    qv::TextReader log(*fake.files.OpenRead("tmail.log"));
     qv::SeekToday(log, today, start_hour, fake.console, journal);
     qv::Tuning(log, journal);
   } catch (const qv::FatalStop&) {

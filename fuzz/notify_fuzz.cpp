@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::NotifyFile store(fake.files, journal);
   qv::StringSink report;
   try {
-    qv::TextReader band(fake.files.OpenRead("band.tpl"));
+    qv::TextReader band(*fake.files.OpenRead("band.tpl"));
     qv::NotifyListBand(band, watched, day, station.figures.day.CallsTime, station.today, store,
                        report);
   } catch (const qv::FatalStop&) {

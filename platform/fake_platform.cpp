@@ -106,10 +106,6 @@ class FakeInputFile : public InputFile {
   size_t pos_ = 0;
 };
 
-void SetError(int* error, int value) {
-  if (error) *error = value;
-}
-
 }  // namespace
 
 std::string FakeFileSystem::Key(const std::string& path) const {
@@ -221,102 +217,81 @@ bool Within(const std::set<std::string>& roots, const std::string& key) {
 
 }  // namespace
 
-std::unique_ptr<InputFile> FakeFileSystem::OpenRead(const std::string& path, int* error) {
+IoResult<std::unique_ptr<InputFile>> FakeFileSystem::OpenRead(const std::string& path) {
   if (before_open) before_open(path);
   const std::string key = Key(path);
   auto it = files_.find(key);
-  if (it == files_.end()) {
-    SetError(error, IsDirectory(path) ? EISDIR : ENOENT);
-    return nullptr;
-  }
-  if (const int e = Fault("open")) {
-    SetError(error, e);
-    return nullptr;
-  }
+  if (it == files_.end()) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
+  if (const int e = Fault("open")) return IoError(e);
   return std::make_unique<FakeInputFile>(*this, key, it->second);
 }
 
-std::unique_ptr<OutputFile> FakeFileSystem::Create(const std::string& path, int* error) {
+IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::Create(const std::string& path) {
   const std::string key = Key(path);
-  if (IsDirectory(path)) {
-    SetError(error, EISDIR);
-    return nullptr;
-  }
-  if (Within(read_only_, key)) {
-    SetError(error, EACCES);
-    return nullptr;
-  }
-  if (const int e = Fault("create")) {
-    SetError(error, e);
-    return nullptr;
-  }
+  if (IsDirectory(path)) return IoError(EISDIR);
+  if (Within(read_only_, key)) return IoError(EACCES);
+  if (const int e = Fault("create")) return IoError(e);
   files_[key].clear();
   Touch(key);
   return std::make_unique<FakeOutputFile>(*this, key);
 }
 
-std::unique_ptr<OutputFile> FakeFileSystem::OpenAppend(const std::string& path, int* error) {
+IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::OpenAppend(const std::string& path) {
   const std::string key = Key(path);
-  if (!files_.count(key)) {
-    SetError(error, IsDirectory(path) ? EISDIR : ENOENT);
-    return nullptr;
-  }
-  if (Within(read_only_, key)) {
-    SetError(error, EACCES);
-    return nullptr;
-  }
-  if (const int e = Fault("append")) {
-    SetError(error, e);
-    return nullptr;
-  }
+  if (!files_.count(key)) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
+  if (Within(read_only_, key)) return IoError(EACCES);
+  if (const int e = Fault("append")) return IoError(e);
   return std::make_unique<FakeOutputFile>(*this, key);
 }
 
-std::optional<int64_t> FakeFileSystem::Size(const std::string& path) {
+IoResult<int64_t> FakeFileSystem::Size(const std::string& path) {
   auto it = files_.find(Key(path));
   if (it != files_.end()) return static_cast<int64_t>(it->second.size());
-  if (IsDirectory(path)) return 0;
-  return std::nullopt;
+  if (IsDirectory(path)) return int64_t{0};
+  return IoError(ENOENT);
 }
 
-int FakeFileSystem::Erase(const std::string& path) {
+IoResult<void> FakeFileSystem::Erase(const std::string& path) {
   const std::string key = Key(path);
-  if (!files_.count(key)) return IsDirectory(path) ? EISDIR : ENOENT;
-  if (Within(read_only_, key)) return EACCES;
-  if (const int e = Fault("erase")) return e;
+  if (!files_.count(key)) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
+  if (Within(read_only_, key)) return IoError(EACCES);
+  if (const int e = Fault("erase")) return IoError(e);
   files_.erase(key);
-  return 0;
+  return {};
 }
 
-int FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+IoResult<void> FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   const std::string source = Key(from);
   const std::string target = Key(to);
   auto it = files_.find(source);
-  if (it == files_.end()) return IsDirectory(from) ? EISDIR : ENOENT;
-  if (IsDirectory(to)) return EISDIR;
-  if (Within(read_only_, target) || Within(read_only_, source)) return EACCES;
-  if (const int e = Fault("rename")) return e;
-  if (source == target) return 0;
+  if (it == files_.end()) return IoError(IsDirectory(from) ? EISDIR : ENOENT);
+  if (IsDirectory(to)) return IoError(EISDIR);
+  if (Within(read_only_, target) || Within(read_only_, source)) return IoError(EACCES);
+  if (const int e = Fault("rename")) return IoError(e);
+  if (source == target) return {};
   std::string content = std::move(it->second);
   files_.erase(it);
   files_[target] = std::move(content);
   Touch(target);
-  return 0;
+  return {};
 }
 
-int FakeFileSystem::Truncate(const std::string& path, int64_t size) {
+IoResult<void> FakeFileSystem::Truncate(const std::string& path, int64_t size) {
   const std::string key = Key(path);
   auto it = files_.find(key);
-  if (it == files_.end()) return IsDirectory(path) ? EISDIR : ENOENT;
-  if (size < 0) return EINVAL;
-  if (Within(read_only_, key)) return EACCES;
-  if (const int e = Fault("truncate")) return e;
+  if (it == files_.end()) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
+  if (size < 0) return IoError(EINVAL);
+  if (Within(read_only_, key)) return IoError(EACCES);
+  if (const int e = Fault("truncate")) return IoError(e);
   it->second.resize(static_cast<size_t>(size));
   Touch(key);
-  return 0;
+  return {};
 }
 
-int FakeFileSystem::SyncDirectory(const std::string& /*dir*/) { return Fault("syncdir"); }
+IoResult<void> FakeFileSystem::SyncDirectory(const std::string& /*dir*/) {
+  if (const int e = Fault("syncdir")) return IoError(e);
+  return {};
+}
 
 std::vector<DirEntry> FakeFileSystem::List(const std::string& dir, const std::string& pattern) {
   std::vector<DirEntry> entries;

@@ -42,15 +42,15 @@ class FakeFileSystem : public FileSystem {
   // that a test can change a file between two passes of a run.
   std::function<void(const std::string& path)> before_open;
 
-  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) override;
-  std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) override;
-  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error = nullptr) override;
-  std::optional<int64_t> Size(const std::string& path) override;
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override;
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override;
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override;
+  IoResult<int64_t> Size(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
-  int Erase(const std::string& path) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Truncate(const std::string& path, int64_t size) override;
-  int SyncDirectory(const std::string& dir) override;
+  IoResult<void> Erase(const std::string& path) override;
+  IoResult<void> Rename(const std::string& from, const std::string& to) override;
+  IoResult<void> Truncate(const std::string& path, int64_t size) override;
+  IoResult<void> SyncDirectory(const std::string& dir) override;
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
 
   // Internal: a fault check by the fake's files.

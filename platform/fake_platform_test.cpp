@@ -27,13 +27,13 @@ TEST(FakeFileSystem, PathsAreNormalisedLikeTheHost) {
   EXPECT_EQ(fs.Files().begin()->first, "T-MAIL/T-MAIL.LOG");
 
   // A new file keeps its name but lands in the existing folder.
-  auto out = fs.Create("t-mail\\New.Txt");
+  auto out = *fs.Create("t-mail\\New.Txt");
   ASSERT_NE(out, nullptr);
   out->Write("n");
   out->Close();
   EXPECT_TRUE(fs.Files().count("T-MAIL/New.Txt"));
   // Creating a case variant of an existing file rewrites that file.
-  out = fs.Create("t-mail/t-mail.log");
+  out = *fs.Create("t-mail/t-mail.log");
   out->Close();
   EXPECT_EQ(fs.Get("T-MAIL/T-MAIL.LOG"), "");
   EXPECT_EQ(fs.Files().size(), 2u);
@@ -59,7 +59,7 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
 
 TEST(FakeFileSystem, FailOnTheNthCallOnly) {
   FakeFileSystem fs;
-  auto out = fs.Create("a.txt");
+  auto out = *fs.Create("a.txt");
   fs.FailOn("write", 2, ENOSPC);
   out->Write("1");
   try {
@@ -73,8 +73,8 @@ TEST(FakeFileSystem, FailOnTheNthCallOnly) {
   EXPECT_EQ(fs.Get("a.txt"), "13");
 
   fs.FailOn("rename", 1, EXDEV);
-  EXPECT_EQ(fs.Rename("a.txt", "b.txt"), EXDEV);
-  EXPECT_EQ(fs.Rename("a.txt", "b.txt"), 0);
+  EXPECT_EQ(fs.Rename("a.txt", "b.txt").error(), EXDEV);
+  EXPECT_TRUE(fs.Rename("a.txt", "b.txt"));
   EXPECT_EQ(fs.Get("b.txt"), "13");
   EXPECT_FALSE(fs.Has("a.txt"));
 }
@@ -84,30 +84,23 @@ TEST(FakeFileSystem, ReadOnlyPaths) {
   fs.Put("ro/old.txt", "old");
   fs.Put("free.txt", "x");
   fs.MakeReadOnly("RO");
-  int error = 0;
-  EXPECT_EQ(fs.Create("ro/new.txt", &error), nullptr);
-  EXPECT_EQ(error, EACCES);
-  error = 0;
-  EXPECT_EQ(fs.OpenAppend("ro/old.txt", &error), nullptr);
-  EXPECT_EQ(error, EACCES);
-  EXPECT_EQ(fs.Rename("free.txt", "ro/old.txt"), EACCES);
+  EXPECT_EQ(fs.Create("ro/new.txt").error(), EACCES);
+  EXPECT_EQ(fs.OpenAppend("ro/old.txt").error(), EACCES);
+  EXPECT_EQ(fs.Rename("free.txt", "ro/old.txt").error(), EACCES);
   EXPECT_EQ(fs.Get("ro/old.txt"), "old");
-  EXPECT_NE(fs.OpenRead("ro/old.txt"), nullptr);
+  EXPECT_TRUE(fs.OpenRead("ro/old.txt"));
 }
 
 TEST(FakeFileSystem, ErrorsOfMissingFilesAndDirectories) {
   FakeFileSystem fs;
   fs.MakeDirectory("out");
-  int error = 0;
-  EXPECT_EQ(fs.OpenRead("none.txt", &error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_EQ(fs.OpenRead("out", &error), nullptr);
-  EXPECT_EQ(error, EISDIR);
-  EXPECT_EQ(fs.OpenAppend("none.txt", &error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_EQ(fs.Erase("none.txt"), ENOENT);
-  EXPECT_EQ(fs.Rename("none.txt", "x"), ENOENT);
-  EXPECT_EQ(fs.Size("none.txt"), std::nullopt);
+  EXPECT_EQ(fs.OpenRead("none.txt").error(), ENOENT);
+  EXPECT_EQ(fs.OpenRead("out").error(), EISDIR);
+  EXPECT_EQ(fs.OpenAppend("none.txt").error(), ENOENT);
+  EXPECT_EQ(fs.Erase("none.txt").error(), ENOENT);
+  EXPECT_EQ(fs.Rename("none.txt", "x").error(), ENOENT);
+  EXPECT_EQ(fs.Size("none.txt").error(), ENOENT);
+  EXPECT_EQ(*fs.Size("out"), 0);
   EXPECT_TRUE(fs.IsDirectory("OUT"));
   EXPECT_FALSE(fs.IsDirectory("none.txt"));
 }
@@ -115,12 +108,13 @@ TEST(FakeFileSystem, ErrorsOfMissingFilesAndDirectories) {
 TEST(FakeFileSystem, AppendTruncateAndSeek) {
   FakeFileSystem fs;
   fs.Put("a.log", "12345");
-  auto out = fs.OpenAppend("A.LOG");
+  auto out = *fs.OpenAppend("A.LOG");
   out->Write("67");
   out->Close();
-  EXPECT_EQ(fs.Truncate("a.log", 3), 0);
+  EXPECT_TRUE(fs.Truncate("a.log", 3));
   EXPECT_EQ(fs.Get("a.log"), "123");
-  auto in = fs.OpenRead("a.log");
+  EXPECT_EQ(fs.Truncate("a.log", -1).error(), EINVAL);
+  auto in = *fs.OpenRead("a.log");
   in->Seek(1);
   char buffer[8];
   EXPECT_EQ(in->Read(buffer, sizeof buffer), 2u);
@@ -131,7 +125,7 @@ TEST(FakeFileSystem, AppendTruncateAndSeek) {
 TEST(FakeFileSystem, StampsTellEveryChange) {
   FakeFileSystem fs;
   fs.Put("a.log", "12345");
-  const auto stamp = [&] { return fs.OpenRead("a.log")->Stamp(); };
+  const auto stamp = [&] { return (*fs.OpenRead("a.log"))->Stamp(); };
   auto last = stamp();
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(stamp(), last);
@@ -140,12 +134,12 @@ TEST(FakeFileSystem, StampsTellEveryChange) {
     std::function<void()> change;
   } changes[] = {
       {"put with the same bytes", [&] { fs.Put("a.log", "12345"); }},
-      {"a write", [&] { fs.OpenAppend("a.log")->Write("6"); }},
-      {"a truncation", [&] { fs.Truncate("a.log", 2); }},
+      {"a write", [&] { (*fs.OpenAppend("a.log"))->Write("6"); }},
+      {"a truncation", [&] { ASSERT_TRUE(fs.Truncate("a.log", 2)); }},
       {"another file renamed onto it",
        [&] {
          fs.Put("b.log", "12");
-         fs.Rename("b.log", "a.log");
+         ASSERT_TRUE(fs.Rename("b.log", "a.log"));
        }},
   };
   for (const auto& c : changes) {

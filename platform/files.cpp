@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <string>
 #include <system_error>
 
 // Where the standard library has no threads (a MinGW build with the win32
@@ -53,8 +54,15 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
+IoFailure::IoFailure(int error_number, std::string failed_action, std::string failed_path)
+    : error(error_number != 0 ? error_number : EIO),
+      action(std::move(failed_action)),
+      path(std::move(failed_path)),
+      text_(action + " of \"" + path + "\": " + SystemErrorText(error) + " (error " +
+            std::to_string(error) + ")") {}
+
 void ThrowIoFailure(int error, std::string action, std::string path) {
-  throw IoFailure{error != 0 ? error : EIO, std::move(action), std::move(path)};
+  throw IoFailure(error, std::move(action), std::move(path));
 }
 
 int64_t OutputFile::CopyFrom(InputFile& from) {
@@ -714,43 +722,38 @@ void TextWriter::Close() {
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& path, int* error) {
-  std::unique_ptr<OutputFile> out = fs.OpenAppend(path, error);
-  if (!out) return nullptr;
+IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::string& path) {
+  IoResult<std::unique_ptr<OutputFile>> out = fs.OpenAppend(path);
+  if (!out) return out;
   // Past this point the file exists and can be written: a failure is a real
   // fault and is thrown, so that no caller mistakes it for a missing file and
   // creates the file anew over the old text.
-  const std::optional<int64_t> size = fs.Size(path);
-  if (!size) ThrowIoFailure(ENOENT, "size", path);
-  int64_t end = *size;
+  int64_t end = fs.Size(path).OrThrow("size", path);
   char tail[2] = {0, 0};
   size_t tail_size = 0;
   if (end > 0) {
-    int read_error = 0;
-    std::unique_ptr<InputFile> in = fs.OpenRead(path, &read_error);
-    if (!in) ThrowIoFailure(read_error, "open", path);
+    std::unique_ptr<InputFile> in = fs.OpenRead(path).OrThrow("open", path);
     const int64_t from = std::max<int64_t>(0, end - 2);
     in->Seek(from);
     tail_size = static_cast<size_t>(end - from);
     size_t got = 0;
     while (got < tail_size) {
       const size_t n = in->Read(tail + got, tail_size - got);
-      if (n == 0) ThrowIoFailure(EIO, "read", path);
+      if (n == 0) ThrowIoFailure(EIO, "read", path);  // shorter than its size just now
       got += n;
     }
   }
   if (tail_size > 0 && tail[tail_size - 1] == kEndOfFile) {
-    const int rc = fs.Truncate(path, end - 1);
-    if (rc != 0) ThrowIoFailure(rc, "truncate", path);
+    fs.Truncate(path, end - 1).OrThrow("truncate", path);
     --end;
     --tail_size;
   }
   if (end > 0 && tail_size > 0) {
     const char last = tail[tail_size - 1];
     if (last == '\r') {
-      out->Write("\n");
+      (*out)->Write("\n");
     } else if (last != '\n') {
-      out->Write("\r\n");
+      (*out)->Write("\r\n");
     }
   }
   return out;
@@ -767,31 +770,29 @@ void ReplaceFile(FileSystem& fs, const std::string& path,
   } else {
     temp = temp_name;
   }
-  int error = 0;
-  std::unique_ptr<OutputFile> file = fs.Create(temp, &error);
-  if (!file) ThrowIoFailure(error, "create", temp);
+  std::unique_ptr<OutputFile> file = fs.Create(temp).OrThrow("create", temp);
   try {
     write(*file);
     file->Sync();
     file->Close();
   } catch (...) {
     file.reset();
-    fs.Erase(temp);
+    (void)fs.Erase(temp);  // the failure above is the one to report
     throw;
   }
   file.reset();
-  const int rc = fs.Rename(temp, path);
-  if (rc != 0) {
-    fs.Erase(temp);
-    ThrowIoFailure(rc, "rename", path);
+  if (const IoResult<void> renamed = fs.Rename(temp, path); !renamed) {
+    (void)fs.Erase(temp);
+    ThrowIoFailure(renamed.error(), "rename", path);
   }
-  const int sync = fs.SyncDirectory(folder.empty() ? "." : folder);
-  if (sync != 0) ThrowIoFailure(sync, "sync", folder.empty() ? "." : folder);
+  const std::string synced = folder.empty() ? "." : folder;
+  fs.SyncDirectory(synced).OrThrow("sync", synced);
 }
 
-std::optional<std::string> ReadWholeFile(FileSystem& fs, const std::string& path) {
-  std::unique_ptr<InputFile> in = fs.OpenRead(path);
-  if (!in) return std::nullopt;
+IoResult<std::string> ReadWholeFile(FileSystem& fs, const std::string& path) {
+  IoResult<std::unique_ptr<InputFile>> opened = fs.OpenRead(path);
+  if (!opened) return IoError(opened.error());
+  std::unique_ptr<InputFile> in = std::move(*opened);
   std::string content;
   char block[16384];
   while (true) {

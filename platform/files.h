@@ -5,12 +5,16 @@
 // files).
 #pragma once
 
+#include <cerrno>
+#include <concepts>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -18,13 +22,79 @@ namespace qv {
 // A failure of a file operation that the caller does not handle itself: the
 // program ends with a one-line report naming the error, and the error number
 // becomes the exit status.
-struct IoFailure {
+class IoFailure : public std::exception {
+ public:
+  IoFailure(int error, std::string action, std::string path);
+  const char* what() const noexcept override { return text_.c_str(); }
+
   int error;           // the operating system's error number (never 0)
   std::string action;  // what failed, e.g. "write" or "rename"
   std::string path;
+
+ private:
+  std::string text_;
 };
 
 [[noreturn]] void ThrowIoFailure(int error, std::string action, std::string path);
+
+// The operating system's error number of a failed file operation. A 0 (no
+// number to be had) becomes EIO, so that a failure never reads as success.
+struct IoError {
+  explicit IoError(int number) : error(number != 0 ? number : EIO) {}
+  int error;
+};
+
+// What a file operation gives: its value (an opened file, a size), or the
+// operating system's error number when it failed; read as one reads a
+// std::expected<T, int>. Every operation of a FileSystem answers so: a caller
+// that cannot go on without the value takes it with OrThrow, one that can
+// tests the result and reads error().
+template <class T>
+class [[nodiscard]] IoResult {
+ public:
+  template <class U>
+    requires std::convertible_to<U, T>
+  IoResult(U&& value) : value_(std::forward<U>(value)) {}
+  IoResult(IoError failure) : error_(failure.error) {}
+
+  explicit operator bool() const { return error_ == 0; }
+  int error() const { return error_; }  // 0 when the operation succeeded
+
+  // The value; an empty one (a null file) when the operation failed.
+  T& operator*() & { return value_; }
+  const T& operator*() const& { return value_; }
+  T&& operator*() && { return std::move(value_); }
+  T* operator->() { return &value_; }
+  const T* operator->() const { return &value_; }
+
+  T value_or(T other) const& { return error_ == 0 ? value_ : std::move(other); }
+  T value_or(T other) && { return error_ == 0 ? std::move(value_) : std::move(other); }
+  // The value; throws IoFailure naming `action` and `path` when it failed.
+  T OrThrow(std::string action, std::string path) && {
+    if (error_ != 0) ThrowIoFailure(error_, std::move(action), std::move(path));
+    return std::move(value_);
+  }
+
+ private:
+  T value_{};
+  int error_ = 0;
+};
+
+// The result of an operation that gives nothing but its success.
+template <>
+class [[nodiscard]] IoResult<void> {
+ public:
+  IoResult() = default;
+  IoResult(IoError failure) : error_(failure.error) {}
+  explicit operator bool() const { return error_ == 0; }
+  int error() const { return error_; }
+  void OrThrow(std::string action, std::string path) const {
+    if (error_ != 0) ThrowIoFailure(error_, std::move(action), std::move(path));
+  }
+
+ private:
+  int error_ = 0;
+};
 
 // The operating system's own text for one of its error numbers (the host's
 // numbers differ: errno values on POSIX, system error codes on Windows).
@@ -84,20 +154,21 @@ struct DirEntry {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Each returns null when the file cannot be opened; *error gets the reason.
-  virtual std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error = nullptr) = 0;
-  virtual std::unique_ptr<OutputFile> Create(const std::string& path, int* error = nullptr) = 0;
-  // Opens an existing file for appending; null when it does not exist.
-  virtual std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error = nullptr) = 0;
-  virtual std::optional<int64_t> Size(const std::string& path) = 0;
+  // Each fails, with the reason, when the file cannot be opened.
+  virtual IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) = 0;
+  virtual IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) = 0;
+  // Opens an existing file for appending; fails when it does not exist.
+  virtual IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) = 0;
+  virtual IoResult<int64_t> Size(const std::string& path) = 0;  // 0 for a directory
   virtual bool IsDirectory(const std::string& path) = 0;
-  virtual int Erase(const std::string& path) = 0;  // 0 or the error number
-  // Renames, replacing an existing target in one step. 0 or the error number.
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Truncate(const std::string& path, int64_t size) = 0;
-  virtual int SyncDirectory(const std::string& dir) = 0;
+  virtual IoResult<void> Erase(const std::string& path) = 0;
+  // Renames, replacing an existing target in one step.
+  virtual IoResult<void> Rename(const std::string& from, const std::string& to) = 0;
+  virtual IoResult<void> Truncate(const std::string& path, int64_t size) = 0;
+  virtual IoResult<void> SyncDirectory(const std::string& dir) = 0;
   // Entries of dir (empty = current folder) whose names match a DOS wildcard
-  // such as "*.set" or "*.*", ignoring letter case, sorted by name.
+  // such as "*.set" or "*.*", ignoring letter case, sorted by name; none when
+  // the folder cannot be read.
   virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
 };
 
@@ -208,9 +279,8 @@ class TextWriter {
 
 // Opens a text file for appending so that a new line never glues onto the old
 // last one: a final ^Z is dropped and an unterminated last line is ended.
-// Null when the file does not exist.
-std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& path,
-                                           int* error = nullptr);
+// Fails when the file does not exist; a failure after it was opened is thrown.
+IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::string& path);
 
 // Replaces `path` atomically: `write` fills a temporary file in the same
 // folder (named `temp_name`, or "<name>.$$$" when empty), which is synced,
@@ -219,7 +289,7 @@ std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& pa
 void ReplaceFile(FileSystem& fs, const std::string& path,
                  const std::function<void(OutputFile&)>& write, const std::string& temp_name = "");
 
-// Reads a whole (small) file; nullopt when it cannot be opened.
-std::optional<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);
+// Reads a whole (small) file; fails when it cannot be opened.
+IoResult<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);
 
 }  // namespace qv

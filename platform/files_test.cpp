@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/fake_platform.h"
@@ -38,6 +40,37 @@ std::vector<std::string> ReadAll(const std::string& content, size_t piece = 1 <<
   while (reader.ReadLine(line)) lines.push_back(line);
   EXPECT_TRUE(reader.AtEnd());
   return lines;
+}
+
+TEST(IoResult, AFailureCarriesANonZeroNumberThatOrThrowReports) {
+  FakeFileSystem fs;
+  fs.Put("a.txt", "abc");
+  IoResult<int64_t> size = fs.Size("a.txt");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size.error(), 0);
+  EXPECT_EQ(std::move(size).OrThrow("size", "a.txt"), 3);
+
+  IoResult<int64_t> missing = fs.Size("b.txt");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.value_or(-1), -1);
+  try {
+    std::move(missing).OrThrow("size", "b.txt");
+    FAIL() << "no failure";
+  } catch (const std::exception& thrown) {
+    const auto* failure = dynamic_cast<const IoFailure*>(&thrown);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->error, ENOENT);
+    EXPECT_EQ(failure->action, "size");
+    EXPECT_EQ(failure->path, "b.txt");
+    EXPECT_EQ(std::string(thrown.what()),
+              "size of \"b.txt\": " + SystemErrorText(ENOENT) + " (error " +
+                  std::to_string(ENOENT) + ")");
+  }
+  EXPECT_THROW(fs.Erase("b.txt").OrThrow("erase", "b.txt"), IoFailure);
+  // A failure without a number to tell is still a failure.
+  const IoResult<void> unnumbered = IoError(0);
+  EXPECT_FALSE(unnumbered);
+  EXPECT_EQ(unnumbered.error(), EIO);
 }
 
 TEST(TextReader, LineRules) {
@@ -150,7 +183,7 @@ TEST(TextReader, ReadFullLineKeepsEveryByte) {
 TEST(TextReader, ReadFailureIsThrown) {
   FakeFileSystem fs;
   fs.Put("log.txt", "a\r\nb\r\n");
-  TextReader reader(fs.OpenRead("log.txt"));
+  TextReader reader(*fs.OpenRead("log.txt"));
   fs.FailOn("read", 1, EIO);
   std::string line;
   try {
@@ -191,9 +224,9 @@ std::vector<std::pair<std::string, std::unique_ptr<InputFile>>> Sources(
   std::vector<std::pair<std::string, std::unique_ptr<InputFile>>> sources;
   fs.Put("file.txt", content);
   fs.SetMappable(true);
-  sources.emplace_back("mapped", fs.OpenRead("file.txt"));
+  sources.emplace_back("mapped", *fs.OpenRead("file.txt"));
   fs.SetMappable(false);
-  sources.emplace_back("in blocks", fs.OpenRead("file.txt"));
+  sources.emplace_back("in blocks", *fs.OpenRead("file.txt"));
   sources.emplace_back("in pieces of 3 bytes", std::make_unique<TrickleFile>(content, 3));
   sources.emplace_back("mapped in part",
                        std::make_unique<GrowingFile>(content, content.size() / 2));
@@ -313,7 +346,7 @@ TEST(TextReader, TheLastLinesWithANeedleAreThoseALineByLineReadFindsLast) {
       if (expected.size() > count) expected.erase(expected.begin(), expected.end() - count);
       FakeFileSystem fs;
       fs.Put("a.log", content);
-      TextReader reader(fs.OpenRead("a.log"));
+      TextReader reader(*fs.OpenRead("a.log"));
       const auto found = reader.EndsOfLastLinesWith("mark", count);
       if (content.empty()) {
         EXPECT_EQ(found, std::nullopt);  // an empty file is not mapped
@@ -328,7 +361,7 @@ TEST(TextReader, TheLastLinesWithANeedleAreThoseALineByLineReadFindsLast) {
   FakeFileSystem fs;
   fs.Put("a.log", "mark\r\n");
   fs.SetMappable(false);
-  EXPECT_EQ(TextReader(fs.OpenRead("a.log")).EndsOfLastLinesWith("mark", 1), std::nullopt);
+  EXPECT_EQ(TextReader(*fs.OpenRead("a.log")).EndsOfLastLinesWith("mark", 1), std::nullopt);
   EXPECT_EQ(TextReader(std::make_unique<GrowingFile>("mark\r\nmark\r\n", 6))
                 .EndsOfLastLinesWith("mark", 1),
             std::nullopt);
@@ -388,21 +421,21 @@ TEST(TextReader, ABigSearchFindsTheEarliestLine) {
     fs.SetMappable(mappable);
     fs.Put("big.log", content);
     {
-      TextReader reader(fs.OpenRead("big.log"));
+      TextReader reader(*fs.OpenRead("big.log"));
       EXPECT_EQ(FoundBySearch(reader, [&] { return reader.SkipToLineWith("mark"); }), marks);
     }
     {
-      TextReader reader(fs.OpenRead("big.log"));
+      TextReader reader(*fs.OpenRead("big.log"));
       const auto dated = [](std::string_view line) { return line.substr(0, 5) == "22/12"; };
       EXPECT_EQ(FoundBySearch(reader, [&] { return reader.SkipToLine(dated); }), marks);
     }
-    TextReader reader(fs.OpenRead("big.log"));
+    TextReader reader(*fs.OpenRead("big.log"));
     EXPECT_FALSE(reader.SkipToLineWith("nowhere"));
     EXPECT_TRUE(reader.AtEnd());
   }
   // A read that fails on the way is the search's failure.
   fs.SetMappable(true);
-  TextReader reader(fs.OpenRead("big.log"));
+  TextReader reader(*fs.OpenRead("big.log"));
   fs.FailOn("read", 3, EIO);
   EXPECT_THROW(reader.SkipToLineWith("nowhere"), IoFailure);
 }
@@ -440,15 +473,15 @@ TEST(FakeFileSystem, AMappingIsARead) {
   FakeFileSystem fs;
   fs.Put("log.txt", "a\r\n");
   fs.FailOn("read", 1, EIO);
-  EXPECT_THROW(fs.OpenRead("log.txt")->Map(), IoFailure);
-  EXPECT_EQ(fs.OpenRead("log.txt")->Map(), std::string_view("a\r\n"));
+  EXPECT_THROW((*fs.OpenRead("log.txt"))->Map(), IoFailure);
+  EXPECT_EQ((*fs.OpenRead("log.txt"))->Map(), std::string_view("a\r\n"));
   fs.SetMappable(false);
-  EXPECT_EQ(fs.OpenRead("log.txt")->Map(), std::nullopt);
+  EXPECT_EQ((*fs.OpenRead("log.txt"))->Map(), std::nullopt);
 }
 
 TEST(TextWriter, EndsLinesWithCrLf) {
   FakeFileSystem fs;
-  TextWriter writer(fs.Create("out.txt"));
+  TextWriter writer(*fs.Create("out.txt"));
   writer.Write("a");
   writer.WriteLine("b");
   writer.WriteLine("");
@@ -476,7 +509,7 @@ TEST(OpenTextAppend, NeverGluesOntoTheOldLastLine) {
     SCOPED_TRACE(c.name);
     FakeFileSystem fs;
     fs.Put("debug.log", c.before);
-    TextWriter writer(OpenTextAppend(fs, "debug.log"));
+    TextWriter writer(*OpenTextAppend(fs, "debug.log"));
     ASSERT_TRUE(writer.IsOpen());
     writer.WriteLine("new");
     writer.Close();
@@ -484,11 +517,9 @@ TEST(OpenTextAppend, NeverGluesOntoTheOldLastLine) {
   }
 }
 
-TEST(OpenTextAppend, MissingFileGivesNull) {
+TEST(OpenTextAppend, AMissingFileFailsAndStaysMissing) {
   FakeFileSystem fs;
-  int error = 0;
-  EXPECT_EQ(OpenTextAppend(fs, "none.log", &error), nullptr);
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(OpenTextAppend(fs, "none.log").error(), ENOENT);
   EXPECT_FALSE(fs.Has("none.log"));
 }
 
@@ -616,8 +647,8 @@ TEST(FolderOf, Cases) {
 TEST(ReadWholeFile, ContentOrNothing) {
   FakeFileSystem fs;
   fs.Put("a.bin", std::string("\0\x1A\r\n", 4));
-  EXPECT_EQ(ReadWholeFile(fs, "A.BIN"), std::string("\0\x1A\r\n", 4));
-  EXPECT_EQ(ReadWholeFile(fs, "b.bin"), std::nullopt);
+  EXPECT_EQ(*ReadWholeFile(fs, "A.BIN"), std::string("\0\x1A\r\n", 4));
+  EXPECT_EQ(ReadWholeFile(fs, "b.bin").error(), ENOENT);
 }
 
 }  // namespace

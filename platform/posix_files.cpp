@@ -213,55 +213,47 @@ class PosixOutputFile : public OutputFile {
   off_t unsent_ = 0;  // bytes written since the disk was last told
 };
 
-void SetError(int* error, int value) {
-  if (error) *error = value;
+// The outcome of a system call that returns 0 or -1 with errno.
+IoResult<void> Outcome(int rc) {
+  if (rc != 0) return IoError(errno);
+  return {};
 }
 
 class PosixFileSystem : public FileSystem {
  public:
-  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      SetError(error, errno);
-      return nullptr;
-    }
+    if (fd < 0) return IoError(errno);
     // A directory opens for reading on POSIX; as a file it does not exist.
     struct stat st;
     const int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (problem != 0) {
-      SetError(error, problem);
       close(fd);
-      return nullptr;
+      return IoError(problem);
     }
     return std::make_unique<PosixInputFile>(fd, host);
   }
 
-  std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
     const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      SetError(error, errno);
-      return nullptr;
-    }
+    if (fd < 0) return IoError(errno);
     return std::make_unique<PosixOutputFile>(fd, host);
   }
 
-  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
     // Opening a directory for writing fails with EISDIR by itself.
     const int fd = open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
-      SetError(error, errno);
-      return nullptr;
-    }
+    if (fd < 0) return IoError(errno);
     return std::make_unique<PosixOutputFile>(fd, host);
   }
 
-  std::optional<int64_t> Size(const std::string& path) override {
+  IoResult<int64_t> Size(const std::string& path) override {
     struct stat st;
-    if (stat(ResolveHostPath(path).c_str(), &st) != 0) return std::nullopt;
-    if (S_ISDIR(st.st_mode)) return 0;
+    if (stat(ResolveHostPath(path).c_str(), &st) != 0) return IoError(errno);
+    if (S_ISDIR(st.st_mode)) return int64_t{0};
     return static_cast<int64_t>(st.st_size);
   }
 
@@ -271,27 +263,28 @@ class PosixFileSystem : public FileSystem {
     return stat(FolderArgument(host), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
-  int Erase(const std::string& path) override {
-    return unlink(ResolveHostPath(path).c_str()) == 0 ? 0 : errno;
+  IoResult<void> Erase(const std::string& path) override {
+    return Outcome(unlink(ResolveHostPath(path).c_str()));
   }
 
-  int Rename(const std::string& from, const std::string& to) override {
-    return rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0 ? 0 : errno;
+  IoResult<void> Rename(const std::string& from, const std::string& to) override {
+    return Outcome(rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()));
   }
 
-  int Truncate(const std::string& path, int64_t size) override {
-    return truncate(ResolveHostPath(path).c_str(), static_cast<off_t>(size)) == 0 ? 0 : errno;
+  IoResult<void> Truncate(const std::string& path, int64_t size) override {
+    return Outcome(truncate(ResolveHostPath(path).c_str(), static_cast<off_t>(size)));
   }
 
-  int SyncDirectory(const std::string& dir) override {
+  IoResult<void> SyncDirectory(const std::string& dir) override {
     const std::string host = ResolveHostPath(dir);
     const int fd = open(FolderArgument(host), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return IoError(errno);
     int result = 0;
     // Some file systems cannot sync a directory; there is nothing to wait for.
     if (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) result = errno;
     close(fd);
-    return result;
+    if (result != 0) return IoError(result);
+    return {};
   }
 
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {

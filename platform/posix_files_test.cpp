@@ -62,8 +62,8 @@ TEST_F(PosixFiles, BackslashesAndLetterCaseOfExistingFiles) {
                              "T-Mail/Logs/T-Mail.Log"};
   for (const char* spelling : spellings) {
     SCOPED_TRACE(spelling);
-    EXPECT_EQ(ReadWholeFile(*files_, Dos(spelling)), "line\r\n");
-    EXPECT_EQ(files_->Size(Dos(spelling)), 6);
+    EXPECT_EQ(*ReadWholeFile(*files_, Dos(spelling)), "line\r\n");
+    EXPECT_EQ(*files_->Size(Dos(spelling)), 6);
   }
   EXPECT_TRUE(files_->IsDirectory(Dos("t-mail\\logs")));
   EXPECT_EQ(ResolveHostPath(Dos("t-mail/logs/t-mail.log")), root_ + "/T-MAIL/LOGS/T-MAIL.LOG");
@@ -71,34 +71,28 @@ TEST_F(PosixFiles, BackslashesAndLetterCaseOfExistingFiles) {
 
 TEST_F(PosixFiles, CreateResolvesTheFolderAndKeepsANewName) {
   Make("OUT/OLD.TXT", "old");
-  auto out = files_->Create(Dos("out/New.txt"));
+  auto out = *files_->Create(Dos("out/New.txt"));
   ASSERT_NE(out, nullptr);
   out->Write("new");
   out->Close();
   // An existing case variant is the file that is written.
-  out = files_->Create(Dos("out/old.txt"));
+  out = *files_->Create(Dos("out/old.txt"));
   ASSERT_NE(out, nullptr);
   out->Write("rewritten");
   out->Close();
   EXPECT_EQ(Tree(), (std::vector<std::string>{"OUT", "OUT/New.txt", "OUT/OLD.TXT"}));
   EXPECT_EQ(Content("OUT/OLD.TXT"), "rewritten");
   // A folder that exists in no case fails as it would on DOS.
-  int error = 0;
-  EXPECT_EQ(files_->Create(Dos("nowhere/x.txt"), &error), nullptr);
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(files_->Create(Dos("nowhere/x.txt")).error(), ENOENT);
 }
 
 TEST_F(PosixFiles, DirectoriesAreNoFiles) {
   fsys::create_directories(fsys::path(root_) / "Outbound");
-  int error = 0;
-  EXPECT_EQ(files_->OpenRead(Dos("outbound"), &error), nullptr);
-  EXPECT_EQ(error, EISDIR);
-  error = 0;
-  EXPECT_EQ(files_->OpenAppend(Dos("outbound"), &error), nullptr);
-  EXPECT_EQ(error, EISDIR);
-  error = 0;
-  EXPECT_EQ(files_->OpenAppend(Dos("missing.log"), &error), nullptr);
-  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(files_->OpenRead(Dos("outbound")).error(), EISDIR);
+  EXPECT_EQ(files_->OpenAppend(Dos("outbound")).error(), EISDIR);
+  EXPECT_EQ(files_->OpenAppend(Dos("missing.log")).error(), ENOENT);
+  EXPECT_EQ(*files_->Size(Dos("outbound")), 0);
+  EXPECT_EQ(files_->Size(Dos("missing.log")).error(), ENOENT);
   EXPECT_FALSE(fsys::exists(fsys::path(root_) / "missing.log"));
 }
 
@@ -123,13 +117,16 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
 TEST_F(PosixFiles, EraseRenameTruncate) {
   Make("A.TXT", "abcdef");
   Make("B.TXT", "b");
-  EXPECT_EQ(files_->Truncate(Dos("a.txt"), 2), 0);
-  EXPECT_EQ(files_->Rename(Dos("a.txt"), Dos("b.txt")), 0);  // replaces B.TXT
+  EXPECT_TRUE(files_->Truncate(Dos("a.txt"), 2));
+  EXPECT_TRUE(files_->Rename(Dos("a.txt"), Dos("b.txt")));  // replaces B.TXT
   EXPECT_EQ(Tree(), (std::vector<std::string>{"B.TXT"}));
   EXPECT_EQ(Content("B.TXT"), "ab");
-  EXPECT_EQ(files_->Erase(Dos("b.txt")), 0);
-  EXPECT_EQ(files_->Erase(Dos("b.txt")), ENOENT);
-  EXPECT_EQ(files_->SyncDirectory(root_), 0);
+  EXPECT_TRUE(files_->Erase(Dos("b.txt")));
+  EXPECT_EQ(files_->Erase(Dos("b.txt")).error(), ENOENT);
+  EXPECT_EQ(files_->Rename(Dos("b.txt"), Dos("c.txt")).error(), ENOENT);
+  EXPECT_EQ(files_->Truncate(Dos("b.txt"), 0).error(), ENOENT);
+  EXPECT_TRUE(files_->SyncDirectory(root_));
+  EXPECT_EQ(files_->SyncDirectory(Dos("nowhere")).error(), ENOENT);
 }
 
 TEST_F(PosixFiles, ReplaceFileOnDisk) {
@@ -166,7 +163,7 @@ TEST_F(PosixFiles, ABigFileIsMappedAndLinesAddedAfterwardsAreRead) {
     content += "line " + std::to_string(i) + "\r\n";
   content += "half a li";
   Make("T-MAIL.LOG", content);
-  auto file = files_->OpenRead(Dos("t-mail.log"));
+  auto file = *files_->OpenRead(Dos("t-mail.log"));
   ASSERT_NE(file, nullptr);
   const std::optional<std::string_view> map = file->Map();
   ASSERT_TRUE(map.has_value());
@@ -185,24 +182,24 @@ TEST_F(PosixFiles, ABigFileIsMappedAndLinesAddedAfterwardsAreRead) {
 
   // A small file is read in blocks.
   Make("SMALL.INI", "a\r\n");
-  EXPECT_EQ(files_->OpenRead(Dos("small.ini"))->Map(), std::nullopt);
+  EXPECT_EQ((*files_->OpenRead(Dos("small.ini")))->Map(), std::nullopt);
 }
 
 TEST_F(PosixFiles, TheStampTellsAChangedFile) {
   Make("LOG", "one\r\n");
-  const auto stamp = files_->OpenRead(Dos("log"))->Stamp();
+  const auto stamp = (*files_->OpenRead(Dos("log")))->Stamp();
   ASSERT_TRUE(stamp.has_value());
-  EXPECT_EQ(files_->OpenRead(Dos("log"))->Stamp(), stamp);
+  EXPECT_EQ((*files_->OpenRead(Dos("log")))->Stamp(), stamp);
   EXPECT_EQ(stamp->size, 4 + 1);
   // Another file of the same size and time put in its place differs too.
   Make("OTHER", "two\r\n");
   fsys::last_write_time(fsys::path(root_) / "OTHER",
                         fsys::last_write_time(fsys::path(root_) / "LOG"));
-  ASSERT_EQ(files_->Rename(Dos("other"), Dos("log")), 0);
-  EXPECT_NE(files_->OpenRead(Dos("log"))->Stamp(), stamp);
-  const auto replaced = files_->OpenRead(Dos("log"))->Stamp();
+  ASSERT_TRUE(files_->Rename(Dos("other"), Dos("log")));
+  EXPECT_NE((*files_->OpenRead(Dos("log")))->Stamp(), stamp);
+  const auto replaced = (*files_->OpenRead(Dos("log")))->Stamp();
   std::ofstream(fsys::path(root_) / "LOG", std::ios::binary | std::ios::app) << "x";
-  EXPECT_NE(files_->OpenRead(Dos("log"))->Stamp(), replaced);
+  EXPECT_NE((*files_->OpenRead(Dos("log")))->Stamp(), replaced);
 }
 
 // A file that is no file of the host.
@@ -231,14 +228,14 @@ TEST_F(PosixFiles, CopyFromCopiesTheRestOfAFile) {
     const char* name;
     std::function<std::unique_ptr<InputFile>()> open;
   } sources[] = {
-      {"a file of the host", [&] { return files_->OpenRead(Dos("in")); }},
+      {"a file of the host", [&] { return *files_->OpenRead(Dos("in")); }},
       {"a file of another kind", [&] { return std::make_unique<MemoryFile>(content); }},
   };
   for (const auto& source : sources) {
     SCOPED_TRACE(source.name);
     auto in = source.open();
     in->Seek(1000);
-    auto out = files_->Create(Dos("out"));
+    auto out = *files_->Create(Dos("out"));
     out->Write("head ");
     EXPECT_EQ(out->CopyFrom(*in), static_cast<int64_t>(content.size() - 1000));
     EXPECT_EQ(out->CopyFrom(*in), 0);
@@ -249,12 +246,12 @@ TEST_F(PosixFiles, CopyFromCopiesTheRestOfAFile) {
 
 TEST_F(PosixFiles, TextAppendOnDisk) {
   Make("DEBUG.LOG", "first\x1A");
-  TextWriter writer(OpenTextAppend(*files_, Dos("debug.log")));
+  TextWriter writer(*OpenTextAppend(*files_, Dos("debug.log")));
   ASSERT_TRUE(writer.IsOpen());
   writer.WriteLine("second");
   writer.Close();
   EXPECT_EQ(Content("DEBUG.LOG"), "first\r\nsecond\r\n");
-  TextReader reader(files_->OpenRead(Dos("debug.log")));
+  TextReader reader(*files_->OpenRead(Dos("debug.log")));
   std::string line;
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, "first");

@@ -61,8 +61,10 @@ int LastError() {
   return error != 0 ? static_cast<int>(error) : ERROR_GEN_FAILURE;
 }
 
-void SetError(int* error, int value) {
-  if (error) *error = value;
+// The outcome of a call of the API that tells its failure by GetLastError.
+IoResult<void> Outcome(BOOL done) {
+  if (!done) return IoError(LastError());
+  return {};
 }
 
 // Other programs (the mailer above all) may keep the station's files open
@@ -191,42 +193,33 @@ DWORD ReplaceOnce(const std::wstring& from, const std::wstring& target) {
 
 class Win32FileSystem : public FileSystem {
  public:
-  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
     const HANDLE handle = CreateFileW(HostPathW(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      SetError(error, LastError());
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return IoError(LastError());
     return std::make_unique<Win32InputFile>(handle, path);
   }
 
-  std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
     const HANDLE handle = CreateFileW(HostPathW(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      SetError(error, LastError());
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return IoError(LastError());
     return std::make_unique<Win32OutputFile>(handle, path, false);
   }
 
-  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error) override {
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
     const HANDLE handle = CreateFileW(HostPathW(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      SetError(error, LastError());
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return IoError(LastError());
     return std::make_unique<Win32OutputFile>(handle, path, true);
   }
 
-  std::optional<int64_t> Size(const std::string& path) override {
+  IoResult<int64_t> Size(const std::string& path) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(HostPathW(path).c_str(), GetFileExInfoStandard, &data)) {
-      return std::nullopt;
+      return IoError(LastError());
     }
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return int64_t{0};
     return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
                                 data.nFileSizeLow);
   }
@@ -237,11 +230,11 @@ class Win32FileSystem : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
-  int Erase(const std::string& path) override {
-    return DeleteFileW(HostPathW(path).c_str()) ? 0 : LastError();
+  IoResult<void> Erase(const std::string& path) override {
+    return Outcome(DeleteFileW(HostPathW(path).c_str()));
   }
 
-  int Rename(const std::string& from, const std::string& to) override {
+  IoResult<void> Rename(const std::string& from, const std::string& to) override {
     // Both names absolute: the replace of Wine fails on relative ones.
     const std::wstring source = AbsolutePathW(HostPathW(from));
     const std::wstring target = AbsolutePathW(HostPathW(to));
@@ -251,25 +244,24 @@ class Win32FileSystem : public FileSystem {
       if (error == 0 || !IsBusy(error) || attempt == kRenameAttempts) break;
       ::Sleep(kRenamePauseMs);
     }
-    return static_cast<int>(error);
+    if (error != 0) return IoError(static_cast<int>(error));
+    return {};
   }
 
-  int Truncate(const std::string& path, int64_t size) override {
+  IoResult<void> Truncate(const std::string& path, int64_t size) override {
     const HANDLE handle = CreateFileW(HostPathW(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    if (handle == INVALID_HANDLE_VALUE) return IoError(LastError());
     LARGE_INTEGER to;
     to.QuadPart = size;
-    int result = 0;
-    if (!SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
-      result = LastError();
-    }
+    const IoResult<void> result =
+        Outcome(SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle));
     CloseHandle(handle);
     return result;
   }
 
   // The rename itself writes through; a folder has nothing more to flush.
-  int SyncDirectory(const std::string&) override { return 0; }
+  IoResult<void> SyncDirectory(const std::string&) override { return {}; }
 
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
     std::vector<DirEntry> entries;

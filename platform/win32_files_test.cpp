@@ -17,11 +17,10 @@ namespace {
 class Win32Files : public ::testing::Test {
  protected:
   void Write(const std::string& path, const std::string& content) {
-    int error = 0;
-    auto file = fs->Create(path, &error);
-    ASSERT_TRUE(file) << path << " error " << error;
-    file->Write(content);
-    file->Close();
+    auto file = fs->Create(path);
+    ASSERT_TRUE(file) << path << " error " << file.error();
+    (*file)->Write(content);
+    (*file)->Close();
   }
   std::string Read(const std::string& path) {
     return ReadWholeFile(*fs, path).value_or("<missing>");
@@ -57,7 +56,7 @@ TEST_F(Win32Files, PathsAsWrittenInSettingsFindTheSameFile) {
         absolute.c_str()}) {
     SCOPED_TRACE(spelling);
     EXPECT_EQ(Read(spelling), "line\r\n");
-    EXPECT_EQ(fs->Size(spelling), 6);
+    EXPECT_EQ(*fs->Size(spelling), 6);
   }
   // Listing keeps the names as stored, whatever the case of the pattern.
   const std::vector<DirEntry> found = fs->List("t-mail", "*.LOG");
@@ -66,7 +65,7 @@ TEST_F(Win32Files, PathsAsWrittenInSettingsFindTheSameFile) {
   EXPECT_EQ(found[0].size, 6);
   EXPECT_TRUE(fs->IsDirectory("T-MAIL"));
   EXPECT_TRUE(fs->IsDirectory(""));
-  EXPECT_EQ(fs->Size("T-MAIL"), 0);
+  EXPECT_EQ(*fs->Size("T-MAIL"), 0);
 }
 
 TEST_F(Win32Files, Cp866NamesAreRealUnicodeNames) {
@@ -96,20 +95,15 @@ TEST_F(Win32Files, ListGivesSizesAndFolders) {
 
 TEST_F(Win32Files, FailuresGiveTheSystemErrorNumbers) {
   // These numbers are those DOS gave, and one of them becomes the exit status.
-  int error = 0;
-  EXPECT_FALSE(fs->OpenRead("missing.txt", &error));
-  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(fs->OpenRead("nofolder\\missing.txt", &error));
-  EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
-  EXPECT_FALSE(fs->Create("nofolder\\new.txt", &error));
-  EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
-  EXPECT_FALSE(fs->OpenAppend("missing.txt", &error));
-  EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(fs->Erase("missing.txt"), ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(fs->Size("missing.txt"));
+  EXPECT_EQ(fs->OpenRead("missing.txt").error(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(fs->OpenRead("nofolder\\missing.txt").error(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(fs->Create("nofolder\\new.txt").error(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(fs->OpenAppend("missing.txt").error(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(fs->Erase("missing.txt").error(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(fs->Size("missing.txt").error(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(fs->Truncate("missing.txt", 0).error(), ERROR_FILE_NOT_FOUND);
   ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
-  EXPECT_FALSE(fs->OpenRead("sub", &error));  // a folder is no file
-  EXPECT_NE(error, 0);
+  EXPECT_FALSE(fs->OpenRead("sub"));  // a folder is no file
 }
 
 TEST(Win32ErrorText, TheSystemsWordsForItsOwnNumbers) {
@@ -129,12 +123,12 @@ TEST(Win32ErrorText, TheSystemsWordsForItsOwnNumbers) {
 TEST_F(Win32Files, RenameReplacesOrMovesWithRelativeNames) {
   Write("archive.log", "old");
   Write("archive.$$$", "new");
-  ASSERT_EQ(fs->Rename("archive.$$$", "archive.log"), 0);
+  ASSERT_TRUE(fs->Rename("archive.$$$", "archive.log"));
   EXPECT_EQ(Read("archive.log"), "new");
   EXPECT_FALSE(fs->Size("archive.$$$"));
 
   Write("fresh.$$$", "first");
-  ASSERT_EQ(fs->Rename("fresh.$$$", "fresh.log"), 0);
+  ASSERT_TRUE(fs->Rename("fresh.$$$", "fresh.log"));
   EXPECT_EQ(Read("fresh.log"), "first");
   EXPECT_EQ(Names(""), (std::vector<std::string>{"archive.log", "fresh.log"}));
 }
@@ -142,7 +136,7 @@ TEST_F(Win32Files, RenameReplacesOrMovesWithRelativeNames) {
 TEST_F(Win32Files, ReplacedFileKeepsItsStoredName) {
   Write("Quorvik.$$", "100");
   Write("money.tmp", "250");
-  ASSERT_EQ(fs->Rename("money.tmp", "QUORVIK.$$"), 0);
+  ASSERT_TRUE(fs->Rename("money.tmp", "QUORVIK.$$"));
   EXPECT_EQ(Names(""), std::vector<std::string>{"Quorvik.$$"});
   EXPECT_EQ(Read("Quorvik.$$"), "250");
 }
@@ -154,12 +148,12 @@ TEST_F(Win32Files, RenameOverAFileHeldOpenFailsAndLeavesBoth) {
   const HANDLE held = CreateFileW(L"notify.log", GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_NE(fs->Rename("notify.$$$", "notify.log"), 0);
+  EXPECT_FALSE(fs->Rename("notify.$$$", "notify.log"));
   CloseHandle(held);
   EXPECT_EQ(Read("notify.log"), "old");
   EXPECT_EQ(Read("notify.$$$"), "new");
   // Once it lets go, the replace goes through.
-  EXPECT_EQ(fs->Rename("notify.$$$", "notify.log"), 0);
+  EXPECT_TRUE(fs->Rename("notify.$$$", "notify.log"));
   EXPECT_EQ(Read("notify.log"), "new");
 }
 
@@ -186,14 +180,14 @@ TEST_F(Win32Files, TextAppendAndTruncateWhileTheFileIsOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     Write("debug.log", c.before);
-    TextWriter writer(OpenTextAppend(*fs, "DEBUG.LOG"));
+    TextWriter writer(*OpenTextAppend(*fs, "DEBUG.LOG"));
     ASSERT_TRUE(writer.IsOpen());
     writer.WriteLine("c");
     writer.Close();
     EXPECT_EQ(Read("debug.log"), c.after);
   }
   Write("debug.log", "a\r\nb");
-  EXPECT_EQ(fs->Truncate("debug.log", 2), 0);
+  EXPECT_TRUE(fs->Truncate("debug.log", 2));
   EXPECT_EQ(Read("debug.log"), "a\r");
 }
 

@@ -64,10 +64,10 @@ bool NamesOldLog(std::string_view value) {
 }
 
 Marks ScanSettings(Platform& platform, const std::string& file) {
-  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
   if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
   Marks marks{};
-  TextReader reader(std::move(input));
+  TextReader reader(std::move(*input));
   std::string line;
   while (reader.ReadLine(line)) {
     for (size_t m = 0; m < kMarkCount; ++m) {
@@ -140,10 +140,7 @@ void WriteUpgraded(Platform& platform, const std::string& file,
   ReplaceFile(
       platform.files, file,
       [&](OutputFile& out) {
-        int error = 0;
-        std::unique_ptr<InputFile> input = platform.files.OpenRead(file, &error);
-        if (!input) ThrowIoFailure(error, "open", file);
-        TextReader reader(std::move(input));
+        TextReader reader(platform.files.OpenRead(file).OrThrow("open", file));
         std::string line;
         // Lines are copied whole, however long, so nothing of them is lost.
         while (reader.ReadFullLine(line)) {
@@ -160,7 +157,7 @@ void WriteUpgraded(Platform& platform, const std::string& file,
 // Erases a file of the old version when it is there.
 void EraseOldFile(Platform& platform, const std::string& name) {
   if (!platform.files.OpenRead(name)) return;
-  if (const int error = platform.files.Erase(name)) ThrowIoFailure(error, "erase", name);
+  platform.files.Erase(name).OrThrow("erase", name);
 }
 
 int Upgrade(Platform& platform, const std::string& file) {

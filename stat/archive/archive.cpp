@@ -40,11 +40,10 @@ bool IsHeaderOf(std::string_view line, std::string_view date) {
   return at != std::string_view::npos && line.substr(at + kDateLead.size()) == date;
 }
 
-std::unique_ptr<TextReader> OpenArchive(FileSystem& files, const std::string& name,
-                                        int* error = nullptr) {
-  std::unique_ptr<InputFile> file = files.OpenRead(name, error);
-  if (!file) return nullptr;
-  return std::make_unique<TextReader>(std::move(file));
+IoResult<std::unique_ptr<TextReader>> OpenArchive(FileSystem& files, const std::string& name) {
+  auto file = files.OpenRead(name);
+  if (!file) return IoError(file.error());
+  return std::make_unique<TextReader>(std::move(*file));
 }
 
 // A figure line is what this program wrote; one spoilt by hand reads as 0
@@ -118,10 +117,9 @@ namespace {
 // Any other failure is thrown: taken for a missing file, the file would be
 // written anew without what it held.
 std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
-  int error = 0;
-  std::unique_ptr<InputFile> file = files.OpenRead(path, &error);
-  if (!file && error != ENOENT) ThrowIoFailure(error ? error : EIO, "open", path);
-  return file;
+  IoResult<std::unique_ptr<InputFile>> file = files.OpenRead(path);
+  if (!file && file.error() != ENOENT) ThrowIoFailure(file.error(), "open", path);
+  return std::move(*file);
 }
 
 // The month's total as the last run left it; nullopt when there is none. A
@@ -272,7 +270,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
       const int64_t header = archive.Offset();
       if (DayBlockIsWhole(archive, date)) return false;  // the first run wins
       // The day's block was cut short by a killed run: it is written again.
-      if (const int error = files.Truncate(path, header)) ThrowIoFailure(error, "truncate", path);
+      files.Truncate(path, header).OrThrow("truncate", path);
     }
   }
 
@@ -306,13 +304,11 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   // Appended in one write and synced before the run goes on: the block marks
   // the day as done. A failed append is taken back, so the archive never
   // keeps half a block.
-  int error = 0;
   journal.Note(kNoteArchiveOpenAppend);
-  std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
+  std::unique_ptr<OutputFile> out =
+      exists ? OpenTextAppend(files, path).OrThrow("append", path) : nullptr;
   if (!out) {
-    if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
-    out = files.Create(path, &error);
-    if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
+    out = files.Create(path).OrThrow("create", path);
     journal.Note(kNoteArchiveOpenWrite);
   }
   const int64_t before = exists ? files.Size(path).value_or(0) : 0;
@@ -320,10 +316,10 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     out->Write(block);
     out->Sync();
     out->Close();
-    if (!exists) files.SyncDirectory(FolderOf(path));
+    if (!exists) (void)files.SyncDirectory(FolderOf(path));
   } catch (const IoFailure&) {
     out.reset();
-    files.Truncate(path, before);
+    (void)files.Truncate(path, before);
     throw;
   }
   journal.Note(kNoteArchiveCloseAppend);
@@ -332,7 +328,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
 
 void EndDayRun(FileSystem& files, DebugJournal& journal) {
   // The note of an unfinished run goes; a missing note is no error.
-  if (files.Erase(kMoneyDayFile) == 0) journal.Note(kNoteDayNoteErased);
+  if (files.Erase(kMoneyDayFile)) journal.Note(kNoteDayNoteErased);
 }
 
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
@@ -345,10 +341,10 @@ void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
 ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
                         bool day_block_written, DebugJournal& journal) {
   ArchiveSums sums;
-  int error = 0;
-  std::unique_ptr<TextReader> archive = OpenArchive(files, archive_name, &error);
+  auto opened = OpenArchive(files, archive_name);
   journal.Note(kNoteArchiveOpenRead);
-  if (!archive) ThrowIoFailure(error, "open", archive_name);
+  if (!opened) ThrowIoFailure(opened.error(), "open", archive_name);
+  std::unique_ptr<TextReader> archive = std::move(*opened);
 
   // Lines before the first day header are the tail of a block that the
   // cutting took the head of; that day is left out.

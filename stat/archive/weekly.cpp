@@ -25,9 +25,9 @@ constexpr int kLinesAfterAnalyze = 8;
 constexpr int kLinesAfterBytes = 4;
 
 std::unique_ptr<TextReader> OpenArchive(FileSystem& files, const std::string& name) {
-  std::unique_ptr<InputFile> file = files.OpenRead(name);
+  auto file = files.OpenRead(name);
   if (!file) return nullptr;
-  return std::make_unique<TextReader>(std::move(file));
+  return std::make_unique<TextReader>(std::move(*file));
 }
 
 void SkipLines(TextReader& archive, int count) {

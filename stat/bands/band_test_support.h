@@ -30,7 +30,7 @@ class BandRun {
   // The template the band reads its section from: `text` as a file.
   std::unique_ptr<TextReader> Template(const std::string& text) {
     fake.files.Put("band.tpl", text);
-    return std::make_unique<TextReader>(fake.files.OpenRead("band.tpl"));
+    return std::make_unique<TextReader>(*fake.files.OpenRead("band.tpl"));
   }
 
   // The next template line after the band, or "<end>".

@@ -53,12 +53,12 @@ bool NotifyFileImage::InUse(size_t entry) const {
 }
 
 NotifyRead NotifyFile::Read() {
-  int error = 0;
-  std::unique_ptr<InputFile> file = files_.OpenRead(kNotifyFileName, &error);
+  IoResult<std::unique_ptr<InputFile>> opened = files_.OpenRead(kNotifyFileName);
   journal_.Note(kNoteNotifyOpenRead);
   // Only a file that is not there is created anew; one that exists but cannot
   // be opened keeps its entries.
-  if (!file) return error == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  if (!opened) return opened.error() == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  std::unique_ptr<InputFile> file = std::move(*opened);
   NotifyFileImage read;
   size_t got = 0;
   try {

@@ -22,8 +22,8 @@ OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& jou
   journal.Note(kNoteOpeningLog);
   if (!file) FatalError(platform.console, failure);
   OpenedLog log;
-  log.stamp = file->Stamp();
-  log.reader = std::make_unique<TextReader>(std::move(file));
+  log.stamp = (*file)->Stamp();
+  log.reader = std::make_unique<TextReader>(std::move(*file));
   return log;
 }
 

@@ -61,7 +61,7 @@ struct LogTest : ::testing::Test {
 
   TextReader Log(const std::string& content) {
     fake.files.Put("tmail.log", content);
-    return TextReader(fake.files.OpenRead("tmail.log"));
+    return TextReader(*fake.files.OpenRead("tmail.log"));
   }
   DebugLog Journal() { return DebugLog(fake.files, debug, false); }
   void Seek(TextReader& log) {
@@ -125,7 +125,7 @@ TEST_F(LogTest, SeekTodayRules) {
                      static_cast<uint16_t>(c.day), 0};
     const int16_t start_hour = static_cast<int16_t>(c.start_hour);
     fake.files.Put("tmail.log", Join(c.lines));
-    TextReader log(fake.files.OpenRead("tmail.log"));
+    TextReader log(*fake.files.OpenRead("tmail.log"));
     if (c.first < 0) {
       EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
       EXPECT_EQ(fake.terminal.text,
@@ -170,7 +170,7 @@ TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
         const Date today{2026, 12, static_cast<uint16_t>(c.day), 0};
       const int16_t start_hour = static_cast<int16_t>(c.start_hour);
       fake.files.Put("tmail.log", Join(c.lines));
-      TextReader log(fake.files.OpenRead("tmail.log"));
+      TextReader log(*fake.files.OpenRead("tmail.log"));
       if (c.first < 0) {
         EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
         continue;
@@ -219,7 +219,7 @@ TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     FakePlatform fake;
     const Date today{2026, static_cast<uint16_t>(month), static_cast<uint16_t>(day), 0};
     fake.files.Put("tmail.log", Join(lines));
-    TextReader log(fake.files.OpenRead("tmail.log"));
+    TextReader log(*fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
       EXPECT_THROW(SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet()), FatalStop);
       continue;

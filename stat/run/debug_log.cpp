@@ -9,9 +9,10 @@ namespace {
 
 // Opens `path` for appending, creating it when it does not exist yet.
 std::unique_ptr<OutputFile> AppendOrCreate(FileSystem& fs, const std::string& path, bool text) {
-  std::unique_ptr<OutputFile> file = text ? OpenTextAppend(fs, path) : fs.OpenAppend(path);
+  IoResult<std::unique_ptr<OutputFile>> file =
+      text ? OpenTextAppend(fs, path) : fs.OpenAppend(path);
   if (!file) file = fs.Create(path);
-  return file;
+  return std::move(*file);  // null when neither opened it
 }
 
 // One shot: the character byte of every character/colour pair of the page,

@@ -39,7 +39,7 @@ bool EndsWithSetIgnoringCase(const std::string& name) {
 bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
   auto file = files.OpenRead(name);
   if (!file) return false;
-  TextReader reader(std::move(file));
+  TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
   return !reader.SkipToLineWith(kArchiveMark);
 }
@@ -84,7 +84,7 @@ std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
     const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
     auto file = platform.files.OpenRead(log_path);
     if (!file) FatalError(platform.console, "Unable to open \"" + log_path + "\"");
-    TextReader log(std::move(file));
+    TextReader log(std::move(*file));
     // Which line holds a phrase does not matter, only that one does: each
     // phrase is looked for in the whole log at once.
     const auto boxed = [](std::string_view line) { return Contains(line, kBox); };

@@ -186,7 +186,7 @@ TEST(Initialize, SettingsChecks) {
       if (content) {
         station.fake.files.Put(name, *content);
       } else {
-        station.fake.files.Erase(name);
+        ASSERT_TRUE(station.fake.files.Erase(name));
       }
     }
     if (c.stops) {

@@ -20,11 +20,10 @@ void Result(Console& console, uint8_t colour, std::string_view word) {
 // The byte offset from which the lines are kept.
 int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& name, int64_t size,
                 int32_t limit, PurgeKind kind) {
-  int error = 0;
-  auto file = files.OpenRead(name, &error);
+  auto file = files.OpenRead(name);
   journal.Note(kNotePurgeReadOpen);
-  if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
-  TextReader reader(std::move(file));
+  if (!file) ThrowIoFailure(file.error(), "open", name);
+  TextReader reader(std::move(*file));
   std::string_view line;
   int64_t counted = 0;
   int64_t cut = 0;
@@ -69,9 +68,7 @@ void CopyLateLines(Platform& platform, const std::string& name, InputFile& old_f
   for (int quiet = 0; quiet < kQuietLooks;) {
     bool copied = false;
     while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
-      int error = 0;
-      auto out = platform.files.OpenAppend(name, &error);
-      if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
+      auto out = platform.files.OpenAppend(name).OrThrow("open", name);
       out->Write(std::string_view(buffer.data(), n));
       out->Sync();
       out->Close();
@@ -96,8 +93,8 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
     Result(console, kLightRed, " failed");
     return;
   }
-  const int64_t size = probe->Size();
-  probe.reset();
+  const int64_t size = (*probe)->Size();
+  *probe = nullptr;
   journal.Note(kNotePurgeProbeClose);
 
   // A missing or unreadable limit would otherwise empty the file every night.
@@ -113,9 +110,7 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   }
 
   const int64_t cut = FindCut(files, journal, name, size, limit, kind);
-  int error = 0;
-  auto old_file = files.OpenRead(name, &error);
-  if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
+  auto old_file = files.OpenRead(name).OrThrow("open", name);
   old_file->Seek(cut);
   journal.Note(kNotePurgeWriteOpen);
   ReplaceFile(

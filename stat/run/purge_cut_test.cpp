@@ -99,31 +99,33 @@ class AppendingFiles : public FileSystem {
   }
   void Force() { AppendLine(log_, "22/12 10:00:01 new line " + std::to_string(appended++)); }
 
-  std::unique_ptr<InputFile> OpenRead(const std::string& path, int* error) override {
-    auto file = host_.OpenRead(path, error);
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
+    auto file = host_.OpenRead(path);
     if (!file || path != log_) return file;
-    return std::make_unique<Reading>(std::move(file), *this);
+    return std::make_unique<Reading>(std::move(*file), *this);
   }
-  std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
-    return host_.Create(path, error);
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
+    return host_.Create(path);
   }
-  std::unique_ptr<OutputFile> OpenAppend(const std::string& path, int* error) override {
-    return host_.OpenAppend(path, error);
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
+    return host_.OpenAppend(path);
   }
-  std::optional<int64_t> Size(const std::string& path) override {
+  IoResult<int64_t> Size(const std::string& path) override {
     if (path == log_) Append();
     return host_.Size(path);
   }
   bool IsDirectory(const std::string& path) override { return host_.IsDirectory(path); }
-  int Erase(const std::string& path) override { return host_.Erase(path); }
-  int Rename(const std::string& from, const std::string& to) override {
+  IoResult<void> Erase(const std::string& path) override { return host_.Erase(path); }
+  IoResult<void> Rename(const std::string& from, const std::string& to) override {
     if (to == log_) Force();
     return host_.Rename(from, to);
   }
-  int Truncate(const std::string& path, int64_t size) override {
+  IoResult<void> Truncate(const std::string& path, int64_t size) override {
     return host_.Truncate(path, size);
   }
-  int SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
+  IoResult<void> SyncDirectory(const std::string& dir) override {
+    return host_.SyncDirectory(dir);
+  }
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
     return host_.List(dir, pattern);
   }

@@ -51,7 +51,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     return;
   }
   NestingLevel level(engine.include_depth);
-  TextReader reader(std::move(file), kMaxText);
+  TextReader reader(std::move(*file), kMaxText);
   std::string line;
   while (reader.ReadLine(line)) {
     if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;

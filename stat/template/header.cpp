@@ -46,7 +46,7 @@ void Header(const Settings& settings, const Date& today, FileSystem& files, Repo
   auto file = files.OpenRead(kHeaderFile);
   journal.Note(kNoteHeaderOpen);
   if (!file) return;  // no header lines, and no message
-  TextReader header(std::move(file));
+  TextReader header(std::move(*file));
   std::string line;
   while (header.ReadLine(line)) {
     for (int pass = 0; pass < kHeaderPasses; ++pass) {

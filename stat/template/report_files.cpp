@@ -46,15 +46,14 @@ void ReportFiles::Open() {
     }
     file_.reset();
   }
-  int error = 0;
   temp_name_ = name_ + ".$$$";
-  auto file = files_.Create(temp_name_, &error);
+  auto file = files_.Create(temp_name_);
   open_ = true;
   journal_.Note(kNoteReportOpen);
   if (file) {
-    file_ = std::make_unique<TextWriter>(std::move(file));
+    file_ = std::make_unique<TextWriter>(std::move(*file));
   } else {
-    Trouble("create", error);
+    Trouble("create", file.error());
   }
 }
 
@@ -65,11 +64,11 @@ void ReportFiles::Close() {
       if (!temp.empty()) file_->Sync();
       file_->Close();
       if (!temp.empty()) {
-        if (const int error = files_.Rename(temp, name_)) {
-          Trouble("create", error);
+        if (const auto renamed = files_.Rename(temp, name_); !renamed) {
+          Trouble("create", renamed.error());
         } else {
           const std::string folder = FolderOf(name_);
-          files_.SyncDirectory(folder.empty() ? "." : folder);
+          (void)files_.SyncDirectory(folder.empty() ? "." : folder);
         }
       }
     } catch (const IoFailure& failure) {
@@ -77,7 +76,7 @@ void ReportFiles::Close() {
     }
   }
   // What a failed write left is dropped; the report file keeps its old text.
-  if (!temp.empty() && files_.Size(temp)) files_.Erase(temp);
+  if (!temp.empty() && files_.Size(temp)) (void)files_.Erase(temp);
   file_.reset();
   temp_name_.clear();
   open_ = false;
@@ -97,7 +96,7 @@ void ReportFiles::Abandon() {
     }
     file_.reset();
   }
-  if (open_ && !temp_name_.empty()) files_.Erase(temp_name_);
+  if (open_ && !temp_name_.empty()) (void)files_.Erase(temp_name_);
   temp_name_.clear();
   open_ = false;
 }
@@ -110,7 +109,7 @@ void ReportFiles::Erase() {
     return;
   }
   if (open_) Close();
-  files_.Erase(name_);  // a missing file is no error
+  (void)files_.Erase(name_);  // a missing file is no error
   journal_.Note(kNoteReportErase);
 }
 
