@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench
+.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench deb
 
 all: build
 
@@ -51,12 +51,29 @@ update-expected: build
 bench: build
 	@python3 bench/run
 
+# The release's version, as --version, the Debian package and the zip spell it.
+VERSION := $(shell sed -n 's/.*kReleaseVersion = "\([^"]*\)".*/\1/p' common/messages.h)
+
+# The Debian package, build/deb/quorvik_$(VERSION)_<arch>.deb: both programs
+# built with Debian's hardening flags (PIE, full RELRO, stack protector,
+# _FORTIFY_SOURCE) and stripped, with the compressed manual pages, the
+# changelog made from CHANGELOG.md, the copyright file and the example station.
+DEB_DIR := build/deb
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=None -DQUORVIK_WERROR=ON -DQUORVIK_TESTS=OFF \
+	  -DQUORVIK_PACKAGE=ON "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/quorvik_*.deb
+	cd $(DEB_DIR) && cpack -G DEB >/dev/null
+	@ls $(DEB_DIR)/quorvik_$(VERSION)_*.deb
+
 # Windows: both programs cross-compiled with MinGW-w64, each one static .exe;
 # their tests run under Wine; the zip an operator unpacks on the station.
 WINDOWS_DIR := build/windows
 WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DQUORVIK_WERROR=ON
-VERSION := $(shell grep -m1 -o 'Quorvik VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DIST := quorvik-$(VERSION)-windows
 
 .PHONY: windows test-windows dist
