@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench
+.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench deb
 
 all: build
 
@@ -51,12 +51,29 @@ update-expected: build
 bench: build
 	@python3 bench/run
 
+# The release's version, as --version, the Debian package and the zip spell it.
+VERSION := $(shell sed -n 's/.*kReleaseVersion = "\([^"]*\)".*/\1/p' common/messages.h)
+
+# The Debian package, build/deb/quorvik_$(VERSION)_<arch>.deb: both programs
+# built with Debian's hardening flags (PIE, full RELRO, stack protector,
+# _FORTIFY_SOURCE) and stripped, with the compressed manual pages, the
+# changelog made from CHANGELOG.md, the copyright file and the example station.
+DEB_DIR := build/deb
+DEB_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=None -DQUORVIK_WERROR=ON -DQUORVIK_TESTS=OFF \
+	  -DQUORVIK_PACKAGE=ON "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/quorvik_*.deb
+	cd $(DEB_DIR) && cpack -G DEB >/dev/null
+	@ls $(DEB_DIR)/quorvik_$(VERSION)_*.deb
+
 # Windows: both programs cross-compiled with MinGW-w64, each one static .exe;
 # their tests run under Wine; the zip an operator unpacks on the station.
 WINDOWS_DIR := build/windows
 WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	-DCMAKE_BUILD_TYPE=Release -DQUORVIK_WERROR=ON
-VERSION := $(shell grep -m1 -o 'Quorvik VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 DIST := quorvik-$(VERSION)-windows
 
 .PHONY: windows test-windows dist
@@ -70,24 +87,29 @@ test-windows:
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	bash tests/run_windows.sh $(WINDOWS_DIR)
 
-# The zip holds the programs, the example station as it is (CR LF already),
-# and the references and manual pages as text with CR LF line ends.
+# The zip holds the programs, the example station (CR LF already), and the
+# README.txt for Windows operators, the references and manual pages as text
+# with CR LF line ends. The zip brings no echo-mail program, so its station
+# has the hpt settings of docs/posting.md with posting off, and copies with
+# the command interpreter's copy.
 dist: windows
 	rm -rf $(WINDOWS_DIR)/$(DIST) $(WINDOWS_DIR)/$(DIST).zip
 	mkdir -p $(WINDOWS_DIR)/$(DIST)/station
 	cp $(WINDOWS_DIR)/quorvik.exe $(WINDOWS_DIR)/qv_u.exe $(WINDOWS_DIR)/$(DIST)/
 	cp -R examples/station/. $(WINDOWS_DIR)/$(DIST)/station/
-	# On Windows the station posts with the echo-mail program of its own
-	# folder and copies with the command interpreter's copy.
-	sed -i -e 's|^PostProgram_Directory: .*\r$$|PostProgram_Directory: C:\\FE\r|' \
-	  -e 's|^PostProgram_Template: .*\r$$|PostProgram_Template: @Path\\feutil.exe post @ReportFileName @Area -From "@From" -To @To -Subj "@Subject"\r|' \
+	bash packaging/posting_recipe.sh apply hpt-settings-windows $(WINDOWS_DIR)/$(DIST)/station/Quorvik.ini
+	sed -i -e 's|^Post_Statistics: .*\r$$|; This copy does not post: the zip holds no echo-mail program. Set Yes once\r\n; hpt.exe of husky is in C:\\husky (README.txt beside quorvik.exe).\r\nPost_Statistics: No\r|' \
 	  $(WINDOWS_DIR)/$(DIST)/station/Quorvik.ini
 	sed -i -e 's|^\(@ExecuteProgram(#COMSPEC,/C \)cp \([^)]*\))|\1copy \2 >nul)|' $(WINDOWS_DIR)/$(DIST)/station/quorvik.tpl
-	cp README.md docs/settings.md docs/templates.md $(WINDOWS_DIR)/$(DIST)/
+	bash packaging/posting_recipe.sh show hpt-settings-windows | sed 's/^/  /' > $(WINDOWS_DIR)/hpt-settings.txt
+	sed -e 's/@VERSION@/$(VERSION)/g' -e '/^@HPT_SETTINGS@$$/{r $(WINDOWS_DIR)/hpt-settings.txt' -e 'd}' \
+	  packaging/windows/README.txt > $(WINDOWS_DIR)/$(DIST)/README.txt
+	cp docs/posting.md docs/settings.md docs/templates.md CHANGELOG.md $(WINDOWS_DIR)/$(DIST)/
+	cp LICENSE $(WINDOWS_DIR)/$(DIST)/LICENSE.txt
 	for page in quorvik qv_u; do \
 	  if command -v man >/dev/null; then MANWIDTH=80 man -l -E ascii docs/$$page.1; \
 	  else nroff -man -Tascii docs/$$page.1; fi | col -bx > $(WINDOWS_DIR)/$(DIST)/$$page.txt; \
 	done
-	cd $(WINDOWS_DIR) && zip -qr $(DIST).zip $(DIST)/quorvik.exe $(DIST)/qv_u.exe $(DIST)/station \
-	  && zip -ql $(DIST).zip $(DIST)/*.md $(DIST)/*.txt
+	cd $(WINDOWS_DIR) && zip -qr $(DIST).zip $(DIST)/quorvik.exe $(DIST)/qv_u.exe $(DIST)/station -x $(DIST)/station/README.txt \
+	  && zip -ql $(DIST).zip $(DIST)/*.md $(DIST)/*.txt $(DIST)/station/README.txt
 	@echo "$(WINDOWS_DIR)/$(DIST).zip"

@@ -19,8 +19,16 @@ struct FatalStop : std::exception {
   std::string message;
 };
 
+// The version the settings' Program_Version, the banner and the reports
+// carry: stations' files compare it as written.
 inline constexpr const char* kProgramVersion = "2.0.1 alpha 7";
 inline constexpr const char* kProgramName = "Quorvik";
+// The release as --version, the Debian package and the Windows zip name it;
+// the build, the packages and their checks read it from this line.
+inline constexpr const char* kReleaseVersion = "2.0.1~alpha7";
+inline constexpr const char* kCopyright = "Copyright (c) 2026 The Quorvik team";
+inline constexpr const char* kLicence =
+    "MIT licence: free to use, copy, change and share; no warranty.";
 
 void ShowBanner(Console& console, std::string_view title);
 void ShowStatus(Console& console, std::string_view text);

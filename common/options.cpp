@@ -9,8 +9,11 @@ std::optional<int> HandleOptions(Console& console, const std::vector<std::string
   if (args.empty() || args[0].rfind("--", 0) != 0) return std::nullopt;
   int status = 0;
   if (args[0] == "--version") {
-    console.Write(std::string(kProgramName) + " " + kProgramVersion);
-    console.LineEnd();
+    for (const std::string& line : {std::string(kProgramName) + " " + kReleaseVersion,
+                                    std::string(kCopyright), std::string(kLicence)}) {
+      console.Write(line);
+      console.LineEnd();
+    }
   } else if (args[0] == "--help") {
     for (const char* line : help) {
       console.Write(line);

@@ -62,6 +62,8 @@ for case_dir in "$repo"/tests/stations/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   name=$(basename "$case_dir")
   [ -d "$repo/tests/stations-windows/$name" ] && continue
+  # The posting recipes of Linux tools (docs/posting.md) run on Linux only.
+  [ -f "$case_dir/posix-only" ] && continue
   [ "$name" = example ] && [ -d "$repo/tests/stations-windows/paths" ] && continue
   variant="$scratch/cases/$name"
   mkdir -p "$variant"

@@ -109,6 +109,15 @@ TEST(UpgradeOptions, VersionAndHelpTouchNoFile) {
   EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 2);
 }
 
+TEST(UpgradeOptions, VersionNamesTheReleaseAndTheLicence) {
+  FakePlatform fake;
+  EXPECT_EQ(UpgradeMain(fake.platform, {"--version"}), 0);
+  EXPECT_EQ(fake.terminal.text,
+            "Quorvik 2.0.1~alpha7\n"
+            "Copyright (c) 2026 The Quorvik team\n"
+            "MIT licence: free to use, copy, change and share; no warranty.\n");
+}
+
 TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
   fake.files.Put("Quorvik.Ini", kOldSettings);
   EXPECT_EQ(Run(), 0);

@@ -35,7 +35,10 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
     int status;
     const char* shown;
   } cases[] = {
-      {"--version", 0, "Quorvik 2.0.1 alpha 7\n"},
+      {"--version", 0,
+       "Quorvik 2.0.1~alpha7\n"
+       "Copyright (c) 2026 The Quorvik team\n"
+       "MIT licence: free to use, copy, change and share; no warranty.\n"},
       {"--help", 0, "Usage: quorvik [settings-file]\n"},
       {"--frobnicate", 2, "Unknown option --frobnicate (try --help)\n"},
   };

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian package as a packager and an operator meet it:
+#   tests/check_deb.sh PACKAGE.deb
+# lintian must report no error and no warning; the programs must be stripped
+# and hardened (PIE, full RELRO, stack protector, _FORTIFY_SOURCE); then the
+# package is unpacked into a scratch root (dpkg -x), where the installed
+# quorvik names the release and the licence, and the installed example
+# station runs to the end, as its README.txt says, without a failed posting.
+set -euo pipefail
+deb=$(realpath "$1")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/.*kReleaseVersion = "\([^"]*\)".*/\1/p' "$repo/common/messages.h")
+failed=0
+fail() { echo "check_deb: $*"; failed=1; }
+
+case "$(basename "$deb")" in
+  "quorvik_${version}_$(dpkg --print-architecture).deb") ;;
+  *) fail "the package is named $(basename "$deb"), not quorvik_${version}_<arch>.deb" ;;
+esac
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-deb.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+echo "== lintian $(basename "$deb")"
+# Info tags are shown too; only errors and warnings fail.
+lintian_status=0
+lintian --info --display-info --fail-on error,warning "$deb" > "$scratch/lintian.out" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$scratch/lintian.out" || true
+[ $lintian_status = 0 ] || fail "lintian reports errors or warnings (status $lintian_status)"
+root=$scratch/root
+dpkg -x "$deb" "$root"
+
+echo "== the programs: stripped and hardened"
+for program in quorvik qv_u; do
+  binary=$root/usr/bin/$program
+  # Read whole first: grep -q ending early must not fail the pipe.
+  header=$(readelf -h "$binary")
+  dynamic=$(readelf -d "$binary")
+  segments=$(readelf -lW "$binary")
+  symbols=$(readelf --dyn-syms -W "$binary")
+  sections=$(readelf -SW "$binary")
+  grep -q 'Type: *DYN' <<< "$header" || fail "$program is not position independent (PIE)"
+  grep -q 'FLAGS_1.*PIE' <<< "$dynamic" || fail "$program has no PIE flag"
+  grep -q 'BIND_NOW' <<< "$dynamic" || fail "$program is not bound now (full RELRO)"
+  grep -q 'GNU_RELRO' <<< "$segments" || fail "$program has no RELRO segment"
+  grep -q '__stack_chk_fail' <<< "$symbols" || fail "$program has no stack protector"
+  grep -q '__[a-z_]*_chk@' <<< "$symbols" || fail "$program calls no fortified function (_FORTIFY_SOURCE)"
+  if grep -qE '\.symtab|\.debug_' <<< "$sections"; then fail "$program is not stripped"; fi
+done
+
+echo "== the installed quorvik --version"
+shown=$("$root/usr/bin/quorvik" --version)
+echo "$shown"
+[ "$(head -1 <<< "$shown")" = "Quorvik $version" ] || fail "--version does not name release $version"
+grep -q 'MIT licence' <<< "$shown" || fail "--version does not name the licence"
+[ "$("$root/usr/bin/qv_u" --version)" = "$shown" ] || fail "qv_u --version differs"
+
+echo "== the installed example station"
+docs=$root/usr/share/doc/quorvik
+for file in copyright changelog.gz README.md posting.md examples/station/README.txt examples/station/Quorvik.ini; do
+  [ -f "$docs/$file" ] || fail "no /usr/share/doc/quorvik/$file"
+done
+zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
+station=$scratch/station
+cp -r "$docs/examples/station" "$station"
+status=0
+(cd "$station" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 "$root/usr/bin/quorvik" > run.out 2>&1) || status=$?
+cat "$station/run.out"
+[ $status = 0 ] || fail "the example station ended with status $status"
+if grep -aq 'Posting program' "$station/run.out"; then fail "a posting failed"; fi
+grep -aq '2 reports done' "$station/run.out" || fail "the run did not finish its reports"
+for report in report_en.txt report_ru.txt; do
+  [ -s "$station/$report" ] || fail "no $report"
+done
+ls "$station"/outbound/packets/*.pkt > /dev/null 2>&1 || fail "crashwrite wrote no packet"
+
+if [ $failed = 0 ]; then echo "check_deb: the package passes"; fi
+exit $failed
