@@ -421,9 +421,7 @@ TEST(ReadArchive, SumsTheFiguresOfWholeDayBlocks) {
   }
 }
 
-TEST_F(RunOnFakes, AMissingArchiveCannotBeRead) {
-  EXPECT_THROW(ReadBack(false), IoFailure);
-}
+TEST_F(RunOnFakes, AMissingArchiveCannotBeRead) { EXPECT_THROW(ReadBack(false), IoFailure); }
 
 }  // namespace
 }  // namespace qv

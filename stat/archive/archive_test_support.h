@@ -27,19 +27,17 @@ inline void PrintTo(const WeeklyTotals& w, std::ostream* out) {
 }
 
 inline void PrintTo(const ArchiveSums& a, std::ostream* out) {
-  *out << "{Days " << a.Days << ", MaxKBytes " << a.MaxKBytes << ", Load "
-       << a.AbsoluteStationLoad << ", Lost " << a.LostPercent << ", MaxSessions "
-       << a.MaxSessions << ", MaxNodes " << a.MaxNodes << ", Prior " << a.PriorOutboundSize
-       << "}";
+  *out << "{Days " << a.Days << ", MaxKBytes " << a.MaxKBytes << ", Load " << a.AbsoluteStationLoad
+       << ", Lost " << a.LostPercent << ", MaxSessions " << a.MaxSessions << ", MaxNodes "
+       << a.MaxNodes << ", Prior " << a.PriorOutboundSize << "}";
 }
 
 inline void PrintTo(const DayTotals& t, std::ostream* out) {
-  *out << "{" << t.DateText << ": Outbound " << t.OutboundSize << "/" << t.PriorOutboundSize
-       << " (" << t.OutboundDynamic << "), Nodes " << t.TotalNodes << ", Bytes "
-       << t.TotalBytesReceived << "/" << t.TotalBytesSent << ", Minutes " << t.OutgoingMinutes
-       << "/" << t.IncomingMinutes << ", Load " << t.AbsoluteStationLoad << ", Lost "
-       << t.LostPercent << ", Money " << t.MoneySpent << "/" << t.MoneySpentFromBeginning
-       << ", Days " << t.TotalDays << ", ...}";
+  *out << "{" << t.DateText << ": Outbound " << t.OutboundSize << "/" << t.PriorOutboundSize << " ("
+       << t.OutboundDynamic << "), Nodes " << t.TotalNodes << ", Bytes " << t.TotalBytesReceived
+       << "/" << t.TotalBytesSent << ", Minutes " << t.OutgoingMinutes << "/" << t.IncomingMinutes
+       << ", Load " << t.AbsoluteStationLoad << ", Lost " << t.LostPercent << ", Money "
+       << t.MoneySpent << "/" << t.MoneySpentFromBeginning << ", Days " << t.TotalDays << ", ...}";
 }
 
 }  // namespace qv

@@ -20,7 +20,8 @@ namespace qv {
 inline constexpr const char* kNoteMoneyOpenRead = "PrepareData: Opening mf for read ...";
 inline constexpr const char* kNoteMoneyOpenWrite = "PrepareData: Opening mf for write ...";
 inline constexpr const char* kNoteMoneyClose = "PrepareData: Closing mf ...";
-inline constexpr const char* kNoteArchiveOpenAppend = "PrepareData: Opening FArchive for appending ...";
+inline constexpr const char* kNoteArchiveOpenAppend =
+    "PrepareData: Opening FArchive for appending ...";
 inline constexpr const char* kNoteArchiveOpenWrite = "PrepareData: Opening FArchive for write ...";
 inline constexpr const char* kNoteArchiveCloseAppend = "PrepareData: Closing FArchive...";
 inline constexpr const char* kNoteArchiveOpenRead = "PrepareData: Opening FArchive for read ...";

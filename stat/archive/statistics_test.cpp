@@ -264,11 +264,9 @@ TEST_F(RunOnFakes, ReadsTheDateAgainAndTracesItsSteps) {
   EXPECT_NE(fake.terminal.text.find("Clarification of the results . . . done\n"),
             std::string::npos);
   EXPECT_EQ(fake.files.Get("debug.log"),
-            Lines({"Average session duration : 2.00", "CallsTime-LostTime=4",
-                   kNoteMoneyOpenRead, kNoteMoneyOpenWrite,
-                   kNoteMoneyClose, kNoteArchiveOpenAppend,
-                   kNoteArchiveOpenWrite,
-                   kNoteArchiveCloseAppend, kNoteArchiveOpenRead,
+            Lines({"Average session duration : 2.00", "CallsTime-LostTime=4", kNoteMoneyOpenRead,
+                   kNoteMoneyOpenWrite, kNoteMoneyClose, kNoteArchiveOpenAppend,
+                   kNoteArchiveOpenWrite, kNoteArchiveCloseAppend, kNoteArchiveOpenRead,
                    kNoteArchiveLinesSkipped, kNoteSeekingAnalyze, kNoteSeekDone,
                    kNoteSeekingAnalyze, kNoteSeekDone, kNoteArchiveCloseRead}));
 }
@@ -278,9 +276,8 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
                                          {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
   const std::string today = DayBlock("23/12/2026", {{"2:5020/1.0", "5", "5"}},
                                      {"1", "1.00", "1.00", "0.00", "1", "1", "0"});
-  const std::vector<std::string> money = {
-      kNoteMoneyOpenRead, kNoteMoneyClose,
-      kNoteMoneyOpenWrite, kNoteMoneyClose};
+  const std::vector<std::string> money = {kNoteMoneyOpenRead, kNoteMoneyClose, kNoteMoneyOpenWrite,
+                                          kNoteMoneyClose};
   const std::vector<std::string> seek = {kNoteSeekingAnalyze, kNoteSeekDone};
   const struct {
     const char* name;
@@ -289,10 +286,7 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
     int blocks;
   } cases[] = {
       // The archive is there: appended to, not created.
-      {"the next day",
-       yesterday,
-       {kNoteArchiveOpenAppend, kNoteArchiveCloseAppend},
-       2},
+      {"the next day", yesterday, {kNoteArchiveOpenAppend, kNoteArchiveCloseAppend}, 2},
       // Today's block is there: the append step writes nothing.
       {"the same day again", yesterday + today, {}, 2},
   };
@@ -309,8 +303,7 @@ TEST(PrepareData, TracesTheFileStepsOfALaterRun) {
     std::vector<std::string> expected = {"Average session duration : 2.00", "CallsTime-LostTime=2"};
     expected.insert(expected.end(), money.begin(), money.end());
     expected.insert(expected.end(), c.append.begin(), c.append.end());
-    expected.insert(expected.end(),
-                    {kNoteArchiveOpenRead, kNoteArchiveLinesSkipped});
+    expected.insert(expected.end(), {kNoteArchiveOpenRead, kNoteArchiveLinesSkipped});
     for (int i = 0; i <= c.blocks; ++i) expected.insert(expected.end(), seek.begin(), seek.end());
     expected.push_back(kNoteArchiveCloseRead);
     EXPECT_EQ(station.fake.files.Get("debug.log"), Lines(expected));

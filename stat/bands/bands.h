@@ -22,8 +22,7 @@ namespace qv {
 // Bands with a section of line templates read from the current template.
 // A session whose byte counts overflow 32 bits shows them on the console.
 void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
-                            std::string_view digits_divider, Console& console,
-                            ReportSink& report);
+                            std::string_view digits_divider, Console& console, ReportSink& report);
 // The watched stations; "notify.log" (the store) keeps their silent days.
 // `calls_time`: the day's session minutes.
 void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
@@ -31,10 +30,8 @@ void NotifyListBand(TextReader& template_file, const std::vector<std::string>& n
                     ReportSink& report);
 void EmptyCallsBand(TextReader& template_file, const DayLog& day, ReportSink& report);
 // Bands that read nothing from the template.
-void BusyGraphBand(const HalfHourSeconds& busy_graph, const Settings& settings,
-                   ReportSink& report);
-void DiskSpaceInformationBand(Drives& drives, std::string_view digits_divider,
-                              ReportSink& report);
+void BusyGraphBand(const HalfHourSeconds& busy_graph, const Settings& settings, ReportSink& report);
+void DiskSpaceInformationBand(Drives& drives, std::string_view digits_divider, ReportSink& report);
 void OutboundDynamicBand(double outbound_dynamic, ReportSink& report);
 void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, ReportSink& report);
 

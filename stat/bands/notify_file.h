@@ -13,9 +13,11 @@
 namespace qv {
 
 // Its notes in the debug log.
-inline constexpr const char* kNoteNotifyOpenRead = "NotifyListBand: Opening NotifyFile for read ...";
+inline constexpr const char* kNoteNotifyOpenRead =
+    "NotifyListBand: Opening NotifyFile for read ...";
 inline constexpr const char* kNoteNotifyClose = "NotifyListBand: Closing NotifyFile ...";
-inline constexpr const char* kNoteNotifyOpenWrite = "NotifyListBand: Opening NotifyFile for write ...";
+inline constexpr const char* kNoteNotifyOpenWrite =
+    "NotifyListBand: Opening NotifyFile for write ...";
 inline constexpr const char* kNoteNotifyCannotRead = "NotifyListBand: Cannot read NotifyFile ...";
 inline constexpr const char* kNoteNotifyCannotWrite = "NotifyListBand: Cannot write NotifyFile ...";
 

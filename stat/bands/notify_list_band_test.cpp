@@ -28,10 +28,8 @@ std::string NotifyLog(const std::vector<std::string>& entries) {
   return file;
 }
 
-const std::string kRead =
-    std::string(kNoteNotifyOpenRead) + "\r\n" + kNoteNotifyClose + "\r\n";
-const std::string kWrite =
-    std::string(kNoteNotifyOpenWrite) + "\r\n" + kNoteNotifyClose + "\r\n";
+const std::string kRead = std::string(kNoteNotifyOpenRead) + "\r\n" + kNoteNotifyClose + "\r\n";
+const std::string kWrite = std::string(kNoteNotifyOpenWrite) + "\r\n" + kNoteNotifyClose + "\r\n";
 
 const std::string kLine =
     "@Address(12,r)|@Busy(8,l)|@NoSessions(heard,silent)|@InSessions(in,-)|"

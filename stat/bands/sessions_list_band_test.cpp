@@ -19,9 +19,7 @@ SessionRecord Session(std::string time, std::string address, uint8_t outgoing) {
 
 class SessionsListDetailBandTest : public ::testing::Test {
  protected:
-  void Add(SessionRecord s) {
-    t.Add(s);
-  }
+  void Add(SessionRecord s) { t.Add(s); }
   // Runs the band on a section of `lines` and returns the report.
   std::string Band(const std::string& lines) {
     reader = t.Template("@SessionsListDetailBand()\r\n" + lines +

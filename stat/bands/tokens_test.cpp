@@ -83,13 +83,16 @@ TEST(ExpandTokens, Cases) {
   } cases[] = {
       {"every token in turn", "a @X(1) b @Y() c", "a <@X> b <@Y> c", {"@X", "@Y"}},
       {"an inserted value is not scanned again", "@At()@X()", "<@At><@X>", {"@At", "@X"}},
-      {"a '@' that no ')' follows stays with the rest of the line", "@X() mail@host @Y(",
-       "<@X> mail@host @Y(", {"@X"}},
+      {"a '@' that no ')' follows stays with the rest of the line",
+       "@X() mail@host @Y(",
+       "<@X> mail@host @Y(",
+       {"@X"}},
       {"a ')' before the '@' does not close it", "x) @Y(", "x) @Y(", {}},
-      {"a token without its list vanishes whole", "a @NoList) b", "a <@NoList)> b",
-       {"@NoList)"}},
-      {"the line is cut to 255 after each token", std::string(250, 'x') + "@Wide()",
-       std::string(250, 'x') + "<@Wid", {"@Wide"}},
+      {"a token without its list vanishes whole", "a @NoList) b", "a <@NoList)> b", {"@NoList)"}},
+      {"the line is cut to 255 after each token",
+       std::string(250, 'x') + "@Wide()",
+       std::string(250, 'x') + "<@Wid",
+       {"@Wide"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

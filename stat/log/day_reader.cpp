@@ -29,8 +29,7 @@ OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& jou
 
 }  // namespace
 
-DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
-               DebugJournal& journal) {
+DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal) {
   Console& console = platform.console;
   const Settings& settings = config.settings;
   ShowStatus(console, "Analyzing a log-file . . . ");
@@ -51,8 +50,7 @@ DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
   {
     // A log the mailer has not touched since holds the day where it was
     // found; otherwise it is searched again.
-    OpenedLog log =
-        OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file.");
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file.");
     if (searched && log.stamp == searched) {
       SeekTodayAt(*log.reader, day_start, journal);
     } else {

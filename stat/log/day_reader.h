@@ -15,7 +15,6 @@ inline constexpr const char* kNoteOpeningLog = "Main: Opening LogFile for read .
 // Reads Log_Path twice: the first pass finds the day and its sessions, the
 // second (from the same place when the log is unchanged) its failed calls.
 // Stops the run when the log cannot be opened or holds no line of the day.
-DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
-               DebugJournal& journal);
+DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal);
 
 }  // namespace qv

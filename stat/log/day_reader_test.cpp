@@ -1,13 +1,13 @@
 // The example station's language sets and mailer log, run through the
 // settings loading and the reading of the day (both passes over the log).
+#include "stat/log/day_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "stat/log/day_reader.h"
 
 #include "common/journal.h"
 #include "common/messages.h"

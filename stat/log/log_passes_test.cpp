@@ -56,7 +56,7 @@ struct LogTest : ::testing::Test {
   bool debug = false;  // whether the passes keep "debug.log"
   Date today{2026, 12, 23, 3};
   int16_t start_hour = 0;
-  DayLog sessions;  // what the last Analyze made
+  DayLog sessions;        // what the last Analyze made
   CallOutcomes outcomes;  // what the last Tuning made
 
   TextReader Log(const std::string& content) {
@@ -167,7 +167,7 @@ TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
     for (const bool mappable : {true, false}) {
       FakePlatform fake;
       fake.files.SetMappable(mappable);
-        const Date today{2026, 12, static_cast<uint16_t>(c.day), 0};
+      const Date today{2026, 12, static_cast<uint16_t>(c.day), 0};
       const int16_t start_hour = static_cast<int16_t>(c.start_hour);
       fake.files.Put("tmail.log", Join(c.lines));
       TextReader log(*fake.files.OpenRead("tmail.log"));
@@ -221,7 +221,8 @@ TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     fake.files.Put("tmail.log", Join(lines));
     TextReader log(*fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
-      EXPECT_THROW(SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet()), FatalStop);
+      EXPECT_THROW(SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet()),
+                   FatalStop);
       continue;
     }
     SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());
@@ -577,7 +578,8 @@ TEST_F(LogTest, TrafficNotFoundDebugLine) {
       {"22/12 10:05:00 \xFE Incoming call: CONNECT 9600", "22/12 10:05:10 2:5020/1, using T-Mail"});
   const std::string log = fake.files.Get("debug.log");
   EXPECT_NE(log.find("\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA8\xE2\xEC "
-                     "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\n" + Lines({kNoteAnalyzeClosing})),
+                     "\xAD\xA5 \xE3\xA4\xA0\xAB\xAE\xE1\xEC\r\n" +
+                     Lines({kNoteAnalyzeClosing})),
             std::string::npos);
 }
 
@@ -608,7 +610,7 @@ TEST_F(LogTest, TuningCountsFailedCallsAndLostTime) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-      TextReader log = Log(Join(c.lines));
+    TextReader log = Log(Join(c.lines));
     RunTuning(log);
     EXPECT_EQ(outcomes.FailedCalls, c.failed);
     EXPECT_EQ(outcomes.LostTime, c.lost_minutes);

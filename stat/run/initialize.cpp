@@ -19,7 +19,6 @@ constexpr std::string_view kNotifyStart = "%Notify list";
 constexpr std::string_view kNotifyEnd = "%End notify";
 constexpr size_t kNotifyWidth = 20;
 
-
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
 bool IsNo(const std::string& value) { return value == "No"; }

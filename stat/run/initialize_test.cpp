@@ -316,8 +316,8 @@ TEST(Initialize, NotifyList) {
 }
 
 TEST(Initialize, DebugLogStartsWithTheRunSeparator) {
-  const std::string run_lines = std::string(kRunSeparator) + "\r\n" + kNoteSettingsOpen +
-                                "\r\n" + kNoteSettingsClose + "\r\n";
+  const std::string run_lines = std::string(kRunSeparator) + "\r\n" + kNoteSettingsOpen + "\r\n" +
+                                kNoteSettingsClose + "\r\n";
   Station station(SettingsText({{"Debug", "Yes"}}));
   station.Init();
   EXPECT_EQ(station.fake.files.Get("debug.log"), run_lines);

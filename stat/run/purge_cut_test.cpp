@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
+#include "common/journal.h"
 #include "platform/fake_platform.h"
 #include "platform/host.h"
 #include "stat/run/purge.h"
-#include "common/journal.h"
 
 namespace qv {
 namespace {
@@ -123,9 +123,7 @@ class AppendingFiles : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override {
     return host_.Truncate(path, size);
   }
-  IoResult<void> SyncDirectory(const std::string& dir) override {
-    return host_.SyncDirectory(dir);
-  }
+  IoResult<void> SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
     return host_.List(dir, pattern);
   }

@@ -3,8 +3,8 @@
 // as a run without faults does.
 #include <gtest/gtest.h>
 
-#include "stat/run/purge.h"
 #include "common/journal.h"
+#include "stat/run/purge.h"
 #include "tests/support/fault_sweep.h"
 
 namespace qv {

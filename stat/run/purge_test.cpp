@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/fake_platform.h"
 #include "common/journal.h"
+#include "platform/fake_platform.h"
 
 namespace qv {
 namespace {

@@ -74,15 +74,15 @@ int32_t ToInteger(double value) {
 
 }  // namespace
 
-void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
-              Console& console, DebugJournal& journal) {
+void SetValue(CludgeTable& table, std::string_view name, std::string_view value, Console& console,
+              DebugJournal& journal) {
   auto& entries = table.Entries;
   for (size_t k = 0; k < entries.size(); ++k) {
     if (!entries[k].Name.empty()) continue;
     entries[k].Name = Cut(name, kCludgeTextWidth);
     entries[k].Value = Cut(value, kCludgeTextWidth);
     journal.Note("SetValue: Cludge \"" + std::string(name) + "\" [" + IntToText(k + 1) +
-                      "] defined with value=\"" + std::string(value) + "\"");
+                 "] defined with value=\"" + std::string(value) + "\"");
     return;
   }
   FatalError(console, "No enough free buffers (contact author).");

@@ -27,8 +27,8 @@ struct CludgeTable {
 };
 
 // Takes the first free entry; a full table stops the run.
-void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
-              Console& console, DebugJournal& journal);
+void SetValue(CludgeTable& table, std::string_view name, std::string_view value, Console& console,
+              DebugJournal& journal);
 std::optional<std::string> LookupCludge(const CludgeTable& table, std::string_view name);
 // @Define(name,expression,type): #AsString keeps the text; otherwise the
 // expression is worked out left to right, its operands cludges or numbers.

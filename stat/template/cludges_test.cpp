@@ -1,8 +1,9 @@
+#include "stat/template/cludges.h"
+
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
 #include "common/text.h"
-#include "stat/template/cludges.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {

@@ -1,6 +1,7 @@
+#include "stat/template/conditions.h"
+
 #include <gtest/gtest.h>
 
-#include "stat/template/conditions.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {

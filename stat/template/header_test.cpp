@@ -1,7 +1,8 @@
+#include "stat/template/header.h"
+
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
-#include "stat/template/header.h"
 #include "stat/template/engine_test_support.h"
 
 namespace qv {
@@ -74,8 +75,7 @@ TEST_F(HeaderTest, DebugLinesAroundTheCopy) {
   settings.Debug = true;
   fake.files.Put("header.tpl", "x\r\n");
   Header(settings, today, fake.files, sink, journal);
-  EXPECT_EQ(DebugLines(), (std::vector<std::string>{kNoteHeaderOpen,
-                                                    kNoteHeaderClose}));
+  EXPECT_EQ(DebugLines(), (std::vector<std::string>{kNoteHeaderOpen, kNoteHeaderClose}));
 }
 
 TEST_F(HeaderTest, TearLineLengths) {

@@ -139,9 +139,8 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
   return started;
 }
 
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, Platform& platform,
-                    DebugJournal& journal) {
+void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
+                    ReportFiles& report, Platform& platform, DebugJournal& journal) {
   journal.Note(kNotePosting);
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
@@ -158,8 +157,7 @@ void PostStatistics(const std::string& subject, const std::string& area,
   journal.Note("TemplateEngine: " + text);
 }
 
-void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform) {
+void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform) {
   const bool comspec = program == "#COMSPEC";
   std::string path;
   if (comspec) {

@@ -15,12 +15,10 @@ namespace qv {
 
 // @PostStatistics(subject,area): posts the report last named; a posting that
 // fails is named in a hint, and the report is then kept by @EraseFile.
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, Platform& platform,
-                    DebugJournal& journal);
+void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
+                    ReportFiles& report, Platform& platform, DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
-void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform);
+void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform);
 
 // A program as it was started, and how it went.
 struct StartedProgram {

@@ -102,8 +102,7 @@ TEST_F(ProgramsTest, PostingDebugLine) {
   settings.Debug = true;
   RunTemplate("@FileName(r.txt)@PostStatistics(s,a)\r\n");
   const auto lines = DebugLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), kNotePosting),
-            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), kNotePosting), lines.end());
 }
 
 TEST_F(ProgramsTest, MacroReplacementPasses) {
@@ -191,8 +190,7 @@ TEST_F(ProgramsTest, PostingThatCannotStartIsNamedAndKeepsTheReport) {
                      "\" could not be started") == 0;
   });
   EXPECT_NE(named, lines.end());
-  EXPECT_EQ(std::find(lines.begin(), lines.end(), kNoteReportErase),
-            lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), kNoteReportErase), lines.end());
 }
 
 TEST_F(ProgramsTest, PostingThatFailsIsNamedWithItsStatus) {

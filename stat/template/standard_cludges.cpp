@@ -36,8 +36,7 @@ void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Conso
       sessions == 0 ? 0 : static_cast<double>(table.IncomingSessions) / sessions * 100;
   const double outgoing_percent = sessions == 0 ? 0 : 100 - incoming_percent;
 
-  set("@Date",
-           IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year));
+  set("@Date", IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year));
   set("@Day", IntToText(date.Day));
   set("@Month", IntToText(date.Month));
   set("@Year", IntToText(date.Year));
@@ -72,15 +71,13 @@ void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Conso
   set("@OutgoingSessions", IntToText(table.OutgoingSessions));
   set("@AbortedSessions", IntToText(table.AbortedSessions));
   // The week's traffic is a 32-bit sum like its parts.
-  set("@TotalWeeklyTraffic",
-           grouped(static_cast<int32_t>(int64_t{week.TotalWeeklyBytesReceived} +
-                                        week.TotalWeeklyBytesSent)));
+  set("@TotalWeeklyTraffic", grouped(static_cast<int32_t>(int64_t{week.TotalWeeklyBytesReceived} +
+                                                          week.TotalWeeklyBytesSent)));
   set("@TotalWeeklyBytesReceived", grouped(week.TotalWeeklyBytesReceived));
   set("@TotalWeeklyBytesSent", grouped(week.TotalWeeklyBytesSent));
   set("@TotalWeeklySessions", IntToText(week.TotalWeeklySessions));
   set("@AverageWorkTimeChange",
-           RealToText((t.ArchiveAbsoluteStationLoad / kFullLoad - 100) / 100 *
-                      table.WorkMinutes));
+      RealToText((t.ArchiveAbsoluteStationLoad / kFullLoad - 100) / 100 * table.WorkMinutes));
   set("@OutboundSize", grouped(t.OutboundSize));
   set("@PriorOutboundSize", grouped(t.PriorOutboundSize));
   set("@OutboundDynamic", RealToText(t.OutboundDynamic));

@@ -1,9 +1,9 @@
+#include "stat/template/standard_cludges.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "stat/template/standard_cludges.h"
 
 #include "stat/archive/archive_test_support.h"
 #include "stat/archive/statistics.h"
