@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build's tests under Wine:
 #   tests/run_windows.sh BUILD_DIR
-# runs the unit tests (quorvik_tests.exe), then quorvik.exe on the stations
-# of tests/stations set up the Windows way (tests/stations-windows), compared
-# with the same expected files as the native build. Wine gets a scratch prefix of its own,
+# runs the unit tests (quorvik_tests.exe and quorvik_day_log_tests.exe), then
+# quorvik.exe on the stations of tests/stations set up the Windows way
+# (tests/stations-windows), compared with the same expected files as the
+# native build. Wine gets a scratch prefix of its own,
 # removed at the end, and a server kept up for the whole run so that each
 # start of a program costs little.
 set -euo pipefail
@@ -45,7 +46,9 @@ if [ -n "$server" ]; then "$server" -p 2>/dev/null || true; fi
 
 failed=0
 echo "== unit tests under Wine"
-(cd "$bin" && "$wine" quorvik_tests.exe --gtest_brief=1) || failed=1
+for tests in quorvik_tests quorvik_day_log_tests; do
+  (cd "$bin" && "$wine" "$tests.exe" --gtest_brief=1) || failed=1
+done
 
 export QUORVIK_LAUNCHER="$wine"
 for case_dir in "$repo"/tests/stations-windows/*; do

@@ -1,0 +1,55 @@
+// Readable gtest failures for the day's values: a session or a day that
+// differs shows its fields, not its bytes. Include it in every test that
+// compares them.
+#pragma once
+
+#include <ostream>
+
+#include "stat/log/day_log.h"
+
+namespace qv {
+
+inline void PrintTo(const SessionRecord& s, std::ostream* os) {
+  *os << "{Address \"" << s.Address << "\", BytesReceived \"" << s.BytesReceived
+      << "\", BytesSent \"" << s.BytesSent << "\", StartTime \"" << s.StartTime
+      << "\", Duration \"" << s.Duration << "\", DurationSeconds " << s.DurationSeconds
+      << ", Outgoing " << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed "
+      << int{s.Failed} << "}";
+}
+
+inline void PrintTo(const EmptyCall& c, std::ostream* os) {
+  *os << "{\"" << c.Address << "\" x" << c.Count << "}";
+}
+
+inline void PrintTo(const HalfHourSeconds& busy, std::ostream* os) {
+  *os << "{";
+  bool any = false;
+  for (size_t k = 0; k < busy.size(); ++k) {
+    if (busy[k] == 0) continue;
+    *os << (any ? ", " : "") << "[" << k << "] " << busy[k];
+    any = true;
+  }
+  *os << "}";
+}
+
+inline void PrintTo(const DayLog& d, std::ostream* os) {
+  *os << "DayLog{Incoming " << d.IncomingSessions << ", Outgoing " << d.OutgoingSessions
+      << ", Aborted " << d.AbortedSessions << ", FailedCalls " << d.FailedCalls << ", LostTime "
+      << d.LostTime << ", WorkMinutes " << d.WorkMinutes << ",\n  BusySeconds ";
+  PrintTo(d.BusySeconds, os);
+  *os << ", BusyGraphSeconds ";
+  PrintTo(d.BusyGraphSeconds, os);
+  *os << ",\n  EmptyCalls {";
+  for (const EmptyCall& c : d.EmptyCalls) {
+    *os << " ";
+    PrintTo(c, os);
+  }
+  *os << " },\n  Sessions {";
+  for (const SessionRecord& s : d.Sessions) {
+    *os << "\n    ";
+    PrintTo(s, os);
+  }
+  *os << "}}";
+}
+
+}  // namespace qv
