@@ -287,13 +287,14 @@ class DayReader {
     EndAll(last_clock_);
     std::stable_sort(empty_.begin(), empty_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [index, address] : empty_) {
+    for (auto& empty : empty_) {
+      const std::string& address = empty.second;
       auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
                                  [&](const EmptyCall& call) { return call.Address == address; });
       if (listed != day_.EmptyCalls.end()) {
         ++listed->Count;
       } else {
-        day_.EmptyCalls.push_back(EmptyCall{std::move(address), 1});
+        day_.EmptyCalls.push_back(EmptyCall{std::move(empty.second), 1});
       }
     }
     day_.BusyGraphSeconds = SpillOver(day_.BusySeconds);
@@ -470,8 +471,8 @@ DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal
     if (ParseLine(text, line)) reader.Take(line);
   }
   DayLog day = reader.Finish();
-  journal.Note("binkd log: " + IntToText(day.Count()) + " sessions, " +
-               IntToText(day.FailedCalls) + " calls without connection");
+  journal.Note("binkd log: " + IntToText(day.Count()) + " sessions, " + IntToText(day.FailedCalls) +
+               " calls without connection");
   return day;
 }
 
@@ -545,8 +546,8 @@ DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour) {
   day.OutgoingSessions = static_cast<uint16_t>(first.OutgoingSessions + second.OutgoingSessions);
   day.AbortedSessions = Low16(first.AbortedSessions + second.AbortedSessions);
   for (size_t k = 0; k < kHalfHours; ++k) {
-    day.BusySeconds[k] = static_cast<int32_t>(static_cast<int64_t>(first.BusySeconds[k]) +
-                                              second.BusySeconds[k]);
+    day.BusySeconds[k] =
+        static_cast<int32_t>(static_cast<int64_t>(first.BusySeconds[k]) + second.BusySeconds[k]);
   }
   day.BusyGraphSeconds = SpillOver(day.BusySeconds);
   day.EmptyCalls = first.EmptyCalls;

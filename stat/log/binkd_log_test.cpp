@@ -121,14 +121,15 @@ TEST(SeekBinkdDay, TheReadingStartsAtTheFoundLine) {
   // A session of the day before's morning is not the day's; the day's
   // first line is read first.
   FakePlatform fake;
-  fake.files.Put("binkd.log",
-                 Join({"+ 25 Dec 07:00:00 [5] incoming session with 10.0.0.1",
-                       "+ 25 Dec 07:00:01 [5] addr: 2:5020/1@fidonet",
-                       "+ 25 Dec 08:00:01 [5] done (from 2:5020/1@fidonet, OK, S/R: 0/1 (0/10 bytes))",
-                       "+ 25 Dec 09:00:00 [6] incoming session with 10.0.0.2",
-                       "+ 25 Dec 09:00:01 [6] addr: 2:5020/2@fidonet",
-                       "+ 25 Dec 09:00:02 [6] done (from 2:5020/2@fidonet, OK, S/R: 0/1 (0/20 bytes))"},
-                      "\r\n"));
+  fake.files.Put(
+      "binkd.log",
+      Join({"+ 25 Dec 07:00:00 [5] incoming session with 10.0.0.1",
+            "+ 25 Dec 07:00:01 [5] addr: 2:5020/1@fidonet",
+            "+ 25 Dec 08:00:01 [5] done (from 2:5020/1@fidonet, OK, S/R: 0/1 (0/10 bytes))",
+            "+ 25 Dec 09:00:00 [6] incoming session with 10.0.0.2",
+            "+ 25 Dec 09:00:01 [6] addr: 2:5020/2@fidonet",
+            "+ 25 Dec 09:00:02 [6] done (from 2:5020/2@fidonet, OK, S/R: 0/1 (0/20 bytes))"},
+           "\r\n"));
   TextReader log(fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
   SilentJournal journal;
   SeekBinkdDay(log, Date{2026, 12, 26, 6}, 8, fake.console, journal);
@@ -478,8 +479,7 @@ TEST(ReadBinkdDay, AbortedSessionsEmptyCallsAndBusyTime) {
   // The failed session and the killed one; a failed connect is no aborted session.
   EXPECT_EQ(day.AbortedSessions, 2);
   // By the raw address, in the order of the sessions' start lines.
-  EXPECT_EQ(day.EmptyCalls,
-            (std::vector<EmptyCall>{{"2:5020/999.1", 2}, {"2:5020/5", 1}}));
+  EXPECT_EQ(day.EmptyCalls, (std::vector<EmptyCall>{{"2:5020/999.1", 2}, {"2:5020/5", 1}}));
   HalfHourSeconds busy{};
   busy[16] = 5 + 3 + 9;  // 08:00-08:29
   busy[19] = 30;         // 09:30-09:59
@@ -502,9 +502,9 @@ TEST(ReadBinkdDay, WritesItsJournalLines) {
   TextReader log(fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
   JournalLines journal;
   ReadBinkdDay(log, 600, journal);
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                               "Reading the binkd log...",
-                               "binkd log: 1 sessions, 1 calls without connection"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"Reading the binkd log...",
+                                      "binkd log: 1 sessions, 1 calls without connection"}));
 }
 
 // ------------------------------------------------------------ the samples
@@ -548,8 +548,8 @@ TEST(ReadBinkdDay, TheSamples) {
                       const char* start, int failed) {
     return Session(address, received, sent, start, "0:00:00", 0, 1, failed);
   };
-  const auto in = [](const char* address, const char* received, const char* sent,
-                     const char* start, int failed) {
+  const auto in = [](const char* address, const char* received, const char* sent, const char* start,
+                     int failed) {
     return Session(address, received, sent, start, "0:00:00", 0, 0, failed);
   };
   // clang-format off
@@ -738,9 +738,10 @@ TEST(MergeDays, TheFiguresOfBothDays) {
 }
 
 TEST(MergeDays, AnEmptyDayBesideChangesNothing) {
-  const DayLog binkd = Read(Sample("L11b-lab-1.1a-115-too-many-servers-and-unlisted-nonsecure.B.log") +
-                            Sample("L12c-lab-1.1a-115-outgoing-to-0.9.11-and-1.0.4.A.log") +
-                            Sample("L03-lab-1.1a-115-connect-timed-out.A.log"));
+  const DayLog binkd =
+      Read(Sample("L11b-lab-1.1a-115-too-many-servers-and-unlisted-nonsecure.B.log") +
+           Sample("L12c-lab-1.1a-115-outgoing-to-0.9.11-and-1.0.4.A.log") +
+           Sample("L03-lab-1.1a-115-connect-timed-out.A.log"));
   ASSERT_EQ(binkd.Count(), 5);
   const DayLog quiet = Read("", 600);
   EXPECT_EQ(MergeDays(quiet, binkd, 8), binkd);
@@ -769,19 +770,20 @@ TEST(MergeDays, ATMailDayAndTheBinkdLogBesideIt) {
   tmail.LostTime = 1;
   tmail.WorkMinutes = 899;
 
-  const DayLog binkd = Read(Join({
-                                "+ 21 Dec 21:00:00 [100] incoming session with 10.0.0.1",
-                                "+ 21 Dec 21:00:00 [100] addr: 2:5020/999.1@fidonet",
-                                "+ 21 Dec 21:00:02 [100] done (from 2:5020/999.1@fidonet, OK, S/R: 0/0 (0/0 bytes))",
-                                "+ 21 Dec 23:59:57 [101] call to 2:5020/102@fidonet",
-                                "+ 21 Dec 23:59:57 [101] outgoing session with 10.0.0.2",
-                                "+ 21 Dec 23:59:57 [101] addr: 2:5020/102@fidonet",
-                                "+ 22 Dec 00:00:01 [101] done (to 2:5020/102@fidonet, OK, S/R: 0/1 (0/12000 bytes))",
-                                "+ 22 Dec 03:00:00 [102] call to 2:5020/103@fidonet",
-                                "? 22 Dec 03:02:00 [102] connection to 2:5020/103@fidonet failed: Connection timed out",
-                                "  22 Dec 03:02:00 [99] rc(102)=0",
-                            }),
-                            900);
+  const DayLog binkd = Read(
+      Join({
+          "+ 21 Dec 21:00:00 [100] incoming session with 10.0.0.1",
+          "+ 21 Dec 21:00:00 [100] addr: 2:5020/999.1@fidonet",
+          "+ 21 Dec 21:00:02 [100] done (from 2:5020/999.1@fidonet, OK, S/R: 0/0 (0/0 bytes))",
+          "+ 21 Dec 23:59:57 [101] call to 2:5020/102@fidonet",
+          "+ 21 Dec 23:59:57 [101] outgoing session with 10.0.0.2",
+          "+ 21 Dec 23:59:57 [101] addr: 2:5020/102@fidonet",
+          "+ 22 Dec 00:00:01 [101] done (to 2:5020/102@fidonet, OK, S/R: 0/1 (0/12000 bytes))",
+          "+ 22 Dec 03:00:00 [102] call to 2:5020/103@fidonet",
+          "? 22 Dec 03:02:00 [102] connection to 2:5020/103@fidonet failed: Connection timed out",
+          "  22 Dec 03:02:00 [99] rc(102)=0",
+      }),
+      900);
   ASSERT_EQ(binkd.Count(), 2);
   ASSERT_EQ(binkd.LostTime, 2);
 

@@ -55,9 +55,9 @@ TEST(WorkingDay, FirstHourIsTheEarliestHourOfYesterdayThatOpensIt) {
   for (const Date& today : dates) {
     // Yesterday as the calendar has it.
     const int month = today.Day > 1 ? today.Month : (today.Month == 1 ? 12 : today.Month - 1);
-    const int day = today.Day > 1 ? today.Day - 1
-                                  : DaysInMonth(today.Month == 1 ? today.Year - 1 : today.Year,
-                                                month);
+    const int day = today.Day > 1
+                        ? today.Day - 1
+                        : DaysInMonth(today.Month == 1 ? today.Year - 1 : today.Year, month);
     for (const int start_hour : {-5, 0, 1, 8, 19, 20, 21, 23, 24, 99}) {
       SCOPED_TRACE(::testing::Message() << today.Year << "-" << today.Month << "-" << today.Day
                                         << " start " << start_hour);

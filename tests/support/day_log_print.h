@@ -11,10 +11,9 @@ namespace qv {
 
 inline void PrintTo(const SessionRecord& s, std::ostream* os) {
   *os << "{Address \"" << s.Address << "\", BytesReceived \"" << s.BytesReceived
-      << "\", BytesSent \"" << s.BytesSent << "\", StartTime \"" << s.StartTime
-      << "\", Duration \"" << s.Duration << "\", DurationSeconds " << s.DurationSeconds
-      << ", Outgoing " << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed "
-      << int{s.Failed} << "}";
+      << "\", BytesSent \"" << s.BytesSent << "\", StartTime \"" << s.StartTime << "\", Duration \""
+      << s.Duration << "\", DurationSeconds " << s.DurationSeconds << ", Outgoing "
+      << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed " << int{s.Failed} << "}";
 }
 
 inline void PrintTo(const EmptyCall& c, std::ostream* os) {
