@@ -637,6 +637,49 @@ TEST(ReadBinkdDay, TheSamples) {
   }
 }
 
+TEST(ReadBinkdDay, TheExampleStationsDay) {
+  // examples/binkd-station on 22 December, working from 08:00: the day
+  // opens with 21 December's first line from 08:00.
+  FakePlatform fake;
+  fake.files.Put("binkd.log", testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) +
+                                                    "/examples/binkd-station/binkd.log"));
+  TextReader log(fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
+  SilentJournal journal;
+  SeekBinkdDay(log, Date{2026, 12, 22, 2}, 8, fake.console, journal);
+  const DayLog day = ReadBinkdDay(log, 900, journal);
+  DayLog expected;
+  expected.Sessions = {
+      Session("2:5020/100.0", "15874", "20480", "08:05:12", "0:00:52", 52, 1, 0),
+      Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0),
+      // Two at once, the later one done first.
+      Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0),
+      Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0),
+      Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1),  // bad password
+      Session("2:5020/1042.0", "96420", "0", "19:09:50", "0:02:30", 150, 0, 0),
+      ConnectFailed("19:10:05", 0),  // too many servers
+      // Broken off by the remote: the one file it had.
+      Session("2:5020/52.0", "5210", "0", "21:40:03", "0:01:27", 87, 1, 1),
+      Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 0, 0),
+      Session("2:5020/999.1", "0", "0", "00:10:20", "0:00:07", 7, 0, 0),
+      // After binkd's restart at 05:00.
+      Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0),
+      Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0),
+  };
+  expected.IncomingSessions = 8;
+  expected.OutgoingSessions = 4;
+  expected.AbortedSessions = 2;
+  const std::pair<size_t, int32_t> busy[] = {{0, 7},    {15, 5}, {16, 52},  {18, 20}, {20, 3},
+                                             {26, 185}, {35, 1}, {38, 150}, {43, 87}, {47, 155}};
+  for (const auto& [slot, seconds] : busy) expected.BusySeconds[slot] = seconds;
+  expected.BusyGraphSeconds = expected.BusySeconds;
+  expected.EmptyCalls = {{"2:5030/15", 1}, {"2:5020/999.1", 2}};
+  // Refused after 1 s, timed out after 134 s, not resolved: 135 s.
+  expected.FailedCalls = 3;
+  expected.LostTime = 2;
+  expected.WorkMinutes = 898;
+  EXPECT_EQ(day, expected);
+}
+
 // ------------------------------------------------------------ the merged day
 
 SessionRecord At(const char* start, const char* address) {
