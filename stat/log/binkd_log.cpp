@@ -65,9 +65,16 @@ uint64_t AddSaturating(uint64_t a, uint64_t b) {
                                                       : a + b;
 }
 
+// A step back of the time of day up to this is the order in which several
+// processes wrote their lines, not a new day.
+constexpr int32_t kWriteOrderSlack = 60;
+
 // Seconds from `from` to `to`, both times of day: a day is added when the
 // time goes back, as when a session runs past midnight.
-int32_t Span(int32_t from, int32_t to) { return to >= from ? to - from : to - from + kDaySeconds; }
+int32_t Span(int32_t from, int32_t to) {
+  if (to >= from) return to - from;
+  return from - to <= kWriteOrderSlack ? 0 : to - from + kDaySeconds;
+}
 
 std::string DurationText(int32_t seconds) {
   std::string text = IntToText(seconds / 3600) + ":";
@@ -489,10 +496,6 @@ std::optional<int32_t> StartSecond(std::string_view time) {
   }
   return hour * 3600 + minute * 60 + second;
 }
-
-// A step back of the time of day up to this is the order in which several
-// processes wrote their lines, not a new day.
-constexpr int64_t kWriteOrderSlack = 60;
 
 // The place of each session in the working day, in seconds from its first
 // hour: the sessions of one log run in time order, so where the time goes
