@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks the benchmark's generators: exact sizes, the same bytes for the
-same seed, the line shapes of the log and the block structure of the
-archive, the calendar, and where a run on the last day finds its working
-day. Run by hand after changing a generator: python3 bench/check_generators.py
+same seed, the line shapes of the log (T-Mail's and binkd's) and the block
+structure of the archive, the calendar, and where a run on the last day
+finds its working day. Run by hand after changing a generator: python3 bench/check_generators.py
 """
 
 import datetime
@@ -199,6 +199,103 @@ def check_sessions(lines, label):
     return sessions
 
 
+BINKD_LINE_RE = re.compile(r"([!?+\- ]) (\d\d) ([A-Z][a-z]{2}) (\d\d):(\d\d):(\d\d) \[(\d+)\] (.*)")
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+BINKD_SHAPES = [
+    ("begin", r"BEGIN, binkd/\S+ .*"),
+    ("call", rf"call to {ADDR}@fidonet"),
+    ("incoming", r"incoming session with \S+(?: \[[\d.]+\])?"),
+    ("outgoing", r"outgoing session with \S+:\d+(?: \[[\d.]+\])?"),
+    ("addr", r"addr: \S+@\S+"),
+    ("rcvd", rf"rcvd: \S+ \(\d+, \d+\.\d\d CPS, {ADDR}@fidonet\)"),
+    ("sent", rf"sent: \S+ \(\d+, \d+\.\d\d CPS, {ADDR}@fidonet\)"),
+    ("done", rf"done \((?:to {ADDR}@fidonet|from {ADDR}@fidonet|\?), (?:OK|failed), S/R: \d+/\d+ \(\d+/\d+ bytes\)\)"),
+    ("refused", rf"connection to {ADDR}@fidonet failed: Connection (?:refused|timed out)"),
+    ("unresolved", r"getaddrinfo failed: .*"),
+    ("killed", r"process \d+ exited by signal 9"),
+    ("rc", r"rc\(\d+\)=0"),
+]
+BINKD_SHAPE_RE = [(name, re.compile(rx)) for name, rx in BINKD_SHAPES]
+
+
+def binkd_starts_day(line, last, work_start_hour):
+    """The same rule as starts_day, on binkd's columns."""
+    m = BINKD_LINE_RE.fullmatch(line)
+    if not m or m.group(3) not in MONTHS:
+        return False
+    d, mo, h = int(m.group(2)), MONTHS.index(m.group(3)) + 1, int(m.group(4))
+    prev = search_prev_day(last.day, last.month)
+    return ((d == prev and h >= 20) or (d == last.day and mo == last.month)
+            or (d == prev and h >= work_start_hour and mo == last.month))
+
+
+def check_binkd():
+    p = lambda name: os.path.join(TMP, name)  # noqa: E731
+    sizes_ok = all(os.path.getsize(gen_log(p("s.log"), size, "--binkd")) == size for size in (0, 1, 2, 70, 100000))
+    check(sizes_ok, "binkd log: sizes of 0, 1, 2, 70 and 100000 bytes are exact")
+    a, b, c = (gen_log(p("a.log"), "3M", "--binkd"), gen_log(p("b.log"), "3M", "--binkd"),
+               gen_log(p("c.log"), "3M", "--binkd", seed=2))
+    check(digest(a) == digest(b) and digest(a) != digest(c),
+          "binkd log: same seed same bytes, other seed other bytes")
+
+    with open(gen_log(p("busy.log"), "8M", "--binkd"), "rb") as f:
+        data = f.read()
+    check(b"\r" not in data and data.endswith(b"\n"), "binkd log: every line ends in LF")
+    lines = data.decode("latin-1").split("\n")[:-1]
+    counts, unknown, open_ids, mismatched, dones, interleaved = {}, [], {}, 0, 0, 0
+    last_id = None
+    for line in lines[1:]:  # the first line may be the filler of blanks
+        if line == "":
+            counts["blank"] = counts.get("blank", 0) + 1
+            continue
+        m = BINKD_LINE_RE.fullmatch(line)
+        if not m:
+            unknown.append(line)
+            continue
+        pid, msg = m.group(7), m.group(8)
+        for name, rx in BINKD_SHAPE_RE:
+            if rx.fullmatch(msg):
+                counts[name] = counts.get(name, 0) + 1
+                break
+        if msg.startswith(("incoming session with", "outgoing session with")):
+            if last_id is not None and last_id in open_ids:
+                interleaved += 1
+            open_ids[pid] = [0, 0]
+        elif pid in open_ids and msg.startswith(("sent: ", "rcvd: ")):
+            open_ids[pid][0 if msg.startswith("sent") else 1] += int(msg.rsplit("(", 1)[1].split(",")[0])
+        elif pid in open_ids and msg.startswith("done ("):
+            sent, received = msg.rsplit("(", 1)[1].split()[0].split("/")
+            mismatched += [int(sent), int(received)] != open_ids.pop(pid)
+            dones += 1
+        elif msg.startswith("process ") and msg.split()[1] in open_ids:
+            open_ids.pop(msg.split()[1])
+        if pid in open_ids:
+            last_id = pid
+    check(not unknown, f"binkd log: every line has binkd's shape ({len(lines)} lines"
+                       + (f"; first unknown: {unknown[0]!r})" if unknown else ")"))
+    for need in ("begin", "call", "incoming", "outgoing", "addr", "rcvd", "sent", "done", "refused",
+                 "unresolved", "killed", "rc", "blank"):
+        check(counts.get(need, 0) > 0, f"binkd log: holds {need} lines ({counts.get(need, 0)})")
+    check(mismatched == 0 and dones > 0,
+          f"binkd log: the done lines' bytes are the sums of their sent and rcvd lines ({dones} done lines)")
+    check(interleaved > 0, f"binkd log: sessions interleave ({interleaved} starts inside another session)")
+    last_line = lines[-1]
+    check(last_line[2:8] == f"{LAST.day:02d} {MONTHS[LAST.month - 1]}", "binkd log: ends on the last day")
+
+    for wsh in (8, 0):
+        extra = ("--work-start-hour", str(wsh)) if wsh != 8 else ()
+        with open(gen_log(p("search.log"), "4M", "--binkd", *extra), "rb") as f:
+            lines = f.read().decode("latin-1").split("\n")[:-1]
+        hit = next((i for i, line in enumerate(lines) if binkd_starts_day(line, LAST, wsh)), None)
+        yesterday = LAST - datetime.timedelta(days=1)
+        want = f"{yesterday.day:02d} {MONTHS[yesterday.month - 1]} "
+        first = next(i for i, line in enumerate(lines) if line[2:9] == want and int(line[9:11]) >= min(wsh, 20))
+        check(hit == first, f"binkd log: the day search stops at yesterday's first line from {wsh:02d}:00 "
+                            f"(line {hit} of {len(lines)})")
+        window = sum(1 for line in lines[hit:] if " session with " in line)
+        check(0 < window < 300, f"binkd log: the working day from {wsh:02d}:00 holds {window} sessions")
+
+
 def main():
     global TMP
     with tempfile.TemporaryDirectory() as TMP:
@@ -276,6 +373,7 @@ def main():
               "log: the call phrases are options, written in code page 866")
         check(data.rstrip(b"\r\n").rsplit(b"\r\n", 1)[-1].startswith(b"01/03 "), "log: --last-day sets the last day")
 
+        check_binkd()
         check_archive(gen_archive(p("big.arc"), "2M"))
     if FAILURES:
         print(f"{len(FAILURES)} checks failed")

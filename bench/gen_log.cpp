@@ -24,6 +24,11 @@
 // a few weeks. --early-day-match drops that; then the first such evening in
 // the log is where the day is found.
 //
+// With --binkd the log is a binkd station's instead: binkd's own line shape
+// and LF line ends, the sessions and calls of many processes interleaved,
+// and the same quiet hours of the older days (binkd's lines carry the day,
+// the month by name and the hour where the day search reads them).
+//
 // Built by bench/build_gen_log; plain POSIX, as it is a tool beside the
 // product, not part of it.
 
@@ -32,12 +37,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,6 +303,7 @@ struct Options {
   std::string incoming = "Incoming call";
   std::string outgoing = "Outgoing call";
   std::string cancelled = "Session cancelled";
+  bool binkd = false;
 };
 
 // The second from which `day` keeps quiet so that none of its lines is taken
@@ -712,11 +720,526 @@ class DayWriter {
   std::vector<File> sent_;
 };
 
+// The log of a binkd station: "<mark> DD Mon HH:MM:SS [id] <text>" with LF
+// line ends, as binkd writes it on Unix. Every session and call is a process
+// of its own id, so their lines interleave; the daemon's id writes the
+// incoming connections and the ends of its children. The day holds incoming
+// and outgoing sessions with files both ways, empty ones, refused, timed out
+// and unresolvable calls, failed handshakes (busy, bad password, a silent
+// remote), sessions the remote broke off and killed ones, and now and then a
+// restart of the daemon with its blank line.
+class BinkdDayWriter {
+ public:
+  explicit BinkdDayWriter(const Options& o) : o_(o) {
+    Random rng(StreamSeed(3, o.seed, 0));
+    const std::vector<std::string> names = {"Northern Node", "Blue Harbour", "Night Owl",
+                                            "Radio Club",    "Second Floor", "Lighthouse",
+                                            "Old Bridge",    "The Quiet BBS"};
+    const std::vector<std::string> sysops = {"John Smith",  "Alex Brown", "Peter Green",
+                                             "Pavel Orlov", "Ivan Popov", "Olga Zaitseva"};
+    const std::vector<std::string> places = {"Moscow, Russia", "Kiev, Ukraine", "Minsk, Belarus",
+                                             "Tula, Russia", "Riga, Latvia"};
+    const std::vector<std::string> versions = {
+        "binkd/1.1a-115/Linux binkp/1.1", "binkd/1.0.4/Linux binkp/1.1",
+        "binkd/1.1a-112/Win32 binkp/1.1", "Mystic/1.12A47 binkp/1.0"};
+    const std::vector<int> nets = {5020, 5020, 5030, 463, 450, 5054};
+    while (nodes_.size() < 120) {
+      BinkdNode n;
+      const int net = rng.Pick(nets);
+      const int number = 1 + rng.Below(1999);
+      n.address = "2:" + std::to_string(net) + "/" + std::to_string(number);
+      if (rng.Chance(0.15)) n.address += "." + std::to_string(1 + rng.Below(29));
+      bool seen = false;
+      for (const auto& other : nodes_) seen = seen || other.address == n.address;
+      if (seen) continue;
+      if (rng.Chance(0.3)) n.aka = "21:1/" + std::to_string(100 + rng.Below(900)) + "@fsxnet";
+      n.ip = "10." + std::to_string(rng.Below(256)) + "." + std::to_string(rng.Below(256)) + "." +
+             std::to_string(1 + rng.Below(254));
+      if (rng.Chance(0.6))
+        n.host = "f" + std::to_string(number) + ".n" + std::to_string(net) + ".z2.example.org";
+      n.name = rng.Pick(names);
+      n.sysop = rng.Pick(sysops);
+      n.place = rng.Pick(places);
+      n.version = rng.Pick(versions);
+      n.password = rng.Chance(0.7);
+      nodes_.push_back(std::move(n));
+    }
+  }
+
+  void Day(int64_t day, int limit, std::string& out) {
+    if (limit <= 0) return;
+    Random rng(StreamSeed(4, o_.seed, day));
+    const Date d = CivilFromDays(day);
+    date_.clear();
+    date_.push_back(static_cast<char>('0' + d.day / 10));
+    date_.push_back(static_cast<char>('0' + d.day % 10));
+    date_.push_back(' ');
+    date_.append(kMonthAbbr[d.month - 1]);
+    date_.push_back(' ');
+    static const char* const kWeekDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+    remote_date_ = std::string(kWeekDays[((day % 7) + 7) % 7]) + ", " + std::to_string(d.day) +
+                   " " + kMonthAbbr[d.month - 1] + " " + std::to_string(d.year) + " ";
+    events_.clear();
+    bodies_.clear();
+    daemon_ = 1000 + static_cast<uint32_t>(rng.Below(20000));
+    pid_ = daemon_ + 1 + static_cast<uint32_t>(rng.Below(50));
+
+    const double events = o_.sessions_per_day * (0.7 + 0.6 * rng.Unit()) * 1.2;
+    const double gap = 86400.0 / (events + 1);
+    int t = static_cast<int>(rng.Unit() * gap);
+    int quiet_from = 0;  // the time after the last line of every process so far
+    while (t < limit) {
+      const size_t mark = events_.size();
+      const size_t body_mark = bodies_.size();
+      const double r = rng.Unit();
+      int end = t;
+      if (r < 0.5) {
+        end = Incoming(rng, t);
+      } else if (r < 0.997) {
+        end = Call(rng, t);
+      } else {
+        end = Restart(rng, std::max(t, quiet_from));
+      }
+      if (end >= limit) {
+        events_.resize(mark);
+        bodies_.resize(body_mark);
+        break;
+      }
+      quiet_from = std::max(quiet_from, end + 1);
+      t += 1 + static_cast<int>(rng.Unit() * 2 * gap);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.t < b.t; });
+    Text& x = text_;
+    x.s.clear();
+    for (const Event& e : events_) {
+      if (e.blank_before) x.Add('\n');
+      x.Add(e.mark);
+      x.Add(' ');
+      x.Add(date_);
+      x.Clock(e.t);
+      x.Add(" [");
+      x.Num(e.id);
+      x.Add("] ");
+      x.Add(std::string_view(bodies_).substr(e.begin, e.length));
+      x.Add('\n');
+    }
+    out.append(x.s);
+  }
+
+ private:
+  struct BinkdNode {
+    std::string address;
+    std::string aka;
+    std::string host;
+    std::string ip;
+    std::string name;
+    std::string sysop;
+    std::string place;
+    std::string version;
+    bool password = false;
+  };
+  struct Event {
+    int t;
+    uint32_t id;
+    char mark;
+    bool blank_before;
+    uint32_t begin;
+    uint32_t length;
+  };
+  struct File {
+    std::string name;
+    uint64_t size;
+  };
+
+  // One line of process `id` at `t`; the text is put together by `fill`.
+  template <std::invocable<Text&> Fill>
+  void Log(int t, uint32_t id, char mark, Fill fill, bool blank_before = false) {
+    const size_t begin = bodies_.size();
+    Text& b = body_;
+    b.s.clear();
+    fill(b);
+    bodies_.append(b.s);
+    events_.push_back(Event{t, id, mark, blank_before, static_cast<uint32_t>(begin),
+                            static_cast<uint32_t>(bodies_.size() - begin)});
+  }
+  void Log(int t, uint32_t id, char mark, std::string_view text, bool blank_before = false) {
+    Log(
+        t, id, mark, [&](Text& b) { b.Add(text); }, blank_before);
+  }
+
+  uint32_t NextPid(Random& rng) {
+    pid_ += 1 + static_cast<uint32_t>(rng.Below(3));
+    if (pid_ > 32767) pid_ = 300 + static_cast<uint32_t>(rng.Below(100));
+    return pid_;
+  }
+
+  static std::string Domain(const std::string& address) { return address + "@fidonet"; }
+
+  // The remote's texts and addresses, and the options both sides agree on.
+  void Handshake(int t, uint32_t id, const BinkdNode& n) {
+    Log(t, id, '-', [&](Text& b) {
+      b.Add("SYS ");
+      b.Add(n.name);
+    });
+    Log(t, id, '-', [&](Text& b) {
+      b.Add("ZYZ ");
+      b.Add(n.sysop);
+    });
+    Log(t, id, '-', [&](Text& b) {
+      b.Add("LOC ");
+      b.Add(n.place);
+    });
+    Log(t, id, '-', "NDL 115200,TCP,BINKP");
+    Log(t, id, '-', [&](Text& b) {
+      b.Add("TIME ");
+      b.Add(remote_date_);
+      b.Clock(t);
+      b.Add(" +0000");
+    });
+    Log(t, id, '-', [&](Text& b) {
+      b.Add("VER ");
+      b.Add(n.version);
+    });
+    Log(t, id, '+', [&](Text& b) {
+      b.Add("addr: ");
+      b.Add(Domain(n.address));
+    });
+    if (!n.aka.empty())
+      Log(t, id, '+', [&](Text& b) {
+        b.Add("addr: ");
+        b.Add(n.aka);
+      });
+    Log(t, id, '-', "OPT NDA EXTCMD CRYPT GZ");
+    Log(t, id, '+', "Remote supports EXTCMD mode");
+    Log(t, id, '+', "Remote supports GZ mode");
+  }
+
+  void Files(Random& rng, std::vector<File>& files, int max) {
+    files.clear();
+    const int n = rng.Below(max + 1);
+    for (int i = 0; i < n; ++i) {
+      Text name;
+      uint64_t size;
+      const double r = rng.Unit();
+      if (r < 0.5) {
+        name.Hex(static_cast<uint32_t>(rng.Next() >> 32), 8);
+        name.Add(".pkt");
+        size = 60 + static_cast<uint64_t>(rng.Below(20000));
+      } else if (r < 0.9) {
+        name.Hex(static_cast<uint32_t>(rng.Next() >> 32), 8);
+        name.Add('.');
+        name.Add(kBundleDays[rng.Below(7)]);
+        name.Num(static_cast<uint64_t>(rng.Below(10)));
+        size = 200 + static_cast<uint64_t>(rng.Below(80000));
+      } else {
+        name.Add(rng.Pick(kNamedFiles));
+        size = 1000 + static_cast<uint64_t>(rng.Below(2000000));
+      }
+      files.push_back({std::move(name.s), size});
+    }
+  }
+
+  // The files both ways, then the done line; returns the time of the last
+  // line. A broken link stops the transfer half way through a file.
+  int Session(Random& rng, int t, uint32_t id, const BinkdNode& n, bool outgoing) {
+    Handshake(t, id, n);
+    if (n.password) {
+      Log(t, id, '+', "Remote requests CRYPT mode");
+      Log(t, id, '+', "pwd protected session (MD5)");
+      Log(t, id, '-', "session in CRYPT mode");
+    }
+    const bool empty = rng.Chance(0.15);
+    Files(rng, received_, empty ? 0 : 4);
+    Files(rng, sent_, empty ? 0 : 3);
+    const bool broken = rng.Chance(0.02);
+    const int cps = 2000 + rng.Below(200000);
+    const std::string first_aka = Domain(n.address);
+    uint64_t got = 0, gave = 0;
+    int files_got = 0, files_gave = 0;
+    std::string interrupted;
+    uint64_t interrupted_at = 0;
+    const size_t total = received_.size() + sent_.size();
+    const size_t break_at =
+        broken && total ? static_cast<size_t>(rng.Below(static_cast<int>(total))) : total;
+    for (size_t k = 0; k < total; ++k) {
+      const bool in = k < received_.size();
+      const File& f = in ? received_[k] : sent_[k - received_.size()];
+      const int secs = static_cast<int>(f.size / static_cast<uint64_t>(cps));
+      if (k == break_at) {
+        if (in) {
+          Log(t, id, '-', [&](Text& b) {
+            b.Add("receiving ");
+            b.Add(f.name);
+            b.Add(" (");
+            b.Num(f.size);
+            b.Add(" byte(s), off 0)");
+          });
+          interrupted = f.name;
+          interrupted_at = f.size / 2;
+        }
+        t += secs / 2 + 1;
+        Log(t, id, '?', "recv: connection closed by foreign host");
+        break;
+      }
+      if (in) {
+        Log(t, id, '-', [&](Text& b) {
+          b.Add("receiving ");
+          b.Add(f.name);
+          b.Add(" (");
+          b.Num(f.size);
+          b.Add(" byte(s), off 0)");
+        });
+        t += secs;
+        Log(t, id, '+', [&](Text& b) {
+          b.Add(f.name);
+          b.Add(" -> /srv/ftn/inb/");
+          b.Add(f.name);
+        });
+        Log(t, id, '+', [&](Text& b) {
+          b.Add("rcvd: ");
+          b.Add(f.name);
+          b.Add(" (");
+          b.Num(f.size);
+          b.Add(", ");
+          b.Num(f.size / static_cast<uint64_t>(std::max(secs, 1)));
+          b.Add(".00 CPS, ");
+          b.Add(first_aka);
+          b.Add(')');
+        });
+        got += f.size;
+        ++files_got;
+      } else {
+        Log(t, id, '+', [&](Text& b) {
+          b.Add("sending /srv/ftn/outb/");
+          b.Add(f.name);
+          b.Add(" as ");
+          b.Add(f.name);
+          b.Add(" (");
+          b.Num(f.size);
+          b.Add(')');
+        });
+        t += secs;
+        Log(t, id, '+', [&](Text& b) {
+          b.Add("sent: /srv/ftn/outb/");
+          b.Add(f.name);
+          b.Add(" (");
+          b.Num(f.size);
+          b.Add(", ");
+          b.Num(f.size / static_cast<uint64_t>(std::max(secs, 1)));
+          b.Add(".00 CPS, ");
+          b.Add(first_aka);
+          b.Add(')');
+        });
+        gave += f.size;
+        ++files_gave;
+      }
+    }
+    t += 1 + rng.Below(2);
+    Done(t, id, outgoing ? "to " + first_aka : "from " + first_aka, break_at < total, files_gave,
+         files_got, gave, got);
+    if (!interrupted.empty()) {
+      Log(t, id, '?', [&](Text& b) {
+        b.Add("receiving of ");
+        b.Add(interrupted);
+        b.Add(" interrupted at ");
+        b.Num(interrupted_at);
+      });
+    }
+    Log(t, id, ' ', "session closed, quitting...");
+    Log(t, daemon_, ' ', [&](Text& b) {
+      b.Add("rc(");
+      b.Num(id);
+      b.Add(")=0");
+    });
+    return t;
+  }
+
+  void Done(int t, uint32_t id, const std::string& who, bool failed, int files_sent,
+            int files_received, uint64_t sent, uint64_t received) {
+    Log(t, id, '+', [&](Text& b) {
+      b.Add("done (");
+      b.Add(who);
+      b.Add(failed ? ", failed, S/R: " : ", OK, S/R: ");
+      b.Num(static_cast<uint64_t>(files_sent));
+      b.Add('/');
+      b.Num(static_cast<uint64_t>(files_received));
+      b.Add(" (");
+      b.Num(sent);
+      b.Add('/');
+      b.Num(received);
+      b.Add(" bytes))");
+    });
+  }
+
+  int Incoming(Random& rng, int t) {
+    const BinkdNode& n = nodes_[static_cast<size_t>(rng.Below(static_cast<int>(nodes_.size())))];
+    const uint32_t id = NextPid(rng);
+    Log(t, daemon_, '-', [&](Text& b) {
+      b.Add("incoming from ");
+      b.Add(n.ip);
+      b.Add(" (");
+      b.Num(static_cast<uint64_t>(30000 + rng.Below(30000)));
+      b.Add(')');
+    });
+    Log(t, id, '+', [&](Text& b) {
+      b.Add("incoming session with ");
+      if (!n.host.empty()) {
+        b.Add(n.host);
+        b.Add(" [");
+        b.Add(n.ip);
+        b.Add(']');
+      } else {
+        b.Add(n.ip);
+      }
+    });
+    const double r = rng.Unit();
+    if (r < 0.03) {
+      Log(t, id, '?', "too many servers");
+      Done(t, id, "?", true, 0, 0, 0, 0);
+      Log(t, id, ' ', "session closed, quitting...");
+      Log(t, daemon_, ' ', [&](Text& b) {
+        b.Add("rc(");
+        b.Num(id);
+        b.Add(")=0");
+      });
+      return t;
+    }
+    if (r < 0.05) {
+      Handshake(t, id, n);
+      Log(t + 1, id, '?', "`CRAM-MD5-0123456789abcdef0123456789abcdef': incorrect password");
+      Done(t + 1, id, "from " + Domain(n.address), true, 0, 0, 0, 0);
+      Log(t + 1, id, ' ', "session closed, quitting...");
+      Log(t + 1, daemon_, ' ', [&](Text& b) {
+        b.Add("rc(");
+        b.Num(id);
+        b.Add(")=0");
+      });
+      return t + 1;
+    }
+    if (r < 0.06) {
+      // Killed half way: the parent notes the signal, the session says no more.
+      Handshake(t, id, n);
+      Log(t + 5, id, '-', "receiving 00000000.pkt (4000 byte(s), off 0)");
+      const int end = t + 20 + rng.Below(600);
+      Log(end, daemon_, '+', [&](Text& b) {
+        b.Add("process ");
+        b.Num(id);
+        b.Add(" exited by signal 9");
+      });
+      return end;
+    }
+    return Session(rng, t, id, n, false);
+  }
+
+  int Call(Random& rng, int t) {
+    const BinkdNode& n = nodes_[static_cast<size_t>(rng.Below(static_cast<int>(nodes_.size())))];
+    const uint32_t id = NextPid(rng);
+    const std::string host = n.host.empty() ? n.ip : n.host;
+    Log(t, id, '+', [&](Text& b) {
+      b.Add("call to ");
+      b.Add(Domain(n.address));
+    });
+    Log(t, id, ' ', [&](Text& b) {
+      b.Add("trying ");
+      b.Add(host);
+      b.Add(" [");
+      b.Add(n.ip);
+      b.Add("]:24554...");
+    });
+    const auto rc = [&](int at) {
+      Log(at, daemon_, ' ', [&](Text& b) {
+        b.Add("rc(");
+        b.Num(id);
+        b.Add(")=0");
+      });
+    };
+    const double r = rng.Unit();
+    if (r < 0.2) {
+      Log(t, id, '?', [&](Text& b) {
+        b.Add("connection to ");
+        b.Add(Domain(n.address));
+        b.Add(" failed: Connection refused");
+      });
+      rc(t);
+      return t;
+    }
+    if (r < 0.27) {
+      t += 127 + rng.Below(8);
+      Log(t, id, '?', [&](Text& b) {
+        b.Add("connection to ");
+        b.Add(Domain(n.address));
+        b.Add(" failed: Connection timed out");
+      });
+      rc(t);
+      return t;
+    }
+    if (r < 0.3) {
+      Log(t, id, '+', "getaddrinfo failed: Temporary failure in name resolution (-3)");
+      rc(t);
+      return t;
+    }
+    t += rng.Below(2);
+    Log(t, id, ' ', "connected");
+    Log(t, id, '+', [&](Text& b) {
+      b.Add("outgoing session with ");
+      b.Add(host);
+      b.Add(":24554");
+      if (!n.host.empty()) {
+        b.Add(" [");
+        b.Add(n.ip);
+        b.Add(']');
+      }
+    });
+    if (r < 0.31) {
+      t += 300;
+      Log(t, id, '?', "timeout!");
+      Done(t, id, "to " + Domain(n.address), true, 0, 0, 0, 0);
+      Log(t, id, ' ', "session closed, quitting...");
+      rc(t);
+      return t;
+    }
+    if (r < 0.34) {
+      Handshake(t, id, n);
+      Log(t, id, '?', r < 0.325 ? "got M_BSY: Too many servers" : "rerror: Bad password");
+      Done(t, id, "to " + Domain(n.address), true, 0, 0, 0, 0);
+      Log(t, id, ' ', "session closed, quitting...");
+      rc(t);
+      return t;
+    }
+    return Session(rng, t, id, n, true);
+  }
+
+  int Restart(Random& rng, int t) {
+    Log(t, daemon_, '!', "got signal #15.");
+    t += 2 + rng.Below(30);
+    daemon_ = NextPid(rng);
+    Log(t, daemon_, ' ', "BEGIN, binkd/1.1a-115/Linux -s /etc/binkd/binkd.cfg", true);
+    Log(t, daemon_, ' ', "servmgr started");
+    Log(t, daemon_, '-', "servmgr listen on 0.0.0.0:24554");
+    return t;
+  }
+
+  const Options& o_;
+  std::vector<BinkdNode> nodes_;
+  std::string date_;
+  std::string remote_date_;
+  std::vector<Event> events_;
+  std::string bodies_;
+  uint32_t daemon_ = 0;
+  uint32_t pid_ = 0;
+  Text text_;
+  Text body_;
+  std::vector<File> received_;
+  std::vector<File> sent_;
+};
+
 // Fills a file of exactly `size` bytes from its end towards its start: the
 // days are made newest first, and each chunk goes in front of the last.
 class TailWriter {
  public:
-  TailWriter(const std::string& path, uint64_t size) : remaining_(size), path_(path) {
+  TailWriter(const std::string& path, uint64_t size, std::string line_end)
+      : remaining_(size), path_(path), line_end_(std::move(line_end)) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail();
   }
@@ -762,7 +1285,9 @@ class TailWriter {
     const size_t gap = line_start - start;
     Write(chunk_.data() + line_start, chunk_.size() - line_start, gap);
     if (gap) {
-      std::string filler = gap == 1 ? std::string(" ") : std::string(gap - 2, ' ') + "\r\n";
+      std::string filler = gap < line_end_.size()
+                               ? std::string(gap, ' ')
+                               : std::string(gap - line_end_.size(), ' ') + line_end_;
       Write(filler.data(), filler.size(), 0);
     }
     remaining_ = 0;
@@ -785,6 +1310,7 @@ class TailWriter {
 
   uint64_t remaining_;
   std::string path_;
+  std::string line_end_;
   int fd_ = -1;
   std::vector<std::string> parts_;
   uint64_t pending_ = 0;
@@ -823,11 +1349,14 @@ const char kUsage[] =
     "usage: gen_log -o FILE [--size BYTES] [--seed N] [--last-day YYYY-MM-DD]\n"
     "               [--work-start-hour H] [--early-day-match] [--sessions-per-day N]\n"
     "               [--incoming-phrase TEXT] [--outgoing-phrase TEXT] [--cancelled-phrase TEXT]\n"
+    "               [--binkd]\n"
     "Writes a seeded mailer log of exactly BYTES bytes (k, M, G count 1024, 1024^2, 1024^3;\n"
     "default 100M) that ends on the last day (default 2026-12-22). Phrases are given in UTF-8\n"
     "and written in code page 866 (defaults \"Incoming call\", \"Outgoing call\",\n"
     "\"Session cancelled\"). The work start hour (default 8) is the one of the station whose\n"
-    "day search the older days keep clear of; --early-day-match does not keep clear.\n";
+    "day search the older days keep clear of; --early-day-match does not keep clear.\n"
+    "--binkd writes the log of a binkd station instead (LF line ends; the phrases\n"
+    "are not used).\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
@@ -857,6 +1386,8 @@ Options ParseOptions(int argc, char** argv) {
       o.outgoing = value();
     } else if (a == "--cancelled-phrase") {
       o.cancelled = value();
+    } else if (a == "--binkd") {
+      o.binkd = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -877,12 +1408,17 @@ Options ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options o = ParseOptions(argc, argv);
   DayWriter days(o);
-  TailWriter out(o.output, o.size);
+  BinkdDayWriter binkd_days(o);
+  TailWriter out(o.output, o.size, o.binkd ? "\n" : "\r\n");
   const int64_t first_possible = DaysFromCivil(1, 1, 1);
   for (int64_t day = o.last_day; !out.Full(); --day) {
     if (day < first_possible) Die("the calendar ran out before the log was full");
     std::string text;
-    days.Day(day, QuietFrom(day, o), text);
+    if (o.binkd) {
+      binkd_days.Day(day, QuietFrom(day, o), text);
+    } else {
+      days.Day(day, QuietFrom(day, o), text);
+    }
     out.Add(std::move(text));
   }
   out.Close();

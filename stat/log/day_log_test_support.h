@@ -1,5 +1,5 @@
 // Printers of the day's values, so that a test compares whole records and a
-// failure shows what differs.
+// failure shows what differs, field by field.
 #pragma once
 
 #include <ostream>
@@ -8,32 +8,46 @@
 
 namespace qv {
 
-inline void PrintTo(const SessionRecord& s, std::ostream* out) {
-  *out << "{" << s.StartTime << " " << s.Address << (s.Outgoing ? " out" : " in") << " speed "
-       << s.Speed << " bytes " << s.BytesReceived << "/" << s.BytesSent << " time " << s.Duration
-       << " (" << s.DurationSeconds << " s)" << (s.Failed ? " failed" : "") << "}";
+inline void PrintTo(const SessionRecord& s, std::ostream* os) {
+  *os << "{Address \"" << s.Address << "\", BytesReceived \"" << s.BytesReceived
+      << "\", BytesSent \"" << s.BytesSent << "\", StartTime \"" << s.StartTime << "\", Duration \""
+      << s.Duration << "\", DurationSeconds " << s.DurationSeconds << ", Outgoing "
+      << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed " << int{s.Failed} << "}";
 }
 
-inline void PrintTo(const EmptyCall& c, std::ostream* out) {
-  *out << "{" << c.Address << " x" << c.Count << "}";
+inline void PrintTo(const EmptyCall& c, std::ostream* os) {
+  *os << "{\"" << c.Address << "\" x" << c.Count << "}";
 }
 
-inline void PrintTo(const DayLog& d, std::ostream* out) {
-  *out << "{" << d.Sessions.size() << " sessions (" << d.IncomingSessions << " in, "
-       << d.OutgoingSessions << " out, " << d.AbortedSessions << " aborted)";
-  for (const SessionRecord& s : d.Sessions) {
-    *out << "\n  ";
-    PrintTo(s, out);
+inline void PrintTo(const HalfHourSeconds& busy, std::ostream* os) {
+  *os << "{";
+  bool any = false;
+  for (size_t k = 0; k < busy.size(); ++k) {
+    if (busy[k] == 0) continue;
+    *os << (any ? ", " : "") << "[" << k << "] " << busy[k];
+    any = true;
   }
-  *out << "\n  busy";
-  for (const int32_t seconds : d.BusySeconds) *out << " " << seconds;
-  *out << "\n  empty calls";
+  *os << "}";
+}
+
+inline void PrintTo(const DayLog& d, std::ostream* os) {
+  *os << "DayLog{Incoming " << d.IncomingSessions << ", Outgoing " << d.OutgoingSessions
+      << ", Aborted " << d.AbortedSessions << ", FailedCalls " << d.FailedCalls << ", LostTime "
+      << d.LostTime << ", WorkMinutes " << d.WorkMinutes << ",\n  BusySeconds ";
+  PrintTo(d.BusySeconds, os);
+  *os << ", BusyGraphSeconds ";
+  PrintTo(d.BusyGraphSeconds, os);
+  *os << ",\n  EmptyCalls {";
   for (const EmptyCall& c : d.EmptyCalls) {
-    *out << " ";
-    PrintTo(c, out);
+    *os << " ";
+    PrintTo(c, os);
   }
-  *out << "\n  failed calls " << d.FailedCalls << ", lost " << d.LostTime << " min, work "
-       << d.WorkMinutes << " min}";
+  *os << " },\n  Sessions {";
+  for (const SessionRecord& s : d.Sessions) {
+    *os << "\n    ";
+    PrintTo(s, os);
+  }
+  *os << "}}";
 }
 
 }  // namespace qv

@@ -1,0 +1,574 @@
+#include "stat/log/binkd_log.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int32_t kDaySeconds = 86400;
+constexpr size_t kBytesWidth = 10;
+constexpr size_t kDurationWidth = 10;
+constexpr size_t kAddressWidth = 20;
+constexpr size_t kEmptyCallWidth = 30;
+constexpr const char* kConnectFailed = "- Connect failed -";
+// binkd talks only over TCP/IP: there is no modem speed to show.
+constexpr const char* kSpeed = "TCP";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Two digits at `at`, or -1.
+int TwoDigits(std::string_view line, size_t at) {
+  if (at + 2 > line.size() || !IsDigit(line[at]) || !IsDigit(line[at + 1])) return -1;
+  return (line[at] - '0') * 10 + (line[at + 1] - '0');
+}
+
+// 1-12 for the English three-letter name at `at`, 0 for anything else:
+// binkd writes its months in English whatever the locale.
+int MonthAt(std::string_view line, size_t at) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (at + 3 > line.size()) return 0;
+  const std::string_view name = line.substr(at, 3);
+  for (size_t m = 0; m < std::size(kMonths); ++m) {
+    if (name == kMonths[m]) return static_cast<int>(m) + 1;
+  }
+  return 0;
+}
+
+// The decimal digits at the front of `text` as a number, saturating; the
+// digits' count goes to *length.
+uint64_t Digits(std::string_view text, size_t* length) {
+  uint64_t value = 0;
+  size_t i = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const auto digit = static_cast<uint64_t>(text[i] - '0');
+    value = value > (std::numeric_limits<uint64_t>::max() - digit) / 10
+                ? std::numeric_limits<uint64_t>::max()
+                : value * 10 + digit;
+  }
+  *length = i;
+  return value;
+}
+
+uint64_t AddSaturating(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+
+// A step back of the time of day up to this is the order in which several
+// processes wrote their lines, not a new day.
+constexpr int32_t kWriteOrderSlack = 60;
+
+// Seconds from `from` to `to`, both times of day: a day is added when the
+// time goes back, as when a session runs past midnight.
+int32_t Span(int32_t from, int32_t to) {
+  if (to >= from) return to - from;
+  return from - to <= kWriteOrderSlack ? 0 : to - from + kDaySeconds;
+}
+
+std::string DurationText(int32_t seconds) {
+  std::string text = IntToText(seconds / 3600) + ":";
+  const int32_t minutes = seconds / 60 % 60;
+  const int32_t rest = seconds % 60;
+  text += static_cast<char>('0' + minutes / 10);
+  text += static_cast<char>('0' + minutes % 10);
+  text += ':';
+  text += static_cast<char>('0' + rest / 10);
+  text += static_cast<char>('0' + rest % 10);
+  return text;
+}
+
+// One line of the log: "<mark> DD Mon HH:MM:SS [id] <text>".
+struct Line {
+  char mark = ' ';    // the log level: '!', '?', '+', '-' or a blank
+  int32_t clock = 0;  // seconds of the day
+  uint64_t id = 0;
+  std::string_view text;
+};
+
+// False for a line of another shape (blank lines, pasted texts, torn lines):
+// those are skipped.
+bool ParseLine(std::string_view line, Line& out) {
+  if (line.size() < 21 || TwoDigits(line, 2) < 0 || MonthAt(line, 5) == 0) return false;
+  const int hour = TwoDigits(line, 9);
+  const int minute = TwoDigits(line, 12);
+  const int second = TwoDigits(line, 15);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      line[11] != ':' || line[14] != ':' || line[17] != ' ' || line[18] != '[') {
+    return false;
+  }
+  size_t length = 0;
+  out.id = Digits(line.substr(19), &length);
+  // Ids are process or thread numbers of at most 32 bits.
+  if (length == 0 || length > 10) return false;
+  size_t at = 19 + length;
+  if (at >= line.size() || line[at] != ']') return false;
+  ++at;
+  if (at < line.size() && line[at] == ' ') ++at;
+  out.mark = line[0];
+  out.clock = hour * 3600 + minute * 60 + second;
+  out.text = line.substr(at);
+  return true;
+}
+
+// The id in "rc(<id>)=..." or "process <id> exited by signal ...": lines the
+// parent writes when a session's process ends.
+std::optional<uint64_t> ExitedId(std::string_view text) {
+  std::string_view rest;
+  if (text.starts_with("rc(")) {
+    rest = text.substr(3);
+  } else if (text.starts_with("process ")) {
+    rest = text.substr(8);
+  } else {
+    return std::nullopt;
+  }
+  size_t length = 0;
+  const uint64_t id = Digits(rest, &length);
+  if (length == 0 || length > 10) return std::nullopt;
+  rest.remove_prefix(length);
+  if (text[0] == 'r' ? !rest.starts_with(")=") : !rest.starts_with(" exited by signal")) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+// What a "done (...)" line tells: "done (to ADDR, OK, S/R: 1/2 (12345/5381 bytes))".
+struct Done {
+  int outgoing = -1;  // 1 "to", 0 "from" or "?", -1 neither
+  bool failed = false;
+  bool traffic = false;  // the byte counts could be read
+  std::string_view sent;
+  std::string_view received;
+  uint64_t sent_bytes = 0;
+  uint64_t received_bytes = 0;
+};
+
+Done ReadDone(std::string_view rest) {
+  Done done;
+  if (rest.starts_with("to ")) {
+    done.outgoing = 1;
+  } else if (rest.starts_with("from ") || rest.starts_with("?")) {
+    done.outgoing = 0;
+  }
+  if (const size_t comma = rest.find(", "); comma != std::string_view::npos) {
+    const std::string_view status = rest.substr(comma + 2);
+    done.failed = status.starts_with("failed");
+  }
+  const size_t counts = rest.find("S/R: ");
+  if (counts == std::string_view::npos) return done;
+  const size_t open = rest.find('(', counts);
+  if (open == std::string_view::npos) return done;
+  std::string_view bytes = rest.substr(open + 1);
+  size_t length = 0;
+  done.sent_bytes = Digits(bytes, &length);
+  if (length == 0 || length >= bytes.size() || bytes[length] != '/') return done;
+  done.sent = bytes.substr(0, length);
+  bytes.remove_prefix(length + 1);
+  done.received_bytes = Digits(bytes, &length);
+  if (length == 0) return done;
+  done.received = bytes.substr(0, length);
+  done.traffic = true;
+  return done;
+}
+
+// The size in "sent: <file> (<size>, <cps> CPS, <addr>)" and the same for
+// "rcvd:"; a file's name may hold parentheses, the figures after it do not.
+uint64_t FileSize(std::string_view text) {
+  const size_t open = text.rfind('(');
+  if (open == std::string_view::npos) return 0;
+  const std::string_view rest = text.substr(open + 1);
+  size_t length = 0;
+  const uint64_t size = Digits(rest, &length);
+  return length > 0 && length < rest.size() && rest[length] == ',' ? size : 0;
+}
+
+// The address of "addr: 2:5020/102@fidonet (n/a or busy)" as written, up to
+// its domain or the first blank.
+std::string_view RawAddress(std::string_view text) {
+  return text.substr(0, text.find_first_of("@ "));
+}
+
+// What is known of one id: its open session, its call that has not reached
+// a session yet, or both in turn.
+struct IdState {
+  bool session = false;
+  size_t index = 0;        // the session's record
+  int32_t start = 0;       // the session's start line
+  int outgoing = -1;       // from the start line; -1 for binkd 0.9's "session with"
+  bool called = false;     // the session is the one of a "call to" of this id
+  bool addressed = false;  // an "addr:" line came
+  std::string raw_address;
+  uint64_t sent = 0;
+  uint64_t received = 0;
+
+  bool calling = false;
+  int32_t call_start = 0;
+  int32_t last = 0;  // the id's last line
+};
+
+class DayReader {
+ public:
+  explicit DayReader(int32_t work_minutes) : work_minutes_(work_minutes) {}
+
+  void Take(const Line& line) {
+    last_clock_ = line.clock;
+    const std::string_view text = line.text;
+    if (line.mark == '-') {
+      // The level of the remote's own texts (its M_NUL lines, written as it
+      // sent them): whatever they say, they open, feed and end nothing.
+      if (IdState* state = Find(line.id)) state->last = line.clock;
+      return;
+    }
+    if (text.starts_with("BEGIN") && (text.size() == 5 || text[5] == ',' || text[5] == ' ')) {
+      // binkd started again: whatever its processes had open is over.
+      EndAll(line.clock);
+      return;
+    }
+    if (const std::optional<uint64_t> exited = ExitedId(text)) {
+      // The parent's note that a session's process ended: a session still
+      // open then was killed, a call still waiting never connected.
+      if (auto it = ids_.find(*exited); it != ids_.end()) {
+        End(it->second, line.clock, nullptr);
+        Erase(it);
+      }
+      return;
+    }
+    IdState* state = Find(line.id);
+    if (text.starts_with("call to ")) {
+      // A new call of the id ends whatever the id had open before it.
+      if (!state) state = Insert(line.id);
+      End(*state, line.clock, nullptr);
+      *state = IdState{};
+      state->calling = true;
+      state->call_start = line.clock;
+      state->last = line.clock;
+      return;
+    }
+    int outgoing = -2;
+    if (text.starts_with("outgoing session with ")) {
+      outgoing = 1;
+    } else if (text.starts_with("incoming session with ")) {
+      outgoing = 0;
+    } else if (text.starts_with("session with ")) {
+      outgoing = -1;
+    }
+    if (outgoing != -2) {
+      if (!state) state = Insert(line.id);
+      Start(*state, line.clock, outgoing);
+      return;
+    }
+    if (!state) return;
+    state->last = line.clock;
+    if (text.starts_with("done (")) {
+      const Done done = ReadDone(text.substr(6));
+      End(*state, line.clock, &done);
+      Erase(line.id);
+      return;
+    }
+    if (!state->session) return;
+    if (text.starts_with("addr: ")) {
+      if (!state->addressed) {
+        state->addressed = true;
+        state->raw_address = std::string(RawAddress(text.substr(6)));
+      }
+    } else if (text.starts_with("sent: ")) {
+      state->sent = AddSaturating(state->sent, FileSize(text));
+    } else if (text.starts_with("rcvd: ")) {
+      state->received = AddSaturating(state->received, FileSize(text));
+    }
+  }
+
+  DayLog Finish() {
+    // The sessions still open at the log's end end with its last line; a
+    // call still waiting got no session.
+    EndAll(last_clock_);
+    std::stable_sort(empty_.begin(), empty_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& empty : empty_) {
+      const std::string& address = empty.second;
+      auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
+                                 [&](const EmptyCall& call) { return call.Address == address; });
+      if (listed != day_.EmptyCalls.end()) {
+        ++listed->Count;
+      } else {
+        day_.EmptyCalls.push_back(EmptyCall{std::move(empty.second), 1});
+      }
+    }
+    day_.BusyGraphSeconds = SpillOver(day_.BusySeconds);
+    day_.LostTime = RoundEven(static_cast<double>(lost_seconds_) / 60.0);
+    day_.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(work_minutes_) - day_.LostTime);
+    return std::move(day_);
+  }
+
+ private:
+  IdState* Find(uint64_t id) {
+    if (cached_ && cached_id_ == id) return cached_;
+    if (ids_.empty()) return nullptr;
+    auto it = ids_.find(id);
+    if (it == ids_.end()) return nullptr;
+    cached_id_ = id;
+    cached_ = &it->second;
+    return cached_;
+  }
+  IdState* Insert(uint64_t id) {
+    IdState* state = &ids_[id];
+    cached_id_ = id;
+    cached_ = state;
+    return state;
+  }
+  void Erase(std::unordered_map<uint64_t, IdState>::iterator it) {
+    if (cached_ == &it->second) cached_ = nullptr;
+    ids_.erase(it);
+  }
+  void Erase(uint64_t id) {
+    if (auto it = ids_.find(id); it != ids_.end()) Erase(it);
+  }
+
+  void Start(IdState& state, int32_t clock, int outgoing) {
+    // A new session of the id ends the one it had open.
+    if (state.session) EndSession(state, clock, nullptr);
+    bool called = false;
+    if (state.calling) {
+      // An incoming session on an id with a call waiting is another process
+      // of a reused id: the call never connected.
+      if (outgoing == 0) {
+        EndCall(state);
+      } else {
+        called = true;
+      }
+    }
+    state = IdState{};
+    state.session = true;
+    state.index = day_.Sessions.size();
+    state.start = clock;
+    state.outgoing = outgoing;
+    state.called = called;
+    state.last = clock;
+    SessionRecord& record = day_.Sessions.emplace_back();
+    record.StartTime = ClockText(clock);
+    record.Speed = std::string(kSpeed);
+  }
+
+  // Ends what the id has open at a line of `clock`: its call without a
+  // session, or its session (with the done line's figures when there is one).
+  void End(IdState& state, int32_t clock, const Done* done) {
+    if (state.calling) EndCall(state);
+    if (state.session) EndSession(state, clock, done);
+  }
+
+  void EndSession(IdState& state, int32_t clock, const Done* done) {
+    state.session = false;
+    SessionRecord& record = day_.Sessions[state.index];
+    int outgoing = state.outgoing;
+    if (outgoing < 0) {
+      // binkd 0.9 names no direction: its done line does, else a call before.
+      outgoing = done && done->outgoing >= 0 ? done->outgoing : (state.called ? 1 : 0);
+    }
+    record.Outgoing = static_cast<uint8_t>(outgoing);
+    if (outgoing) {
+      ++day_.OutgoingSessions;
+    } else {
+      ++day_.IncomingSessions;
+    }
+    if (!state.addressed) {
+      // No address was accepted: the connect failed before the handshake.
+      // (Texts built first: GCC 12 warns wrongly on assigning the literals.)
+      record.Address = std::string(kConnectFailed);
+      record.BytesReceived = std::string("0");
+      record.BytesSent = std::string("0");
+      record.Duration = std::string("0:00:00");
+      record.Failed = 1;
+      return;
+    }
+    record.Address = Cut(NormalizeAddress(state.raw_address), kAddressWidth);
+    uint64_t sent = state.sent;
+    uint64_t received = state.received;
+    if (done && done->traffic) {
+      sent = done->sent_bytes;
+      received = done->received_bytes;
+      record.BytesSent = Cut(done->sent, kBytesWidth);
+      record.BytesReceived = Cut(done->received, kBytesWidth);
+    } else {
+      record.BytesSent = Cut(std::to_string(sent), kBytesWidth);
+      record.BytesReceived = Cut(std::to_string(received), kBytesWidth);
+    }
+    const int32_t seconds = Span(state.start, clock);
+    record.Duration = Cut(DurationText(seconds), kDurationWidth);
+    record.DurationSeconds = seconds;
+    record.Failed = !done || done->failed ? 1 : 0;
+    if (record.Failed) {
+      day_.AbortedSessions = Low16(day_.AbortedSessions + 1);
+    } else if (sent == 0 && received == 0) {
+      empty_.emplace_back(state.index, Cut(state.raw_address, kEmptyCallWidth));
+    }
+    int32_t& slot = day_.BusySeconds[static_cast<size_t>(state.start / 1800)];
+    slot = static_cast<int32_t>(static_cast<int64_t>(slot) + seconds);
+  }
+
+  // A call that got no session: its time, up to the id's last line of it,
+  // was lost.
+  void EndCall(IdState& state) {
+    state.calling = false;
+    ++day_.FailedCalls;
+    lost_seconds_ += Span(state.call_start, state.last);
+  }
+
+  void EndAll(int32_t clock) {
+    for (auto& [id, state] : ids_) End(state, clock, nullptr);
+    ids_.clear();
+    cached_ = nullptr;
+  }
+
+  static std::string ClockText(int32_t clock) {
+    std::string text(8, ':');
+    const int32_t parts[3] = {clock / 3600, clock / 60 % 60, clock % 60};
+    for (size_t k = 0; k < 3; ++k) {
+      text[3 * k] = static_cast<char>('0' + parts[k] / 10);
+      text[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
+    }
+    return text;
+  }
+
+  int32_t work_minutes_;
+  DayLog day_;
+  std::unordered_map<uint64_t, IdState> ids_;
+  IdState* cached_ = nullptr;
+  uint64_t cached_id_ = 0;
+  std::vector<std::pair<size_t, std::string>> empty_;  // session index, raw address
+  int64_t lost_seconds_ = 0;
+  int32_t last_clock_ = 0;
+};
+
+}  // namespace
+
+bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day) {
+  const int line_day = TwoDigits(line, 2);
+  const int month = MonthAt(line, 5);
+  const int hour = TwoDigits(line, 9);
+  return line_day >= 0 && month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
+}
+
+void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& console,
+                  DebugJournal& journal) {
+  journal.Note("Seeking...");
+  const WorkingDay day(today, start_hour);
+  if (log.SkipToLine([&day](std::string_view line) { return BinkdLineOpensDay(line, day); })) {
+    journal.Note("Done");
+    return;
+  }
+  FatalError(console, "It is impossible to detect today's station activity.");
+}
+
+DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal) {
+  journal.Note("Reading the binkd log...");
+  DayReader reader(work_minutes);
+  std::string_view text;
+  Line line;
+  while (log.ReadLineView(text)) {
+    if (ParseLine(text, line)) reader.Take(line);
+  }
+  DayLog day = reader.Finish();
+  journal.Note("binkd log: " + IntToText(day.Count()) + " sessions, " + IntToText(day.FailedCalls) +
+               " calls without connection");
+  return day;
+}
+
+namespace {
+
+// Seconds of an "HH:MM:SS" start time, nullopt when it is not one.
+std::optional<int32_t> StartSecond(std::string_view time) {
+  if (time.size() != 8 || time[2] != ':' || time[5] != ':') return std::nullopt;
+  const int hour = TwoDigits(time, 0);
+  const int minute = TwoDigits(time, 3);
+  const int second = TwoDigits(time, 6);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  return hour * 3600 + minute * 60 + second;
+}
+
+// The place of each session in the working day, in seconds from its first
+// hour: the sessions of one log run in time order, so where the time goes
+// back the next calendar day has begun. A start time that cannot be read
+// keeps the place of the session before it.
+std::vector<int64_t> PlacesInDay(const std::vector<SessionRecord>& sessions, int first_hour) {
+  std::vector<int64_t> places;
+  places.reserve(sessions.size());
+  int64_t days = 0;
+  int64_t previous = 0;
+  const int64_t origin = static_cast<int64_t>(first_hour) * 3600;
+  for (const SessionRecord& session : sessions) {
+    const std::optional<int32_t> second = StartSecond(session.StartTime);
+    if (!second) {
+      places.push_back(previous);
+      continue;
+    }
+    const int64_t within = ((*second - origin) % kDaySeconds + kDaySeconds) % kDaySeconds;
+    int64_t place = days * kDaySeconds + within;
+    if (place < previous) {
+      if (previous - place > kWriteOrderSlack) {
+        ++days;
+        place += kDaySeconds;
+      } else {
+        place = previous;
+      }
+    }
+    places.push_back(place);
+    previous = place;
+  }
+  return places;
+}
+
+}  // namespace
+
+DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour) {
+  DayLog day;
+  const std::vector<int64_t> a = PlacesInDay(first.Sessions, first_hour);
+  const std::vector<int64_t> b = PlacesInDay(second.Sessions, first_hour);
+  day.Sessions.reserve(first.Sessions.size() + second.Sessions.size());
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && a[i] <= b[j])) {
+      day.Sessions.push_back(first.Sessions[i++]);
+    } else {
+      day.Sessions.push_back(second.Sessions[j++]);
+    }
+  }
+  day.IncomingSessions = static_cast<uint16_t>(first.IncomingSessions + second.IncomingSessions);
+  day.OutgoingSessions = static_cast<uint16_t>(first.OutgoingSessions + second.OutgoingSessions);
+  day.AbortedSessions = Low16(first.AbortedSessions + second.AbortedSessions);
+  for (size_t k = 0; k < kHalfHours; ++k) {
+    day.BusySeconds[k] =
+        static_cast<int32_t>(static_cast<int64_t>(first.BusySeconds[k]) + second.BusySeconds[k]);
+  }
+  day.BusyGraphSeconds = SpillOver(day.BusySeconds);
+  day.EmptyCalls = first.EmptyCalls;
+  for (const EmptyCall& call : second.EmptyCalls) {
+    auto listed = std::find_if(day.EmptyCalls.begin(), day.EmptyCalls.end(),
+                               [&](const EmptyCall& c) { return c.Address == call.Address; });
+    if (listed != day.EmptyCalls.end()) {
+      listed->Count += call.Count;
+    } else {
+      day.EmptyCalls.push_back(call);
+    }
+  }
+  day.FailedCalls = static_cast<uint16_t>(first.FailedCalls + second.FailedCalls);
+  day.LostTime = static_cast<int32_t>(static_cast<int64_t>(first.LostTime) + second.LostTime);
+  // Both days were read with the same working minutes, each lowered by its
+  // own lost time.
+  day.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(first.WorkMinutes) - second.LostTime);
+  return day;
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+// The reader of a binkd log: the search for the working day and the day's
+// sessions and calls, read into the same day's values as the T-Mail log
+// gives; and the day of a T-Mail station that runs binkd beside it.
+//
+// A binkd line is "<mark> DD Mon HH:MM:SS [id] <text>"; the lines of one
+// session carry its process's id, and the sessions of several processes
+// interleave.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/journal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "stat/log/day_log.h"
+#include "stat/log/working_day.h"
+
+namespace qv {
+
+// binkd cuts a message at 1023 bytes: a reader of its log opened with this
+// limit sees every line whole (a file name's size ends a long "sent:" line).
+inline constexpr size_t kBinkdLineLimit = 1100;
+
+// Whether a binkd line opens the working day: the day from columns 3-4, the
+// month from its English name in columns 6-8, the hour from columns 10-11.
+// A line without them (a blank line, a pasted text) opens nothing.
+bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day);
+
+// Positions the log at the first line of the working day, so that
+// ReadBinkdDay reads that line first; stops the run when there is none.
+void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& console,
+                  DebugJournal& journal);
+
+// Reads the log from its position to its end: the sessions in the order of
+// their start lines, the calls that never reached a session and their lost
+// time; WorkMinutes is `work_minutes` less the lost time.
+DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal);
+
+// One day of two logs read with the same working minutes (a T-Mail log and
+// the binkd log beside it): the sessions of both in the order of their start
+// times within the working day, whose time begins at `first_hour` of the day
+// before (WorkingDay::FirstHour); at equal times `first`'s come first. The
+// counts, busy seconds, empty calls (by address), failed calls and lost time
+// are added, and the working minutes lowered by both lost times.
+DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour);
+
+}  // namespace qv
