@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// Which mailer writes Log_Path.
+enum class LogFormat : uint8_t { kTMail, kBinkd };
+
 struct Settings {
   std::string FileName;  // the settings file chosen from the command line
   bool Debug = false;
@@ -15,6 +18,10 @@ struct Settings {
   std::string From_Field;
   std::string To_Field;
   std::string Log_Path;
+  LogFormat Log_Format = LogFormat::kTMail;
+  // A binkd log beside a T-Mail station's log: its sessions join the day's;
+  // it is read, never cut. Empty: none.
+  std::string Binkd_Log_Path;
   std::string Outbound_Path;
   int32_t LogFile_Size_Limit = 0;
   bool Purge_LogFile = false;

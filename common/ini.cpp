@@ -10,7 +10,7 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<std::string_view, 29> kSettingsKeys = {
+constexpr std::array<std::string_view, 31> kSettingsKeys = {
     "Program_Version",
     "Work_Time",
     "Debug",
@@ -40,6 +40,8 @@ constexpr std::array<std::string_view, 29> kSettingsKeys = {
     "BusyGraph_NotUsedChar",
     "Digits_Divider",
     "FE_Directory",
+    "Log_Format",
+    "Binkd_Log_Path",
 };
 
 constexpr std::array<std::string_view, 8> kLanguageSetKeys = {

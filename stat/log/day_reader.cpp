@@ -4,7 +4,10 @@
 #include <optional>
 
 #include "common/messages.h"
+#include "common/text.h"
+#include "stat/log/binkd_log.h"
 #include "stat/log/log_passes.h"
+#include "stat/log/working_day.h"
 
 namespace qv {
 
@@ -17,19 +20,55 @@ struct OpenedLog {
 
 // Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
 OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& journal,
-                  const char* failure) {
+                  const std::string& failure, const char* note = kNoteOpeningLog,
+                  size_t limit = kMaxText) {
   auto file = platform.files.OpenRead(path);
-  journal.Note(kNoteOpeningLog);
+  journal.Note(note);
   if (!file) FatalError(platform.console, failure);
   OpenedLog log;
   log.stamp = (*file)->Stamp();
-  log.reader = std::make_unique<TextReader>(std::move(*file));
+  log.reader = std::make_unique<TextReader>(std::move(*file), limit);
   return log;
 }
 
-}  // namespace
+// A station whose mailer is binkd: one pass over its log.
+DayLog ReadBinkdStation(Platform& platform, const Settings& settings, const Date& today,
+                        DebugJournal& journal) {
+  Console& console = platform.console;
+  ShowStatus(console, "Analyzing a log-file . . . ");
+  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file.",
+                          kNoteOpeningLog, kBinkdLineLimit);
+  SeekBinkdDay(*log.reader, today, settings.WorkStartHour, console, journal);
+  console.Write("done");
+  console.LineEnd();
+  ShowStatus(console, "Preparing report data . . .");
+  DayLog day = ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
+  console.Write("done");
+  console.LineEnd();
+  return day;
+}
 
-DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal) {
+// The binkd log beside a T-Mail log. A day without a line in it is a day
+// binkd made no call: no session of its joins the day.
+DayLog ReadSideBinkdLog(Platform& platform, const Settings& settings, const Date& today,
+                        DebugJournal& journal) {
+  OpenedLog log = OpenLog(platform, settings.Binkd_Log_Path, journal,
+                          "Cannot load binkd's log file \"" + settings.Binkd_Log_Path + "\".",
+                          kNoteOpeningBinkdLog, kBinkdLineLimit);
+  const WorkingDay working_day(today, settings.WorkStartHour);
+  if (!log.reader->SkipToLine(
+          [&](std::string_view line) { return BinkdLineOpensDay(line, working_day); })) {
+    journal.Note(kNoteBinkdLogQuiet);
+    DayLog none;
+    none.WorkMinutes = settings.WorkMinutes;
+    return none;
+  }
+  return ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
+}
+
+// A T-Mail station: the session pass and the call outcome pass.
+DayLog ReadTMailDay(Platform& platform, const Config& config, const Date& today,
+                    DebugJournal& journal) {
   Console& console = platform.console;
   const Settings& settings = config.settings;
   ShowStatus(console, "Analyzing a log-file . . . ");
@@ -63,6 +102,20 @@ DayLog ReadDay(Platform& platform, const Config& config, const Date& today, Debu
   day.WorkMinutes =
       static_cast<int32_t>(static_cast<int64_t>(settings.WorkMinutes) - calls.LostTime);
   return day;
+}
+
+}  // namespace
+
+DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
+               DebugJournal& journal) {
+  const Settings& settings = config.settings;
+  if (settings.Log_Format == LogFormat::kBinkd) {
+    return ReadBinkdStation(platform, settings, today, journal);
+  }
+  DayLog day = ReadTMailDay(platform, config, today, journal);
+  if (settings.Binkd_Log_Path.empty()) return day;
+  const DayLog binkd = ReadSideBinkdLog(platform, settings, today, journal);
+  return MergeDays(day, binkd, WorkingDay(today, settings.WorkStartHour).FirstHour());
 }
 
 }  // namespace qv

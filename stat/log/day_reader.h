@@ -11,10 +11,15 @@
 namespace qv {
 
 inline constexpr const char* kNoteOpeningLog = "Main: Opening LogFile for read ...";
+inline constexpr const char* kNoteOpeningBinkdLog = "Main: Opening binkd log for read ...";
+inline constexpr const char* kNoteBinkdLogQuiet = "Main: No line of the day in the binkd log";
 
-// Reads Log_Path twice: the first pass finds the day and its sessions, the
-// second (from the same place when the log is unchanged) its failed calls.
-// Stops the run when the log cannot be opened or holds no line of the day.
+// The day of Log_Path. A T-Mail log is read twice: the first pass finds the
+// day and its sessions, the second (from the same place when the log is
+// unchanged) its failed calls; a binkd log once. The sessions of a binkd
+// log beside a T-Mail one (Binkd_Log_Path) join the day's in the order of
+// their times. Stops the run when a log cannot be opened or Log_Path holds
+// no line of the day.
 DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal);
 
 }  // namespace qv

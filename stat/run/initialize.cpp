@@ -23,13 +23,17 @@ constexpr size_t kNotifyWidth = 20;
 bool IsYes(const std::string& value) { return value == "Yes"; }
 bool IsNo(const std::string& value) { return value == "No"; }
 
-bool EndsWithSetIgnoringCase(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
   }
-  return tail == ".set";
+  return true;
+}
+
+bool EndsWithSetIgnoringCase(const std::string& name) {
+  return name.size() >= 4 && EqualIgnoringCase(std::string_view(name).substr(name.size() - 4), ".set");
 }
 
 // An archive written by this version holds a day block header; one that
@@ -128,6 +132,15 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   }
 
   s.Log_Path = setting("Log_Path");
+  const std::string format = setting("Log_Format");
+  if (format.empty() || EqualIgnoringCase(format, "T-Mail")) {
+    s.Log_Format = LogFormat::kTMail;
+  } else if (EqualIgnoringCase(format, "binkd")) {
+    s.Log_Format = LogFormat::kBinkd;
+  } else {
+    FatalError(console, "Check \"Log_Format\" setting in \"" + file + "\": T-Mail or binkd.");
+  }
+  s.Binkd_Log_Path = setting("Binkd_Log_Path");
 
   s.Outbound_Path = setting("Outbound_Path");
   if (s.Outbound_Path.empty() || s.Outbound_Path == "<none>") {
@@ -159,8 +172,17 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.Template_FileName = setting("Template_FileName");
   if (s.Template_FileName.empty()) FatalError(console, "Missing template file name");
 
-  const std::string detected = DetectLanguageSet(platform, s.Log_Path);
-  if (!detected.empty()) {
+  // A binkd log names its calls in binkd's own words: no language set.
+  const bool binkd = s.Log_Format == LogFormat::kBinkd;
+  if (binkd && !s.Binkd_Log_Path.empty()) {
+    ShowHint(console, "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
+    console.LineEnd();
+    s.Binkd_Log_Path.clear();
+  }
+  const std::string detected = binkd ? std::string() : DetectLanguageSet(platform, s.Log_Path);
+  if (binkd) {
+    // Nothing to detect.
+  } else if (!detected.empty()) {
     s.LangSet = detected;
     if (!setting("LangSet").empty()) {
       ShowHint(console, "Language set file automaticaly detected.");
@@ -193,7 +215,8 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.BusyGraph_NotUsedChar = Cut(setting("BusyGraph_NotUsedChar"), 1);
   s.Digits_Divider = setting("Digits_Divider");
 
-  const IniFile language_file = IniFile::Load(platform, s.LangSet);
+  const IniFile language_file =
+      binkd ? IniFile({}) : IniFile::Load(platform, s.LangSet);
   const auto phrase = [&](std::string_view key) {
     return language_file.Value(key, LanguageSetKeys());
   };

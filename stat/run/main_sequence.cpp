@@ -12,10 +12,17 @@
 namespace qv {
 namespace {
 
-void ShowLanguageSet(Console& console, const LanguageSet& language) {
+// The language set that reads a T-Mail log; a binkd log is read in binkd's
+// own words, so its format is named instead.
+void ShowLanguageSet(Console& console, const Config& config) {
   console.EndLine();
-  console.Write(kGrey, "Using language set : ");
-  console.Write(kWhite, language.LanguageSet_Caption);
+  if (config.settings.Log_Format == LogFormat::kBinkd) {
+    console.Write(kGrey, "Using log format   : ");
+    console.Write(kWhite, "binkd");
+  } else {
+    console.Write(kGrey, "Using language set : ");
+    console.Write(kWhite, config.language.LanguageSet_Caption);
+  }
   console.SetColour(kGrey);
   console.LineEnd();
   console.LineEnd();
@@ -27,7 +34,7 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   const Date today = ReadToday(platform);
   const Config config = Initialize(platform, args);
   DebugLog journal(platform.files, config.settings);
-  ShowLanguageSet(console, config.language);
+  ShowLanguageSet(console, config);
 
   const Settings& settings = config.settings;
   const DayLog day = ReadDay(platform, config, today, journal);
