@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "stat/log/working_day.h"
 
 namespace qv {
 
@@ -49,12 +50,6 @@ std::string Mid(std::string_view text, size_t from, size_t count = std::string_v
   return std::string(text.substr(from - 1, count));
 }
 
-// The number of days of the month before `month`, February with the leap
-// day of `year` (the year of Today: in January the month before is December).
-int DaysOfMonthBefore(int year, int month) {
-  return month == 1 ? 31 : DaysInMonth(year, month - 1);
-}
-
 // The fallback texts of a session whose traffic is not known from the log.
 void SetTraffic(SessionRecord& session, std::string received, std::string sent,
                 std::string duration) {
@@ -84,25 +79,13 @@ int Column(std::string_view line, size_t from) {
 void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
                DebugJournal& journal) {
   journal.Note(kNoteSeeking);
-  const int day = today.Day;
-  const int month = today.Month;
-  const int year = today.Year;
-  const int prev_day = day > 1 ? day - 1 : DaysOfMonthBefore(year, month);
-  const int prev_month = day > 1 ? month : (month == 1 ? 12 : month - 1);
-  const int start_hour = work_start_hour;
+  const WorkingDay working_day(today, work_start_hour);
   // Only the date columns of a line decide; the search may look at lines on
   // several processors at once and stops at the first that opens the day.
   const auto opens_day = [&](std::string_view line) {
     const int line_day = Column(line, 1);
-    if (line_day != day && line_day != prev_day) return false;
-    const int line_month = Column(line, 4);
-    const int line_hour = Column(line, 7);
-    // Yesterday's evening counts only in yesterday's month: without the month
-    // an evening weeks back would open the day.
-    const bool evening = line_day == prev_day && line_hour >= 20 && line_month == prev_month;
-    const bool today = line_day == day && line_month == month;
-    const bool working = line_day == prev_day && line_hour >= start_hour && line_month == month;
-    return evening || today || working;
+    if (!working_day.MayOpen(line_day)) return false;
+    return working_day.Opens(line_day, Column(line, 4), Column(line, 7));
   };
   // The pass that follows reads the first line of the day first.
   if (log.SkipToLine(opens_day)) {

@@ -14,6 +14,9 @@ class WorkingDay {
  public:
   WorkingDay(const Date& today, int start_hour);
 
+  // Whether a line of that day of the month can open the day at all, so
+  // that a search reads the other columns of those lines only.
+  bool MayOpen(int line_day) const { return line_day == day_ || line_day == prev_day_; }
   // Whether a line of that day of the month, month and hour opens the day.
   bool Opens(int line_day, int line_month, int line_hour) const;
 
