@@ -41,8 +41,12 @@ constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
-bool IsHeader(std::string_view line) { return line.find(kSessionsMarker) != std::string_view::npos; }
-bool IsAnalyze(std::string_view line) { return line.find(kAnalyzeMarker) != std::string_view::npos; }
+bool IsHeader(std::string_view line) {
+  return line.find(kSessionsMarker) != std::string_view::npos;
+}
+bool IsAnalyze(std::string_view line) {
+  return line.find(kAnalyzeMarker) != std::string_view::npos;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -117,6 +121,19 @@ std::optional<double> ReadReal(std::string_view text) {
 
 // H:MM:SS, hours of up to `hour_digits` digits and below `hours`; seconds.
 std::optional<int32_t> ReadClock(std::string_view text, size_t hour_digits, int32_t hours) {
+  // The usual shapes, "HH:MM:SS" and "H:MM:SS", at once.
+  const size_t n = text.size();
+  if ((n == 8 || n == 7) && text[n - 3] == ':' && text[n - 6] == ':') {
+    const auto d = [&text](size_t i) { return static_cast<unsigned char>(text[i] - '0'); };
+    const unsigned h0 = n == 8 ? d(0) : 0;
+    const unsigned h1 = d(n - 7);
+    const unsigned m0 = d(n - 5), m1 = d(n - 4), s0 = d(n - 2), s1 = d(n - 1);
+    if ((h0 | h1 | m1 | s1) <= 9 && m0 <= 5 && s0 <= 5 && (n == 7 || hour_digits >= 2)) {
+      const auto hour = static_cast<int32_t>(h0 * 10 + h1);
+      if (hour >= hours) return std::nullopt;
+      return static_cast<int32_t>(hour * 3600 + (m0 * 10 + m1) * 60 + s0 * 10 + s1);
+    }
+  }
   text = Trim(text);
   if (text.size() < 7 || text.size() > hour_digits + 6) return std::nullopt;
   const size_t first = text.size() - 6;  // behind the hours
@@ -230,9 +247,9 @@ class BlockParser {
         continue;
       }
       if (!seen_header || skipping || junk_told || Trim(line).empty()) continue;
-      visitor_.Problem(line_,
-                       Shown(line) + " stands outside the day blocks: skipped up to the next "
-                                     "day header");
+      visitor_.Problem(line_, Shown(line) +
+                                  " stands outside the day blocks: skipped up to the next "
+                                  "day header");
       junk_told = true;
     }
   }
@@ -241,8 +258,9 @@ class BlockParser {
   void ReadOneBlock() {
     std::string_view line;
     if (!Next(line) || !IsHeader(line)) {
-      visitor_.Problem(line_, "no day header here any more: the archive was changed while it "
-                              "was read");
+      visitor_.Problem(line_,
+                       "no day header here any more: the archive was changed while it "
+                       "was read");
       return;
     }
     Block(line);
@@ -282,8 +300,8 @@ class BlockParser {
       return CutShort();
     }
     if (IsAnalyze(line)) {
-      visitor_.Problem(line_, "a session record of fewer than eight lines: " + DayName() +
-                                  " is left out");
+      visitor_.Problem(line_,
+                       "a session record of fewer than eight lines: " + DayName() + " is left out");
       return false;
     }
     visitor_.Problem(line_, Shown(line) + " is not " + what + ": " + DayName() + " is left out");
@@ -386,8 +404,9 @@ class BlockParser {
     day.Line = line_;
     day.Offset = line_offset_;
     const size_t lead = header.find(kDateLead);
-    const std::string_view named =
-        lead == std::string_view::npos ? std::string_view() : Trim(header.substr(lead + kDateLead.size()));
+    const std::string_view named = lead == std::string_view::npos
+                                       ? std::string_view()
+                                       : Trim(header.substr(lead + kDateLead.size()));
     const std::optional<Date> date = ParseArchiveDate(named);
     if (!date) {
       visitor_.Problem(line_, Shown(header) + " names no day: its block is left out");

@@ -151,7 +151,8 @@ TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
 
     EXPECT_EQ(r.trace,
               "day 1/3 line 1 at 0 2/12/1\nsession 2:5020/1.0\nsession \n"
-              "day 2/3 line 26 at " + std::to_string(archive.size() - Plain("2/3/2026").size()) +
+              "day 2/3 line 26 at " +
+                  std::to_string(archive.size() - Plain("2/3/2026").size()) +
                   " 2/300/2\nsession 2:5020/1.0\nsession 2:5020/2.0\n");
     ASSERT_EQ(r.sessions.size(), 4u);
     const ArchivedSession& s = r.sessions[0].second;
@@ -241,13 +242,15 @@ TEST(ReadArchiveHistory, TheEndOfAKilledRunIsFoundAtTheEndOfTheFileToo) {
       {"the last figure without its line end", last.substr(0, last.size() - 2), 1},
       {"the last line end cut to its CR", last.substr(0, last.size() - 1), 1},
       {"whole, with a ^Z behind", last + "\x1a", 2},
-      {"whole, LF line ends", [&] {
+      {"whole, LF line ends",
+       [&] {
          std::string lf;
          for (const char c : last) {
            if (c != '\r') lf += c;
          }
          return lf;
-       }(), 2},
+       }(),
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,8 +265,8 @@ TEST(ReadArchiveHistory, TheEndOfAKilledRunIsFoundAtTheEndOfTheFileToo) {
 }
 
 TEST(ReadArchiveHistory, LinesOutsideTheBlocksAreNamedOncePerStretch) {
-  const Recorder r = Read(Plain("1/3/2026") + Lines({"", "stray", "more"}) + Plain("2/3/2026") +
-                          Lines({"tail"}));
+  const Recorder r =
+      Read(Plain("1/3/2026") + Lines({"", "stray", "more"}) + Plain("2/3/2026") + Lines({"tail"}));
   EXPECT_EQ(r.Dates(), (std::vector<std::string>{"1/3", "2/3"}));
   ASSERT_EQ(r.problems.size(), 2u) << r.trace;
   EXPECT_EQ(r.problems[0].first, 27);
@@ -277,15 +280,16 @@ TEST(ReadArchiveHistory, LinesOutsideTheBlocksAreNamedOncePerStretch) {
 TEST(ReadArchiveHistory, ReadInPartsItGivesWhatOneReadGives) {
   std::string archive = "tail of a cut block\r\nFALSE\r\n";
   for (int k = 0; k < 120; ++k) {
-    const std::string date = std::to_string(k % 28 + 1) + "/" + std::to_string(k / 28 + 1) + "/2026";
+    const std::string date =
+        std::to_string(k % 28 + 1) + "/" + std::to_string(k / 28 + 1) + "/2026";
     std::vector<Rec> records;
     for (int s = 0; s <= k % 5; ++s) {
       records.push_back({"2:50" + std::to_string(s % 3) + "/1.0", std::to_string(k * 10 + s), "1"});
     }
     std::string block = Block(date, records);
-    if (k % 17 == 3) block = block.substr(0, block.size() / 2);          // killed
-    if (k % 23 == 5) block.replace(block.find("TCP"), 3, "\r\n");        // a line too many
-    if (k % 29 == 7) block.replace(block.rfind("2.39"), 4, "2.3.9");     // a spoilt figure
+    if (k % 17 == 3) block = block.substr(0, block.size() / 2);       // killed
+    if (k % 23 == 5) block.replace(block.find("TCP"), 3, "\r\n");     // a line too many
+    if (k % 29 == 7) block.replace(block.rfind("2.39"), 4, "2.3.9");  // a spoilt figure
     if (k % 31 == 9) block += "stray line\r\n";
     archive += block;
   }
@@ -341,9 +345,9 @@ TEST(ParseArchiveDate, Cases) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"1/3/2026", true},   {"29/2/2024", true}, {"31/12/1999", true}, {"29/2/2026", false},
-      {"0/3/2026", false},  {"1/13/2026", false}, {"1/3/26", false},  {"1/3/2026 ", false},
-      {"01/03/2026", true}, {"1-3-2026", false},  {"", false},        {"123/3/2026", false},
+      {"1/3/2026", true},   {"29/2/2024", true},  {"31/12/1999", true}, {"29/2/2026", false},
+      {"0/3/2026", false},  {"1/13/2026", false}, {"1/3/26", false},    {"1/3/2026 ", false},
+      {"01/03/2026", true}, {"1-3-2026", false},  {"", false},          {"123/3/2026", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

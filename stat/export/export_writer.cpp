@@ -14,15 +14,14 @@ namespace {
 constexpr size_t kFlushBytes = 64 * 1024;
 
 constexpr std::array<std::string_view, 16> kDayColumns = {
-    "date",           "sessions",   "incoming",      "outgoing",     "aborted",
-    "bytes_received", "bytes_sent", "stations",      "session_count", "max_kbytes",
-    "line_load",      "failed_percent", "max_sessions", "max_nodes",  "outbound_bytes",
-    "weekday",
+    "date",         "sessions",  "incoming",       "outgoing",   "aborted",   "bytes_received",
+    "bytes_sent",   "stations",  "session_count",  "max_kbytes", "line_load", "failed_percent",
+    "max_sessions", "max_nodes", "outbound_bytes", "weekday",
 };
 
 constexpr std::array<std::string_view, 10> kSessionColumns = {
-    "date",     "time",          "address",          "direction", "speed", "bytes_received",
-    "bytes_sent", "duration",    "duration_seconds", "failed",
+    "date",           "time",       "address",  "direction",        "speed",
+    "bytes_received", "bytes_sent", "duration", "duration_seconds", "failed",
 };
 
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

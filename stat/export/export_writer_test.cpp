@@ -96,8 +96,9 @@ TEST(ExportWriter, NothingToExportIsStillADocument) {
     const char* starts;
   } cases[] = {
       {ExportFormat::kCsv, false, "date,sessions,"},
-      {ExportFormat::kCsv, true, "date,time,address,direction,speed,bytes_received,bytes_sent,"
-                                 "duration,duration_seconds,failed\r\n"},
+      {ExportFormat::kCsv, true,
+       "date,time,address,direction,speed,bytes_received,bytes_sent,"
+       "duration,duration_seconds,failed\r\n"},
       {ExportFormat::kJson, false, "[]\n"},
       {ExportFormat::kJson, true, "[]\n"},
   };
@@ -120,7 +121,8 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
       MakeSession("2:5020/1.0,\"x\""),
       MakeSession("\x88\xa2\xad"),
       MakeSession("", std::nullopt),
-      MakeSession("a\x01" "b\\"),
+      MakeSession("a\x01"
+                  "b\\"),
   };
   Written csv;
   ExportWriter c = Writer(csv, ExportFormat::kCsv, true);
@@ -133,7 +135,8 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
             "2026-12-16,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false\r\n"
             "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false\r\n"
             "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false\r\n"
-            "2026-12-16,09:52:34,a\x01" "b\\,out,TCP,79088,51750,0:01:04,64,false\r\n");
+            "2026-12-16,09:52:34,a\x01"
+            "b\\,out,TCP,79088,51750,0:01:04,64,false\r\n");
 
   Written json;
   ExportWriter j = Writer(json, ExportFormat::kJson, true);
@@ -144,13 +147,12 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
       "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":79088,\"bytes_sent\":51750,"
       "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false}";
   const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":";
-  EXPECT_EQ(json.data,
-            "[\n" + head + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
-                "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
-                "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
-                "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
-                "\"failed\":false},\n" +
-                head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
+  EXPECT_EQ(json.data, "[\n" + head + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
+                           "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
+                           "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
+                           "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
+                           "\"failed\":false},\n" +
+                           head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
 }
 
 TEST(ExportWriter, HandsOnTheBytesInPieces) {

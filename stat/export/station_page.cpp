@@ -24,9 +24,9 @@ constexpr std::string_view kNotifyEnd = "%End notify";
 constexpr size_t kNotifyWidth = 20;
 constexpr size_t kMaxWatched = 62;
 
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 constexpr const char* kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
 
@@ -67,7 +67,8 @@ std::vector<std::pair<double, std::string>> GroupTicks(const PageHistory& h) {
     at = {0, n / 3, 2 * n / 3, n - 1};
   }
   std::vector<std::pair<double, std::string>> ticks;
-  for (const size_t i : at) ticks.emplace_back(static_cast<double>(i) + 0.5, Iso(h.Groups[i].First));
+  for (const size_t i : at)
+    ticks.emplace_back(static_cast<double>(i) + 0.5, Iso(h.Groups[i].First));
   return ticks;
 }
 
@@ -282,9 +283,14 @@ void PageHistory::Day(const ArchivedDay& day) {
       for (size_t i = 0; i < Groups.size() / 2; ++i) {
         const Group& a = Groups[2 * i];
         const Group& b = Groups[2 * i + 1];
-        Groups[i] = Group{a.First,           b.Last,          a.Days + b.Days,
-                          a.Received + b.Received, a.Sent + b.Sent,
-                          a.Incoming + b.Incoming, a.Outgoing + b.Outgoing, a.Load + b.Load};
+        Groups[i] = Group{a.First,
+                          b.Last,
+                          a.Days + b.Days,
+                          a.Received + b.Received,
+                          a.Sent + b.Sent,
+                          a.Incoming + b.Incoming,
+                          a.Outgoing + b.Outgoing,
+                          a.Load + b.Load};
       }
       Groups.resize(Groups.size() / 2);
       DaysPerGroup *= 2;
@@ -334,8 +340,9 @@ std::string RenderStationPage(const StationPage& page) {
   html += "</header>\n<main>\n";
 
   if (!h.Latest) {
-    html += "<section class=\"card note-box\"><p>The archive holds no whole day block yet: the "
-            "page fills in after the first daily run that archives a day.</p></section>\n";
+    html +=
+        "<section class=\"card note-box\"><p>The archive holds no whole day block yet: the "
+        "page fills in after the first daily run that archives a day.</p></section>\n";
     html += "<div class=\"cards\">\n" + WatchedCard(page) + ArchiveCard(page) + "</div>\n";
     html += "</main>\n<footer><p>Made by " + std::string(kProgramName) + " " + kProgramVersion +
             ".</p></footer>\n</body>\n</html>\n";
@@ -382,9 +389,9 @@ std::string RenderStationPage(const StationPage& page) {
   {
     BarChart week;
     week.Id = "week";
-    week.Title = "Traffic of the last " +
-                 (h.Week.size() == 1 ? std::string("archived day")
-                                     : std::to_string(h.Week.size()) + " archived days");
+    week.Title = "Traffic of the last " + (h.Week.size() == 1
+                                               ? std::string("archived day")
+                                               : std::to_string(h.Week.size()) + " archived days");
     week.Description = "Bytes received and sent on each of the last " +
                        std::to_string(h.Week.size()) + " days of the archive, from " +
                        Iso(h.Week.front().Day) + " to " + Iso(h.Week.back().Day) + ".";
@@ -422,8 +429,7 @@ std::string RenderStationPage(const StationPage& page) {
     html += ChartCard(sessions, "Sessions per day", note);
 
     BarChart load = HistoryChart(h, "load", "Line load per day");
-    load.Description = "The share of the working time the line was in sessions on " + Span(h) +
-                       ".";
+    load.Description = "The share of the working time the line was in sessions on " + Span(h) + ".";
     load.Unit = ChartUnit::kPercent;
     ChartSeries series{"Line load", "load", {}};
     double highest = 0;
@@ -439,8 +445,9 @@ std::string RenderStationPage(const StationPage& page) {
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += "</div>\n</main>\n<footer><p>Made by " + std::string(kProgramName) + " " +
-          kProgramVersion + " from the sessions archive; the figures of a day are the ones "
-                            "its daily run wrote.</p></footer>\n</body>\n</html>\n";
+          kProgramVersion +
+          " from the sessions archive; the figures of a day are the ones "
+          "its daily run wrote.</p></footer>\n</body>\n</html>\n";
   return html;
 }
 

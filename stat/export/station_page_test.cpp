@@ -80,9 +80,10 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("prefers-color-scheme:dark"), std::string::npos);
-  EXPECT_NE(html.find("<h1>&lt;\xd0\xa1\xd1\x82\xd0\xb0\xd0\xbd\xd1\x86\xd0\xb8\xd1\x8f&gt; &amp; Co"
-                      "</h1>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("<h1>&lt;\xd0\xa1\xd1\x82\xd0\xb0\xd0\xbd\xd1\x86\xd0\xb8\xd1\x8f&gt; &amp; Co"
+                "</h1>"),
+      std::string::npos);
   for (const char* id : {"busy", "week", "traffic", "sessions", "load"}) {
     SCOPED_TRACE(id);
     const std::string svg = "<svg class=\"chart\" id=\"" + std::string(id) + "\"";
@@ -173,12 +174,12 @@ TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
     return html.find("<tr><th scope=\"row\">" + std::string(half_hour) + "</th><td>" + percent +
                      "\xC2\xA0%</td></tr>") != std::string::npos;
   };
-  EXPECT_TRUE(busy("00:00", "0.0"));     // the first day is not the latest
-  EXPECT_TRUE(busy("10:00", "100.0"));   // 70 minutes from 10:10
-  EXPECT_TRUE(busy("10:30", "100.0"));   // 40 run over, 15 of its own
-  EXPECT_TRUE(busy("11:00", "83.3"));    // 25 run over
+  EXPECT_TRUE(busy("00:00", "0.0"));    // the first day is not the latest
+  EXPECT_TRUE(busy("10:00", "100.0"));  // 70 minutes from 10:10
+  EXPECT_TRUE(busy("10:30", "100.0"));  // 40 run over, 15 of its own
+  EXPECT_TRUE(busy("11:00", "83.3"));   // 25 run over
   EXPECT_TRUE(busy("11:30", "0.0"));
-  EXPECT_TRUE(busy("23:30", "100.0"));   // what runs past midnight is dropped
+  EXPECT_TRUE(busy("23:30", "100.0"));  // what runs past midnight is dropped
   EXPECT_NE(html.find("2:5020/100.0</th><td>2 (in 1, out 1)</td>"), std::string::npos);
   EXPECT_EQ(files.Files().size(), 2u);  // no temporary file is left
 

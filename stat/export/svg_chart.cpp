@@ -20,7 +20,7 @@ constexpr double kBottom = 24;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
 constexpr double kPlotHeight = kHeight - kTop - kBottom;
 constexpr double kWidestBar = 34;
-constexpr double kLabelCharWidth = 6;  // of the 11-unit labels, about
+constexpr double kLabelCharWidth = 6.4;  // of the 11-unit labels, at most about
 constexpr const char* kNoBreak = "\xC2\xA0";
 constexpr const char* kThinNoBreak = "\xE2\x80\xAF";
 
@@ -171,20 +171,42 @@ std::string SvgBarChart(const BarChart& chart) {
            "\" text-anchor=\"end\">" + EscapeHtml(AxisLabel(step * k, chart.Unit)) + "</text>";
   }
   const double slot = bars > 0 ? kPlotWidth / static_cast<double>(bars) : kPlotWidth;
+  // Labels that would run into one another are left out; the first and the
+  // last stay, drawn inside the chart at its edges.
+  struct Placed {
+    double at;
+    const char* anchor;
+    double from;
+    double to;
+    const std::string* label;
+  };
+  std::vector<Placed> placed;
   for (const auto& [place, label] : chart.Ticks) {
     const double x = kLeft + slot * place;
-    const double half = kLabelCharWidth * static_cast<double>(label.size()) / 2;
-    std::string anchor = "middle";
-    double at = x;
-    if (x - half < kLeft - 10) {
-      anchor = "start";
-      at = std::max(x, 2.0);
-    } else if (x + half > kWidth - 1) {
-      anchor = "end";
-      at = std::min(x, kWidth - 1);
+    const double wide = kLabelCharWidth * static_cast<double>(label.size());
+    Placed p{x, "middle", x - wide / 2, x + wide / 2, &label};
+    if (p.from < 2) {
+      p = Placed{2, "start", 2, 2 + wide, &label};
+    } else if (p.to > kWidth - 1) {
+      p = Placed{kWidth - 1, "end", kWidth - 1 - wide, kWidth - 1, &label};
     }
-    svg += "<text x=\"" + Coordinate(at) + "\" y=\"" + Coordinate(kHeight - 7) +
-           "\" text-anchor=\"" + anchor + "\">" + EscapeHtml(label) + "</text>";
+    placed.push_back(p);
+  }
+  std::vector<const Placed*> shown;
+  const auto fits = [&shown](const Placed& p) {
+    for (const Placed* q : shown) {
+      if (p.from < q->to + 6 && q->from < p.to + 6) return false;
+    }
+    return true;
+  };
+  if (!placed.empty()) shown.push_back(&placed.back());
+  if (placed.size() > 1 && fits(placed.front())) shown.push_back(&placed.front());
+  for (size_t i = 1; i + 1 < placed.size(); ++i) {
+    if (fits(placed[i])) shown.push_back(&placed[i]);
+  }
+  for (const Placed* p : shown) {
+    svg += "<text x=\"" + Coordinate(p->at) + "\" y=\"" + Coordinate(kHeight - 7) +
+           "\" text-anchor=\"" + p->anchor + "\">" + EscapeHtml(*p->label) + "</text>";
   }
   svg += "</g>\n";
 
@@ -218,7 +240,8 @@ std::string SvgBarChart(const BarChart& chart) {
         add({"H", Coordinate(kLeft + slot * static_cast<double>(i + 1))});
       }
       for (size_t i = bars; i-- > 0;) {
-        add({"V", Coordinate(y_of(lower[i])), "H", Coordinate(kLeft + slot * static_cast<double>(i))});
+        add({"V", Coordinate(y_of(lower[i])), "H",
+             Coordinate(kLeft + slot * static_cast<double>(i))});
       }
       d += "z";
     }
@@ -240,8 +263,8 @@ std::string ChartLegend(const BarChart& chart) {
 }
 
 std::string ChartTable(const BarChart& chart) {
-  std::string html = "<table>\n<thead><tr><th scope=\"col\">" + EscapeHtml(chart.LabelHeading) +
-                     "</th>";
+  std::string html =
+      "<table>\n<thead><tr><th scope=\"col\">" + EscapeHtml(chart.LabelHeading) + "</th>";
   for (const ChartSeries& s : chart.Series) {
     html += "<th scope=\"col\">" + EscapeHtml(s.Name) + "</th>";
   }

@@ -15,16 +15,16 @@ namespace qv {
 enum class ChartUnit { kBytes, kCount, kPercent };
 
 struct ChartSeries {
-  std::string Name;      // in the legend and the table's heading
-  std::string Class;     // the style sheet's class of its bars
+  std::string Name;            // in the legend and the table's heading
+  std::string Class;           // the style sheet's class of its bars
   std::vector<double> Values;  // one per bar
 };
 
 struct BarChart {
-  std::string Id;           // unique in the page; names the title and description
-  std::string Title;        // UTF-8, as every text here
-  std::string Description;  // what the chart shows, in words
-  std::string LabelHeading; // the table's first column: "Half hour", "Day"
+  std::string Id;                   // unique in the page; names the title and description
+  std::string Title;                // UTF-8, as every text here
+  std::string Description;          // what the chart shows, in words
+  std::string LabelHeading;         // the table's first column: "Half hour", "Day"
   std::vector<std::string> Labels;  // one per bar, for the table
   // Labels under the axis, at a place counted in bars: 0 is the left edge
   // of the first bar, 0.5 its middle, the number of bars the right edge.

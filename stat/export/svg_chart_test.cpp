@@ -23,8 +23,8 @@ std::vector<Bar> BarsOf(const std::string& svg, const std::string& css) {
   const std::regex rect(R"(M([-\d.]+) ([-\d.]+)h([-\d.]+)V([-\d.]+)h-[-\d.]+z)");
   for (auto it = std::sregex_iterator(d.begin(), d.end(), rect); it != std::sregex_iterator();
        ++it) {
-    bars.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                    std::stod((*it)[4])});
+    bars.push_back(
+        {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
   }
   return bars;
 }
@@ -102,10 +102,24 @@ TEST(SvgBarChart, AFixedTopCutsWhatRunsOver) {
   EXPECT_NE(svg.find(">25%</text>"), std::string::npos);
 }
 
+TEST(SvgBarChart, AxisLabelsThatWouldMeetAreLeftOutButTheEndsStay) {
+  BarChart c = Chart({{"L", "load", std::vector<double>(7, 1)}});
+  for (int i = 0; i < 7; ++i) c.Ticks.emplace_back(i + 0.5, "2026-12-1" + std::to_string(i));
+  const std::string svg = SvgBarChart(c);
+  // A bar is 44 units wide, a label some 64: at most every other one fits.
+  std::vector<std::string> shown;
+  const std::regex text(R"re(text-anchor="(\w+)">(2026-12-1\d)<)re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator();
+       ++it) {
+    shown.push_back((*it)[2].str() + " " + (*it)[1].str());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"2026-12-16 end", "2026-12-10 middle",
+                                             "2026-12-12 middle", "2026-12-14 middle"}));
+}
+
 TEST(ChartTable, OneRowABarOneColumnASeries) {
-  const std::string table =
-      ChartTable(Chart({{"Received", "rx", {1500, 2500000}}, {"Sent", "tx", {0, 999}}},
-                       ChartUnit::kBytes));
+  const std::string table = ChartTable(
+      Chart({{"Received", "rx", {1500, 2500000}}, {"Sent", "tx", {0, 999}}}, ChartUnit::kBytes));
   EXPECT_NE(table.find("<th scope=\"col\">Day</th><th scope=\"col\">Received</th>"
                        "<th scope=\"col\">Sent</th>"),
             std::string::npos);
@@ -123,20 +137,24 @@ TEST(FormatFigure, Cases) {
     ChartUnit unit;
     const char* text;
   } cases[] = {
-      {0, ChartUnit::kBytes, "0\xC2\xA0"
-                             "B"},
-      {999, ChartUnit::kBytes, "999\xC2\xA0"
-                               "B"},
+      {0, ChartUnit::kBytes,
+       "0\xC2\xA0"
+       "B"},
+      {999, ChartUnit::kBytes,
+       "999\xC2\xA0"
+       "B"},
       {1000, ChartUnit::kBytes, "1.00\xC2\xA0kB"},
       {45678, ChartUnit::kBytes, "45.7\xC2\xA0kB"},
       {3000000000, ChartUnit::kBytes, "3.00\xC2\xA0GB"},
       {23.94, ChartUnit::kPercent, "23.9\xC2\xA0%"},
-      {1234567, ChartUnit::kCount, "1\xE2\x80\xAF"
-                                   "234\xE2\x80\xAF"
-                                   "567"},
+      {1234567, ChartUnit::kCount,
+       "1\xE2\x80\xAF"
+       "234\xE2\x80\xAF"
+       "567"},
       {2.5, ChartUnit::kCount, "2.5"},
-      {-1234, ChartUnit::kCount, "-1\xE2\x80\xAF"
-                                 "234"},
+      {-1234, ChartUnit::kCount,
+       "-1\xE2\x80\xAF"
+       "234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
