@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// The settings file of a run that names none.
+inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
+
 // Which mailer writes Log_Path.
 enum class LogFormat : uint8_t { kTMail, kBinkd };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "common/config.h"
 #include "common/messages.h"
 #include "common/text.h"
 
@@ -181,6 +182,23 @@ std::string IniFile::Value(std::string_view key,
     if (KeysAlike(key, word)) return Cut(ValueAfter(line, word.size()), kMaxText);
   }
   return "";
+}
+
+std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
+  static constexpr std::string_view kNotifyStart = "%Notify list";
+  static constexpr std::string_view kNotifyEnd = "%End notify";
+  static constexpr size_t kNotifyWidth = 20;
+  std::vector<std::string> list;
+  bool in_section = false;
+  for (const std::string& line : settings_file.Lines()) {
+    if (!in_section) {
+      in_section = line == kNotifyStart;
+      continue;
+    }
+    if (line == kNotifyEnd) break;
+    if (list.size() < kMaxNotifyEntries) list.push_back(Cut(NormalizeAddress(line), kNotifyWidth));
+  }
+  return list;
 }
 
 std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,

@@ -35,6 +35,12 @@ class IniFile {
   std::vector<std::string> lines_;
 };
 
+// The "%Notify list" section of a settings file: the watched stations'
+// addresses, normalised and cut to 20, at most kMaxNotifyEntries. Without the
+// section the list is empty; without "%End notify" the section runs to the end
+// of the file. Lines beyond the list's room are read past and dropped.
+std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
+
 // One lookup in a file read for it alone.
 std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
                         std::span<const std::string_view> known_keys);

@@ -48,6 +48,13 @@ class Terminal {
   virtual void Flush() {}
   // True when the device shows UTF-8 (and started programs print it).
   virtual bool TakesUtf8() const { return false; }
+  // Data for another program (an export): the bytes go to the standard
+  // output as they are, past the page model and its character set. Throws
+  // IoFailure when the output does not take them (a full disk, a closed pipe).
+  virtual void WriteData(std::string_view bytes) = 0;
+  // A line for the operator beside such data: to the standard error,
+  // converted as Put converts, with a line end. Never fails.
+  virtual void WriteErrorLine(std::string_view cp866) = 0;
 };
 
 class Console {

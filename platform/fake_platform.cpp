@@ -360,6 +360,19 @@ void RecordingTerminal::Clear() {
 
 void RecordingTerminal::Redraw(const TextPage& /*page*/) { ++redraws; }
 
+void RecordingTerminal::WriteData(std::string_view bytes) {
+  if (data_error != 0 && data.size() + bytes.size() > data_room) {
+    data.append(bytes.substr(0, data_room > data.size() ? data_room - data.size() : 0));
+    ThrowIoFailure(data_error, "write", "standard output");
+  }
+  data.append(bytes);
+}
+
+void RecordingTerminal::WriteErrorLine(std::string_view cp866) {
+  errors.append(cp866);
+  errors.push_back('\n');
+}
+
 ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
                                  Console& console) {
   calls.push_back(Call{program, args});

@@ -99,11 +99,19 @@ class RecordingTerminal : public Terminal {
   void LineEnd() override;
   void Clear() override;
   void Redraw(const TextPage& page) override;
+  void WriteData(std::string_view bytes) override;
+  void WriteErrorLine(std::string_view cp866) override;
 
   std::string text;           // everything shown since the last Clear, '\n' line ends
   std::vector<Piece> pieces;  // every piece, kept across clears
   int clears = 0;
   int redraws = 0;
+  std::string data;    // the standard output's bytes (WriteData)
+  std::string errors;  // the standard error's lines, '\n' line ends
+  // When not 0, a WriteData that would take `data` past `data_room` bytes
+  // keeps what fits and throws IoFailure with this error (a full disk).
+  int data_error = 0;
+  size_t data_room = 0;
 };
 
 class FakeProcesses : public Processes {

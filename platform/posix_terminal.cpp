@@ -89,6 +89,29 @@ class PosixTerminal : public Terminal {
 
   bool TakesUtf8() const override { return utf8_; }
 
+  void WriteData(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        ThrowIoFailure(errno, "write", "standard output");
+      }
+      bytes.remove_prefix(static_cast<size_t>(done));
+    }
+  }
+
+  void WriteErrorLine(std::string_view cp866) override {
+    std::string line = utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);
+    line += '\n';
+    std::string_view bytes = line;
+    while (!bytes.empty()) {
+      const ssize_t done = write(STDERR_FILENO, bytes.data(), bytes.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(done));
+    }
+  }
+
  private:
   static void Emit(std::string_view bytes) {
     while (!bytes.empty()) {

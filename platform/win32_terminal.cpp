@@ -131,6 +131,41 @@ class Win32Terminal : public Terminal {
   // write Cyrillic; only a system set to UTF-8 throughout has them print that.
   bool TakesUtf8() const override { return !console_ && GetOEMCP() == CP_UTF8; }
 
+  // A file or pipe gets the bytes; a console window shows them as the
+  // UTF-8 they are, whatever its code page.
+  void WriteData(std::string_view bytes) override {
+    if (console_) {
+      EmitWide(WidenUtf8(bytes));
+      return;
+    }
+    if (out_ == nullptr || out_ == INVALID_HANDLE_VALUE) return;
+    while (!bytes.empty()) {
+      DWORD done = 0;
+      if (!WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr)) {
+        ThrowIoFailure(static_cast<int>(GetLastError()), "write", "standard output");
+      }
+      if (done == 0) ThrowIoFailure(ERROR_WRITE_FAULT, "write", "standard output");
+      bytes.remove_prefix(done);
+    }
+  }
+
+  void WriteErrorLine(std::string_view cp866) override {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    if (GetConsoleMode(err, &mode)) {
+      std::wstring wide = WidenCp866(cp866);
+      wide += L"\r\n";
+      DWORD done = 0;
+      WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
+      return;
+    }
+    std::string line = utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);
+    line += "\r\n";
+    DWORD done = 0;
+    WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
+  }
+
  private:
   // A palette number on the console's own background; grey is the console's
   // ordinary colour.
@@ -138,6 +173,17 @@ class Win32Terminal : public Terminal {
     colour &= 0x0F;
     if (colour == kGrey) return ordinary_;
     return static_cast<WORD>((ordinary_ & 0xF0) | colour);
+  }
+
+  static std::wstring WidenUtf8(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    }
+    return wide;
   }
 
   void EmitWide(std::wstring_view text) {

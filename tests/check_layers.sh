@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The layers include one way: a file of the product may include files of its
 # own layer and of the layers below it, never of one above.
-#   platform < common < stat/log < stat/archive < stat/bands < stat/template < stat/run
+#   platform < common < stat/log < stat/archive < stat/bands < stat/template
+#   < stat/export < stat/run
 # upgrade/ (qv_u) stands on common and platform alone. Tests, their support
 # headers and the fakes may reach any layer.
 #   tests/check_layers.sh [SOURCE_DIR]
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-layers=(platform common stat/log stat/archive stat/bands stat/template stat/run)
+layers=(platform common stat/log stat/archive stat/bands stat/template stat/export stat/run)
 rank() {
   local i
   for i in "${!layers[@]}"; do

@@ -106,8 +106,7 @@ DayLog ReadTMailDay(Platform& platform, const Config& config, const Date& today,
 
 }  // namespace
 
-DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
-               DebugJournal& journal) {
+DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal) {
   const Settings& settings = config.settings;
   if (settings.Log_Format == LogFormat::kBinkd) {
     return ReadBinkdStation(platform, settings, today, journal);

@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::string_view kBox = "\xFE";
 constexpr std::string_view kArchiveMark = "Sessions archive_v3 : ";
-constexpr std::string_view kNotifyStart = "%Notify list";
-constexpr std::string_view kNotifyEnd = "%End notify";
-constexpr size_t kNotifyWidth = 20;
 
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
@@ -26,14 +23,17 @@ bool IsNo(const std::string& value) { return value == "No"; }
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
 }
 
 bool EndsWithSetIgnoringCase(const std::string& name) {
-  return name.size() >= 4 && EqualIgnoringCase(std::string_view(name).substr(name.size() - 4), ".set");
+  return name.size() >= 4 &&
+         EqualIgnoringCase(std::string_view(name).substr(name.size() - 4), ".set");
 }
 
 // An archive written by this version holds a day block header; one that
@@ -45,23 +45,6 @@ bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
   TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
   return !reader.SkipToLineWith(kArchiveMark);
-}
-
-// The "%Notify list" section of the settings file. Without the section the
-// list is empty; without "%End notify" the section runs to the end of the
-// file. Lines beyond the list's room are read past and dropped.
-std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
-  std::vector<std::string> list;
-  bool in_section = false;
-  for (const std::string& line : settings_file.Lines()) {
-    if (!in_section) {
-      in_section = line == kNotifyStart;
-      continue;
-    }
-    if (line == kNotifyEnd) break;
-    if (list.size() < kMaxNotifyEntries) list.push_back(Cut(NormalizeAddress(line), kNotifyWidth));
-  }
-  return list;
 }
 
 }  // namespace
@@ -215,8 +198,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.BusyGraph_NotUsedChar = Cut(setting("BusyGraph_NotUsedChar"), 1);
   s.Digits_Divider = setting("Digits_Divider");
 
-  const IniFile language_file =
-      binkd ? IniFile({}) : IniFile::Load(platform, s.LangSet);
+  const IniFile language_file = binkd ? IniFile({}) : IniFile::Load(platform, s.LangSet);
   const auto phrase = [&](std::string_view key) {
     return language_file.Value(key, LanguageSetKeys());
   };

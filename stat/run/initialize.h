@@ -16,7 +16,6 @@ namespace qv {
 inline constexpr const char* kNoteSettingsOpen = "Initialize: Opening f for read ...";
 inline constexpr const char* kNoteSettingsClose = "Initialize: Closing f ...";
 
-inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
 // The first note of every run in the debug log.
 inline constexpr const char* kRunSeparator = "=---====----====----====";
 

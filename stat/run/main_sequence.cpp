@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "stat/archive/statistics.h"
+#include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
@@ -61,15 +62,23 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
+  // The export and the page read the station's files and make no day's run.
+  if (auto status = RunExportOptions(platform, args)) return *status;
   if (auto status =
           HandleOptions(platform.console, args,
                         {"Usage: quorvik [settings-file]",
+                         "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
+                         "               [--sessions] [settings-file]",
+                         "       quorvik --html=FILE [settings-file]",
                          "Reads the mailer log of the working day, keeps the sessions archive,",
                          "writes and posts the reports its templates describe, and cuts the",
                          "log and archive to size. The settings file defaults to Quorvik.ini.",
                          "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
                          "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                         "error number of a failed file operation."})) {
+                         "error number of a failed file operation.",
+                         "--export writes the archived days, or with --sessions the archived",
+                         "sessions, to standard output as CSV or JSON; --html writes a web page",
+                         "of the station's figures and charts. Both only read the station's files."})) {
     return *status;
   }
   int status = 0;

@@ -1,0 +1,723 @@
+#include "stat/archive/archive_history.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+// Where the standard library has no threads (a MinGW build with the win32
+// thread model), the history is read on one processor.
+#if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
+#define QV_HISTORY_THREADS 1
+#include <thread>
+#endif
+
+namespace qv {
+
+namespace {
+
+// The daily run takes any line that holds the marker for a day header, and
+// so does this reader.
+constexpr std::string_view kSessionsMarker = "Sessions archive";
+constexpr std::string_view kAnalyzeMarker = "Analyze archive";
+constexpr std::string_view kDateLead = "Sessions archive_v3 : ";
+constexpr std::string_view kAnalyzeHeader = "= Analyze archive : ";
+// The address the daily run records for a call that never connected.
+constexpr std::string_view kNoAddress = "- Connect failed -";
+constexpr char kEndOfFile = 0x1A;
+constexpr size_t kShownWidth = 40;
+
+constexpr unsigned kMaxWorkers = 12;
+constexpr int64_t kMinPart = int64_t{1} << 20;
+constexpr int64_t kMaxPart = int64_t{4} << 20;
+
+bool IsHeader(std::string_view line) {
+  return line.find(kSessionsMarker) != std::string_view::npos;
+}
+bool IsAnalyze(std::string_view line) {
+  return line.find(kAnalyzeMarker) != std::string_view::npos;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c - '0') > 9) return false;
+  }
+  return true;
+}
+
+// The value of 1 to 18 digits; false for anything else. Every line of the
+// archive but the texts goes through here, so it is one plain pass.
+bool ReadDigits(std::string_view text, int64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t v = 0;
+  for (const char c : text) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return true;
+}
+
+// A line as a message quotes it: short, and without bytes that would act.
+std::string Shown(std::string_view line) {
+  std::string shown = "\"";
+  for (size_t i = 0; i < line.size() && i < kShownWidth; ++i) {
+    const char c = line[i];
+    shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  }
+  if (line.size() > kShownWidth) shown += "...";
+  return shown + "\"";
+}
+
+// A whole number of at most 18 digits after an optional minus; blanks
+// around it are forgiven.
+std::optional<int64_t> ReadInteger(std::string_view text) {
+  text = Trim(text);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  int64_t value = 0;
+  if (!ReadDigits(text, value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// Digits with an optional fraction after a point, and an optional minus.
+std::optional<double> ReadReal(std::string_view text) {
+  text = Trim(text);
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  const size_t point = digits.find('.');
+  const std::string_view whole = digits.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  if (!AllDigits(whole) || (!fraction.empty() && !AllDigits(fraction))) return std::nullopt;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// H:MM:SS, hours of up to `hour_digits` digits and below `hours`; seconds.
+std::optional<int32_t> ReadClock(std::string_view text, size_t hour_digits, int32_t hours) {
+  // The usual shapes, "HH:MM:SS" and "H:MM:SS", at once.
+  const size_t n = text.size();
+  if ((n == 8 || n == 7) && text[n - 3] == ':' && text[n - 6] == ':') {
+    const auto d = [&text](size_t i) { return static_cast<unsigned char>(text[i] - '0'); };
+    const unsigned h0 = n == 8 ? d(0) : 0;
+    const unsigned h1 = d(n - 7);
+    const unsigned m0 = d(n - 5), m1 = d(n - 4), s0 = d(n - 2), s1 = d(n - 1);
+    if ((h0 | h1 | m1 | s1) <= 9 && m0 <= 5 && s0 <= 5 && (n == 7 || hour_digits >= 2)) {
+      const auto hour = static_cast<int32_t>(h0 * 10 + h1);
+      if (hour >= hours) return std::nullopt;
+      return static_cast<int32_t>(hour * 3600 + (m0 * 10 + m1) * 60 + s0 * 10 + s1);
+    }
+  }
+  text = Trim(text);
+  if (text.size() < 7 || text.size() > hour_digits + 6) return std::nullopt;
+  const size_t first = text.size() - 6;  // behind the hours
+  if (text[first] != ':' || text[first + 3] != ':') return std::nullopt;
+  int64_t hour = 0;
+  int64_t minute = 0;
+  int64_t second = 0;
+  if (!ReadDigits(text.substr(0, first), hour) || !ReadDigits(text.substr(first + 1, 2), minute) ||
+      !ReadDigits(text.substr(first + 4, 2), second)) {
+    return std::nullopt;
+  }
+  if (hour >= hours || minute > 59 || second > 59) return std::nullopt;
+  return static_cast<int32_t>(hour * 3600 + minute * 60 + second);
+}
+
+// The distinct addresses of one day block, kept until the next block.
+class AddressSet {
+ public:
+  void Clear() {
+    ++generation_;
+    text_.clear();
+    count_ = 0;
+  }
+
+  // True when the address was not in the set yet.
+  bool Add(std::string_view address) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const uint64_t hash = Hash(address);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.generation != generation_) {
+        slot = Slot{generation_, hash, text_.size(), address.size()};
+        text_.append(address);
+        ++count_;
+        return true;
+      }
+      if (slot.hash == hash && TextOf(slot) == address) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t generation = 0;
+    uint64_t hash = 0;
+    size_t at = 0;
+    size_t size = 0;
+  };
+
+  // Eight bytes at a time: an address is a dozen bytes or so.
+  static uint64_t Hash(std::string_view text) {
+    uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+    while (!text.empty()) {
+      uint64_t word = 0;
+      const size_t n = std::min<size_t>(8, text.size());
+      std::memcpy(&word, text.data(), n);
+      text.remove_prefix(n);
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+      hash ^= hash >> 32;
+    }
+    return hash;
+  }
+
+  std::string_view TextOf(const Slot& slot) const {
+    return std::string_view(text_).substr(slot.at, slot.size);
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.generation != generation_) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].generation == generation_) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::string text_;
+  uint64_t generation_ = 1;
+  size_t count_ = 0;
+};
+
+// Reads the day blocks whose headers lie between the reader's position and
+// `end`, one line at a time.
+class BlockParser {
+ public:
+  BlockParser(TextReader& reader, int64_t end, int64_t lines_before, bool unterminated_tail,
+              HistoryVisitor& visitor, bool sessions)
+      : reader_(reader),
+        end_(end),
+        line_(lines_before),
+        unterminated_tail_(unterminated_tail),
+        visitor_(visitor),
+        sessions_(sessions) {}
+
+  // Lines before the first header are the tail of a block that the cutting
+  // of the archive took the head of, and are passed over without a word.
+  void ReadRange() {
+    bool seen_header = false;
+    bool skipping = false;
+    bool junk_told = false;
+    std::string_view line;
+    while (Next(line)) {
+      if (IsHeader(line)) {
+        seen_header = true;
+        junk_told = false;
+        skipping = !Block(line);
+        continue;
+      }
+      if (!seen_header || skipping || junk_told || Trim(line).empty()) continue;
+      visitor_.Problem(line_, Shown(line) +
+                                  " stands outside the day blocks: skipped up to the next "
+                                  "day header");
+      junk_told = true;
+    }
+  }
+
+  // The block that starts at the reader's position.
+  void ReadOneBlock() {
+    std::string_view line;
+    if (!Next(line) || !IsHeader(line)) {
+      visitor_.Problem(line_,
+                       "no day header here any more: the archive was changed while it "
+                       "was read");
+      return;
+    }
+    Block(line);
+  }
+
+  int64_t Lines() const { return line_; }
+
+ private:
+  bool Next(std::string_view& line) {
+    if (reader_.Offset() >= end_) return false;
+    line_offset_ = reader_.Offset();
+    if (!reader_.ReadLineView(line)) return false;
+    ++line_;
+    return true;
+  }
+
+  // The line just read is read again next.
+  void Unread() {
+    reader_.Seek(line_offset_);
+    --line_;
+  }
+
+  std::string DayName() const { return "the day block of " + date_text_; }
+
+  bool CutShort() {
+    visitor_.Problem(header_line_, DayName() +
+                                       " is not whole (a run was stopped while it wrote the "
+                                       "block): left out");
+    return false;
+  }
+
+  // A line that does not read as `what`: a header where a record or the
+  // figures should go on means the block was cut short.
+  bool Bad(std::string_view line, const char* what) {
+    if (IsHeader(line)) {
+      Unread();
+      return CutShort();
+    }
+    if (IsAnalyze(line)) {
+      visitor_.Problem(line_,
+                       "a session record of fewer than eight lines: " + DayName() + " is left out");
+      return false;
+    }
+    visitor_.Problem(line_, Shown(line) + " is not " + what + ": " + DayName() + " is left out");
+    return false;
+  }
+
+  // The next line of a record or of the figures; false, reported, when the
+  // block ends before it.
+  bool Field(std::string_view& line) {
+    if (!Next(line)) return CutShort();
+    // A last line without its line end may have lost bytes to the kill.
+    if (unterminated_tail_ && reader_.Offset() >= end_) return CutShort();
+    return true;
+  }
+
+  // One session record from its address line: counted into `day`, or read
+  // into `session` on the second pass.
+  bool Record(std::string_view address, ArchivedDay& day, ArchivedSession* session) {
+    const bool connected = address != kNoAddress;
+    if (session != nullptr) {
+      session->Address.assign(connected ? address : std::string_view());
+    } else if (connected && stations_.Add(address)) {
+      ++day.Stations;
+    }
+    std::string_view line;
+    if (!Field(line)) return false;
+    if (IsHeader(line) || IsAnalyze(line)) return Bad(line, "a speed");
+    if (session != nullptr) session->Speed.assign(line);
+
+    std::optional<int64_t> bytes[2];
+    for (auto& count : bytes) {
+      if (!Field(line)) return false;
+      const std::string_view digits = Trim(line);
+      if (digits == "?") continue;  // the log did not tell
+      int64_t value = 0;
+      if (!ReadDigits(digits, value)) return Bad(line, "a number of bytes");
+      count = value;
+    }
+
+    if (!Field(line)) return false;
+    const std::optional<int32_t> start = ReadClock(line, 2, 24);
+    if (!start) return Bad(line, "a time of day");
+    if (session != nullptr) session->StartTime.assign(Trim(line));
+
+    if (!Field(line)) return false;
+    const std::optional<int32_t> duration = ReadClock(line, 3, 1000);
+    if (!duration) return Bad(line, "a duration");
+    if (session != nullptr) session->Duration.assign(Trim(line));
+
+    bool flags[2] = {false, false};
+    for (bool& flag : flags) {
+      if (!Field(line)) return false;
+      const std::string_view word = Trim(line);
+      if (word != "TRUE" && word != "FALSE") return Bad(line, "TRUE or FALSE");
+      flag = word == "TRUE";
+    }
+    const bool outgoing = flags[0];
+    const bool failed = flags[1];
+
+    if (session != nullptr) {
+      session->BytesReceived = bytes[0];
+      session->BytesSent = bytes[1];
+      session->StartSeconds = *start;
+      session->DurationSeconds = *duration;
+      session->Outgoing = outgoing;
+      session->Failed = failed;
+      return true;
+    }
+    ++day.Sessions;
+    ++(outgoing ? day.Outgoing : day.Incoming);
+    if (failed) ++day.Aborted;
+    day.BytesReceived += bytes[0].value_or(0);
+    day.BytesSent += bytes[1].value_or(0);
+    return true;
+  }
+
+  bool Integer(int64_t& figure, const char* what) {
+    std::string_view line;
+    if (!Field(line)) return false;
+    const std::optional<int64_t> value = ReadInteger(line);
+    if (!value) return Bad(line, what);
+    figure = *value;
+    return true;
+  }
+
+  bool Real(double& figure, const char* what) {
+    std::string_view line;
+    if (!Field(line)) return false;
+    const std::optional<double> value = ReadReal(line);
+    if (!value) return Bad(line, what);
+    figure = *value;
+    return true;
+  }
+
+  // The block of `header`, the line just read: true when it was whole and
+  // handed on.
+  bool Block(std::string_view header) {
+    header_line_ = line_;
+    ArchivedDay day;
+    day.Line = line_;
+    day.Offset = line_offset_;
+    const size_t lead = header.find(kDateLead);
+    const std::string_view named = lead == std::string_view::npos
+                                       ? std::string_view()
+                                       : Trim(header.substr(lead + kDateLead.size()));
+    const std::optional<Date> date = ParseArchiveDate(named);
+    if (!date) {
+      visitor_.Problem(line_, Shown(header) + " names no day: its block is left out");
+      return false;
+    }
+    day.Day = *date;
+    date_text_.assign(named);
+    closing_.assign(kAnalyzeHeader);
+    closing_ += date_text_;
+    const int64_t records_offset = reader_.Offset();
+    stations_.Clear();
+
+    std::string_view line;
+    while (true) {
+      if (!Field(line)) return false;
+      if (IsAnalyze(line)) break;
+      if (IsHeader(line)) {
+        Unread();
+        return CutShort();
+      }
+      if (!Record(line, day, nullptr)) return false;
+    }
+    if (Trim(line) != closing_) {
+      visitor_.Problem(line_, Shown(line) + " does not close " + DayName() + ": left out");
+      return false;
+    }
+    if (!Integer(day.SessionCount, "a session count") ||
+        !Real(day.MaxKBytes, "a number (MaxKBytes)") ||
+        !Real(day.AbsoluteStationLoad, "a number (AbsoluteStationLoad)") ||
+        !Real(day.FailedSessionsPercent, "a number (FailedSessionsPercent)") ||
+        !Integer(day.MaxSessions, "a whole number (MaxSessions)") ||
+        !Integer(day.MaxNodes, "a whole number (MaxNodes)") ||
+        !Integer(day.OutboundSize, "a whole number (OutboundSize)")) {
+      return false;
+    }
+    visitor_.Day(day);
+    if (sessions_) {
+      // The records were found whole above; they are read again rather than
+      // held, so that a day of any size costs no memory.
+      const int64_t end_offset = reader_.Offset();
+      const int64_t end_line = line_;
+      reader_.Seek(records_offset);
+      line_ = day.Line;
+      while (Next(line) && !IsAnalyze(line)) {
+        if (!Record(line, day, &session_)) break;
+        visitor_.Session(day, session_);
+      }
+      reader_.Seek(end_offset);
+      line_ = end_line;
+    }
+    return true;
+  }
+
+  TextReader& reader_;
+  const int64_t end_;
+  int64_t line_;
+  int64_t line_offset_ = 0;
+  const bool unterminated_tail_;
+  HistoryVisitor& visitor_;
+  const bool sessions_;
+  int64_t header_line_ = 0;
+  std::string date_text_;
+  std::string closing_;
+  AddressSet stations_;
+  ArchivedSession session_;
+};
+
+struct OpenedArchive {
+  std::unique_ptr<TextReader> reader;
+  int64_t size = 0;
+  bool unterminated_tail = false;  // the last line has no line end
+};
+
+OpenedArchive OpenArchive(FileSystem& files, const std::string& path, bool look_at_tail) {
+  std::unique_ptr<InputFile> file = files.OpenRead(path).OrThrow("open", path);
+  OpenedArchive opened;
+  opened.size = file->Size();
+  if (look_at_tail && opened.size > 0) {
+    char tail[2] = {'\n', '\n'};
+    const int64_t from = std::max<int64_t>(0, opened.size - 2);
+    file->Seek(from);
+    size_t got = 0;
+    const auto want = static_cast<size_t>(opened.size - from);
+    while (got < want) {
+      const size_t n = file->Read(tail + got, want - got);
+      if (n == 0) break;
+      got += n;
+    }
+    char last = got > 0 ? tail[got - 1] : '\n';
+    if (last == kEndOfFile) last = got > 1 ? tail[got - 2] : '\n';
+    opened.unterminated_tail = last != '\n';
+    file->Seek(0);
+  }
+  opened.reader = std::make_unique<TextReader>(std::move(file));
+  return opened;
+}
+
+#if defined(QV_HISTORY_THREADS)
+
+// The start of the first day header at or behind `nominal`, or `size`.
+int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
+  if (nominal <= 0) return 0;
+  if (nominal >= size) return size;
+  reader.Seek(nominal - 1);
+  std::string_view line;
+  reader.ReadLineView(line);  // the rest of the line that holds nominal - 1
+  while (true) {
+    const int64_t at = reader.Offset();
+    if (at >= size || !reader.ReadLineView(line)) return size;
+    if (IsHeader(line)) return at;
+  }
+}
+
+// What a part of the archive held, in the order of the archive: each
+// problem comes before the day numbered `before_day`.
+struct PartResult {
+  struct Found {
+    size_t before_day = 0;
+    int64_t line = 0;
+    std::string what;
+  };
+  std::vector<ArchivedDay> days;
+  std::vector<Found> problems;
+  int64_t lines = 0;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+class PartCollector : public HistoryVisitor {
+ public:
+  explicit PartCollector(PartResult& result) : result_(result) {}
+  void Day(const ArchivedDay& day) override { result_.days.push_back(day); }
+  void Problem(int64_t line, std::string_view what) override {
+    result_.problems.push_back(PartResult::Found{result_.days.size(), line, std::string(what)});
+  }
+
+ private:
+  PartResult& result_;
+};
+
+// The parts are cut at day headers, read by the workers a few ahead of the
+// one handed on, and handed on in order; line numbers are counted within a
+// part and made whole when it is handed on. False when no thread could be
+// started.
+bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size,
+                 bool unterminated_tail, int64_t part, HistoryVisitor& visitor) {
+  const int64_t parts = (size + part - 1) / part;
+  const size_t window = 2 * readers.size();
+  std::vector<PartResult> slots(window);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int64_t next = 0;
+  int64_t consumed = 0;
+  bool stop = false;
+
+  const auto work = [&](TextReader& reader) {
+    while (true) {
+      int64_t k = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] {
+          return stop || next >= parts || next < consumed + static_cast<int64_t>(window);
+        });
+        if (stop || next >= parts) return;
+        k = next++;
+      }
+      PartResult result;
+      try {
+        const int64_t from = PartStart(reader, k * part, size);
+        const int64_t to = PartStart(reader, (k + 1) * part, size);
+        PartCollector collector(result);
+        reader.Seek(from);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false);
+        parser.ReadRange();
+        result.lines = parser.Lines();
+      } catch (...) {
+        result.failure = std::current_exception();
+      }
+      result.done = true;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        slots[static_cast<size_t>(k) % window] = std::move(result);
+      }
+      changed.notify_all();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  struct Joiner {
+    std::vector<std::thread>& threads;
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    ~Joiner() {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+      }
+      changed.notify_all();
+      for (std::thread& thread : threads) thread.join();
+    }
+  } joiner{threads, mutex, changed, stop};
+  for (auto& reader : readers) {
+    try {
+      threads.emplace_back(work, std::ref(*reader));
+    } catch (const std::system_error&) {
+      break;  // the threads started do all parts
+    }
+  }
+  if (threads.empty()) return false;
+
+  int64_t base = 0;
+  for (int64_t k = 0; k < parts; ++k) {
+    PartResult result;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      PartResult& slot = slots[static_cast<size_t>(k) % window];
+      changed.wait(lock, [&] { return slot.done; });
+      result = std::move(slot);
+      slot = PartResult{};
+      consumed = k + 1;
+    }
+    changed.notify_all();
+    if (result.failure) std::rethrow_exception(result.failure);
+    size_t p = 0;
+    for (size_t d = 0; d <= result.days.size(); ++d) {
+      for (; p < result.problems.size() && result.problems[p].before_day == d; ++p) {
+        visitor.Problem(base + result.problems[p].line, result.problems[p].what);
+      }
+      if (d == result.days.size()) break;
+      ArchivedDay& day = result.days[d];
+      day.Line += base;
+      visitor.Day(day);
+    }
+    base += result.lines;
+  }
+  return true;
+}
+
+#endif
+
+}  // namespace
+
+std::optional<Date> ParseArchiveDate(std::string_view text) {
+  const size_t first = text.find('/');
+  const size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::string_view d = text.substr(0, first);
+  const std::string_view m = text.substr(first + 1, second - first - 1);
+  const std::string_view y = text.substr(second + 1);
+  if (!AllDigits(d) || !AllDigits(m) || !AllDigits(y) || d.size() > 2 || m.size() > 2 ||
+      y.size() != 4) {
+    return std::nullopt;
+  }
+  const auto number = [](std::string_view digits) {
+    int value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+  };
+  const int day = number(d);
+  const int month = number(m);
+  const int year = number(y);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+    return std::nullopt;
+  }
+  Date date;
+  date.Year = static_cast<uint16_t>(year);
+  date.Month = static_cast<uint16_t>(month);
+  date.Day = static_cast<uint16_t>(day);
+  date.DayOfWeek = DayOfWeekOf(year, month, day);
+  return date;
+}
+
+void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                        const HistoryOptions& options) {
+  OpenedArchive archive = OpenArchive(files, path, true);
+#if defined(QV_HISTORY_THREADS)
+  unsigned workers = options.Workers;
+  if (workers == 0) {
+    workers = std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
+  }
+  int64_t part = options.PartBytes;
+  if (part <= 0) {
+    part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
+  }
+  if (!options.Sessions && workers > 1 && archive.size > part) {
+    std::vector<std::unique_ptr<TextReader>> readers;
+    readers.push_back(std::move(archive.reader));
+    for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
+      readers.push_back(OpenArchive(files, path, false).reader);
+    }
+    // Each mapped here, before the workers start: a mapping made while the
+    // others read stalls them.
+    for (auto& reader : readers) reader->Seek(0);
+    if (ReadInParts(readers, archive.size, archive.unterminated_tail, part, visitor)) return;
+    archive.reader = std::move(readers.front());
+    archive.reader->Seek(0);
+  }
+#endif
+  BlockParser parser(*archive.reader, archive.size, 0, archive.unterminated_tail, visitor,
+                     options.Sessions);
+  parser.ReadRange();
+}
+
+void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
+                       HistoryVisitor& visitor) {
+  OpenedArchive archive = OpenArchive(files, path, true);
+  archive.reader->Seek(day.Offset);
+  BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.unterminated_tail,
+                     visitor, true);
+  parser.ReadOneBlock();
+}
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+// The sessions archive read back as history, for the export and the page:
+// every whole day block once, oldest first, with the seven figures the daily
+// run wrote for it and what its session records add up to. Nothing is
+// written. A block that is not whole, or that holds a line that does not
+// read, is named to the visitor with its line number and left out whole:
+// its sums would otherwise be guesses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace qv {
+
+struct ArchivedSession {
+  std::string Address;                   // code page 866; empty for a call that never connected
+  std::string Speed;                     // as archived: "TCP", "33600", ...
+  std::optional<int64_t> BytesReceived;  // none where the log did not tell ("?")
+  std::optional<int64_t> BytesSent;
+  std::string StartTime;  // HH:MM:SS
+  int32_t StartSeconds = 0;
+  std::string Duration;  // H:MM:SS as archived
+  int32_t DurationSeconds = 0;
+  bool Outgoing = false;
+  bool Failed = false;
+};
+
+struct ArchivedDay {
+  Date Day;            // DayOfWeek filled in
+  int64_t Line = 0;    // of the block's header, counted from 1
+  int64_t Offset = 0;  // of the block's header, in bytes
+  // What the block's session records add up to.
+  int64_t Sessions = 0;
+  int64_t Incoming = 0;
+  int64_t Outgoing = 0;
+  int64_t Aborted = 0;        // sessions marked failed
+  int64_t BytesReceived = 0;  // of the sessions whose traffic is known
+  int64_t BytesSent = 0;
+  int64_t Stations = 0;  // distinct addresses
+  // The figures of the analyse part, as the daily run wrote them.
+  int64_t SessionCount = 0;
+  double MaxKBytes = 0;
+  double AbsoluteStationLoad = 0;
+  double FailedSessionsPercent = 0;
+  int64_t MaxSessions = 0;
+  int64_t MaxNodes = 0;
+  int64_t OutboundSize = 0;
+};
+
+class HistoryVisitor {
+ public:
+  virtual ~HistoryVisitor() = default;
+  virtual void Day(const ArchivedDay& day) = 0;
+  // When sessions are asked for: each session of the day, in archive order,
+  // right after its Day.
+  virtual void Session(const ArchivedDay& /*day*/, const ArchivedSession& /*session*/) {}
+  // What was left out, named by the line (counted from 1) that shows it.
+  virtual void Problem(int64_t line, std::string_view what) = 0;
+};
+
+struct HistoryOptions {
+  bool Sessions = false;
+  // Without sessions a big archive is read in parts on several processors;
+  // the calls keep the archive's order. 0: as many as there are processors
+  // (at most 12), 1: on this thread only.
+  unsigned Workers = 0;
+  int64_t PartBytes = 0;  // the size of those parts; 0 chooses
+};
+
+// The archive at `path`, read once. Throws IoFailure when it cannot be
+// opened or read, and whatever the visitor throws.
+void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                        const HistoryOptions& options = {});
+
+// The one block whose header `day` names (its Offset and Line, as a read
+// of the history gave them), with its sessions: the visitor gets Day and
+// Session calls as ReadArchiveHistory gives them, or a Problem.
+void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
+                       HistoryVisitor& visitor);
+
+// "D/M/YYYY" as the archive writes it; nullopt for anything else.
+std::optional<Date> ParseArchiveDate(std::string_view text);
+
+}  // namespace qv

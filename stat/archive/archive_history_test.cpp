@@ -1,0 +1,359 @@
+#include "stat/archive/archive_history.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/fake_platform.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kArchive = "archive.log";
+
+struct Rec {
+  std::string address;
+  std::string received;
+  std::string sent;
+  std::string start = "10:00:00";
+  std::string duration = "0:01:00";
+  bool outgoing = false;
+  bool failed = false;
+  std::string speed = "TCP";
+};
+
+using Figures = std::array<std::string, 7>;
+const Figures kFigures = {"2", "4933.97", "2.39", "22.84", "673", "132", "1500000"};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> BlockLines(const std::string& date, const std::vector<Rec>& records,
+                                    const Figures& figures = kFigures) {
+  std::vector<std::string> lines = {"= Sessions archive_v3 : " + date};
+  for (const Rec& r : records) {
+    for (const std::string& line :
+         {r.address, r.speed, r.received, r.sent, r.start, r.duration,
+          std::string(r.outgoing ? "TRUE" : "FALSE"), std::string(r.failed ? "TRUE" : "FALSE")}) {
+      lines.push_back(line);
+    }
+  }
+  lines.push_back("= Analyze archive : " + date);
+  lines.insert(lines.end(), figures.begin(), figures.end());
+  return lines;
+}
+
+std::string Block(const std::string& date, const std::vector<Rec>& records,
+                  const Figures& figures = kFigures) {
+  return Lines(BlockLines(date, records, figures));
+}
+
+// A plain day of two sessions.
+std::string Plain(const std::string& date) {
+  return Block(date, {{"2:5020/1.0", "100", "10"}, {"2:5020/2.0", "200", "20"}});
+}
+
+struct Recorder : HistoryVisitor {
+  std::vector<ArchivedDay> days;
+  std::vector<std::pair<std::string, ArchivedSession>> sessions;  // with the day's D/M
+  std::vector<std::pair<int64_t, std::string>> problems;
+  // Every call in order, as one text, to compare two reads.
+  std::string trace;
+
+  void Day(const ArchivedDay& day) override {
+    days.push_back(day);
+    trace += "day " + Name(day) + " line " + std::to_string(day.Line) + " at " +
+             std::to_string(day.Offset) + " " + std::to_string(day.Sessions) + "/" +
+             std::to_string(day.BytesReceived) + "/" + std::to_string(day.Stations) + "\n";
+  }
+  void Session(const ArchivedDay& day, const ArchivedSession& session) override {
+    sessions.emplace_back(Name(day), session);
+    trace += "session " + session.Address + "\n";
+  }
+  void Problem(int64_t line, std::string_view what) override {
+    problems.emplace_back(line, std::string(what));
+    trace += "problem " + std::to_string(line) + ": " + std::string(what) + "\n";
+  }
+  static std::string Name(const ArchivedDay& day) {
+    return std::to_string(day.Day.Day) + "/" + std::to_string(day.Day.Month);
+  }
+  std::vector<std::string> Dates() const {
+    std::vector<std::string> dates;
+    for (const ArchivedDay& day : days) dates.push_back(Name(day));
+    return dates;
+  }
+};
+
+Recorder Read(const std::string& archive, HistoryOptions options = {}) {
+  FakeFileSystem files;
+  files.Put(kArchive, archive);
+  Recorder recorder;
+  ReadArchiveHistory(files, kArchive, recorder, options);
+  return recorder;
+}
+
+TEST(ReadArchiveHistory, AWholeBlockGivesItsFiguresAndWhatItsSessionsAddUpTo) {
+  const std::string first =
+      Block("16/12/2026",
+            {{"2:5020/100.0", "79088", "51750", "09:52:34", "0:01:04", true},
+             {"2:5020/100.0", "266042", "28140", "09:27:26", "0:00:53", true},
+             {"2:5030/15.0", "?", "?", "10:00:00", "0:00:00", false, true},
+             {"- Connect failed -", "0", "0", "11:00:00", "0:00:00", true, true},
+             {"2:5020/200.1", "5", "7", "21:36:07", "0:01:15", false}},
+            {"5", "4933.97", "2.39", "22.84", "673", "132", "-12"});
+  const std::string cut_head = Lines({"FALSE", "= Analyze archive : 15/12/2026", "1"});
+  const Recorder r = Read(cut_head + first + Plain("17/12/2026"));
+
+  ASSERT_EQ(r.Dates(), (std::vector<std::string>{"16/12", "17/12"}));
+  EXPECT_TRUE(r.problems.empty());
+  const ArchivedDay& d = r.days[0];
+  EXPECT_EQ(d.Line, 4);  // the lines before are the tail of a cut block, passed over
+  EXPECT_EQ(d.Offset, static_cast<int64_t>(cut_head.size()));
+  EXPECT_EQ(d.Day.Year, 2026);
+  EXPECT_EQ(d.Day.DayOfWeek, 3);  // a Wednesday
+  EXPECT_EQ(d.Sessions, 5);
+  EXPECT_EQ(d.Outgoing, 3);
+  EXPECT_EQ(d.Incoming, 2);
+  EXPECT_EQ(d.Aborted, 2);
+  EXPECT_EQ(d.BytesReceived, 79088 + 266042 + 5);  // "?" adds nothing
+  EXPECT_EQ(d.BytesSent, 51750 + 28140 + 7);
+  EXPECT_EQ(d.Stations, 3);  // a failed connect names no station
+  EXPECT_EQ(d.SessionCount, 5);
+  EXPECT_DOUBLE_EQ(d.MaxKBytes, 4933.97);
+  EXPECT_DOUBLE_EQ(d.AbsoluteStationLoad, 2.39);
+  EXPECT_DOUBLE_EQ(d.FailedSessionsPercent, 22.84);
+  EXPECT_EQ(d.MaxSessions, 673);
+  EXPECT_EQ(d.MaxNodes, 132);
+  EXPECT_EQ(d.OutboundSize, -12);
+  EXPECT_EQ(r.days[1].Line, 4 + 1 + 5 * 8 + 8);
+}
+
+TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
+  const std::string archive =
+      Block("1/3/2026", {{"2:5020/1.0", "12", "?", "23:59:59", "12:00:01", true, false, "33600"},
+                         {"- Connect failed -", "0", "0", "08:00:00", "0:00:00", true, true}}) +
+      Plain("2/3/2026");
+  for (const bool mappable : {true, false}) {
+    SCOPED_TRACE(mappable ? "mapped" : "read in blocks");
+    FakeFileSystem files;
+    files.SetMappable(mappable);
+    files.Put(kArchive, archive);
+    Recorder r;
+    HistoryOptions options;
+    options.Sessions = true;
+    ReadArchiveHistory(files, kArchive, r, options);
+
+    EXPECT_EQ(r.trace,
+              "day 1/3 line 1 at 0 2/12/1\nsession 2:5020/1.0\nsession \n"
+              "day 2/3 line 26 at " +
+                  std::to_string(archive.size() - Plain("2/3/2026").size()) +
+                  " 2/300/2\nsession 2:5020/1.0\nsession 2:5020/2.0\n");
+    ASSERT_EQ(r.sessions.size(), 4u);
+    const ArchivedSession& s = r.sessions[0].second;
+    EXPECT_EQ(s.Speed, "33600");
+    EXPECT_EQ(s.BytesReceived, 12);
+    EXPECT_EQ(s.BytesSent, std::nullopt);
+    EXPECT_EQ(s.StartTime, "23:59:59");
+    EXPECT_EQ(s.StartSeconds, 86399);
+    EXPECT_EQ(s.Duration, "12:00:01");
+    EXPECT_EQ(s.DurationSeconds, 43201);
+    EXPECT_TRUE(s.Outgoing);
+    EXPECT_FALSE(s.Failed);
+    const ArchivedSession& failed = r.sessions[1].second;
+    EXPECT_EQ(failed.Address, "");
+    EXPECT_TRUE(failed.Failed);
+  }
+}
+
+// Each case spoils the middle one of three days; the other two must come
+// through whole, the spoilt one be named at its line and left out.
+TEST(ReadArchiveHistory, ABlockThatIsNotWholeOrDoesNotReadIsNamedAndLeftOut) {
+  const std::string before = Plain("1/3/2026");  // lines 1 to 25
+  const std::string after = Plain("3/3/2026");
+  const std::vector<std::string> good =
+      BlockLines("2/3/2026", {{"2:5020/1.0", "100", "10"}, {"2:5020/2.0", "200", "20"}});
+  // good[0] is line 26; the records are lines 27 to 42, the analyse header 43.
+  const auto spoilt = [&](size_t index, const std::string& line) {
+    std::vector<std::string> lines = good;
+    lines[index] = line;
+    return Lines(lines);
+  };
+  const auto cut = [&](size_t keep) {
+    return Lines(std::vector<std::string>(good.begin(), good.begin() + static_cast<long>(keep)));
+  };
+  const struct {
+    const char* name;
+    std::string middle;
+    int64_t line;
+    const char* says;
+  } cases[] = {
+      {"killed in a record", cut(5), 26, "the day block of 2/3/2026 is not whole"},
+      {"killed after the records", cut(17), 26, "is not whole"},
+      {"killed in the figures", cut(21), 26, "is not whole"},
+      {"a byte count by hand", spoilt(3, "12a4"), 29, "\"12a4\" is not a number of bytes"},
+      {"a negative byte count", spoilt(4, "-5"), 30, "is not a number of bytes"},
+      {"a figure with a comma", spoilt(19, "4933,97"), 45,
+       "\"4933,97\" is not a number (MaxKBytes): the day block of 2/3/2026 is left out"},
+      {"an empty figure", spoilt(24, ""), 50, "\"\" is not a whole number (OutboundSize)"},
+      {"a count of sessions in words", spoilt(18, "two"), 44, "is not a session count"},
+      {"a flag", spoilt(7, "YES"), 33, "\"YES\" is not TRUE or FALSE"},
+      {"a start hour of 25", spoilt(5, "25:00:00"), 31, "is not a time of day"},
+      {"a duration without seconds", spoilt(6, "0:01"), 32, "is not a duration"},
+      {"another day's analyse header", spoilt(17, "= Analyze archive : 9/3/2026"), 43,
+       "does not close the day block of 2/3/2026"},
+      {"a record line deleted", Lines([&] {
+         std::vector<std::string> lines = good;
+         lines.erase(lines.begin() + 15);
+         return lines;
+       }()),
+       42, "a session record of fewer than eight lines"},
+      {"no day in the header", spoilt(0, "= Sessions archive_v3 : 30/2/2026"), 26, "names no day"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const unsigned workers : {1u, 3u}) {
+      HistoryOptions options;
+      options.Workers = workers;
+      options.PartBytes = 200;
+      const Recorder r = Read(before + c.middle + after, options);
+      EXPECT_EQ(r.Dates(), (std::vector<std::string>{"1/3", "3/3"}));
+      ASSERT_EQ(r.problems.size(), 1u) << r.trace;
+      EXPECT_EQ(r.problems[0].first, c.line);
+      EXPECT_NE(r.problems[0].second.find(c.says), std::string::npos) << r.problems[0].second;
+    }
+  }
+}
+
+TEST(ReadArchiveHistory, TheEndOfAKilledRunIsFoundAtTheEndOfTheFileToo) {
+  const std::string whole = Plain("1/3/2026");
+  std::string last = Plain("2/3/2026");
+  const struct {
+    const char* name;
+    std::string tail;
+    size_t days;
+  } cases[] = {
+      {"no analyse part", Lines({"= Sessions archive_v3 : 2/3/2026", "2:5020/1.0", "TCP"}), 1},
+      {"the last figure without its line end", last.substr(0, last.size() - 2), 1},
+      {"the last line end cut to its CR", last.substr(0, last.size() - 1), 1},
+      {"whole, with a ^Z behind", last + "\x1a", 2},
+      {"whole, LF line ends",
+       [&] {
+         std::string lf;
+         for (const char c : last) {
+           if (c != '\r') lf += c;
+         }
+         return lf;
+       }(),
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recorder r = Read(whole + c.tail);
+    EXPECT_EQ(r.days.size(), c.days);
+    EXPECT_EQ(r.problems.size(), c.days == 2 ? 0u : 1u) << r.trace;
+    if (c.days == 1 && !r.problems.empty()) {
+      EXPECT_EQ(r.problems[0].first, 26);
+      EXPECT_NE(r.problems[0].second.find("is not whole"), std::string::npos);
+    }
+  }
+}
+
+TEST(ReadArchiveHistory, LinesOutsideTheBlocksAreNamedOncePerStretch) {
+  const Recorder r =
+      Read(Plain("1/3/2026") + Lines({"", "stray", "more"}) + Plain("2/3/2026") + Lines({"tail"}));
+  EXPECT_EQ(r.Dates(), (std::vector<std::string>{"1/3", "2/3"}));
+  ASSERT_EQ(r.problems.size(), 2u) << r.trace;
+  EXPECT_EQ(r.problems[0].first, 27);
+  EXPECT_NE(r.problems[0].second.find("\"stray\" stands outside the day blocks"),
+            std::string::npos);
+  EXPECT_EQ(r.problems[1].first, 54);
+}
+
+// The parts are cut at day headers; whatever their size, the calls are the
+// ones of a read on one thread, line numbers included.
+TEST(ReadArchiveHistory, ReadInPartsItGivesWhatOneReadGives) {
+  std::string archive = "tail of a cut block\r\nFALSE\r\n";
+  for (int k = 0; k < 120; ++k) {
+    const std::string date =
+        std::to_string(k % 28 + 1) + "/" + std::to_string(k / 28 + 1) + "/2026";
+    std::vector<Rec> records;
+    for (int s = 0; s <= k % 5; ++s) {
+      records.push_back({"2:50" + std::to_string(s % 3) + "/1.0", std::to_string(k * 10 + s), "1"});
+    }
+    std::string block = Block(date, records);
+    if (k % 17 == 3) block = block.substr(0, block.size() / 2);       // killed
+    if (k % 23 == 5) block.replace(block.find("TCP"), 3, "\r\n");     // a line too many
+    if (k % 29 == 7) block.replace(block.rfind("2.39"), 4, "2.3.9");  // a spoilt figure
+    if (k % 31 == 9) block += "stray line\r\n";
+    archive += block;
+  }
+  const Recorder one = Read(archive, HistoryOptions{false, 1, 0});
+  EXPECT_GT(one.days.size(), 100u);
+  EXPECT_GT(one.problems.size(), 10u);
+  for (const int64_t part : {13, 97, 1000, 5000, 100000}) {
+    for (const unsigned workers : {2u, 5u}) {
+      SCOPED_TRACE(std::to_string(part) + " bytes a part, " + std::to_string(workers) + " workers");
+      EXPECT_EQ(Read(archive, HistoryOptions{false, workers, part}).trace, one.trace);
+    }
+  }
+}
+
+TEST(ReadArchiveHistory, AnArchiveThatCannotBeOpenedIsAFailure) {
+  FakeFileSystem files;
+  Recorder r;
+  try {
+    ReadArchiveHistory(files, kArchive, r);
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_EQ(failure.path, kArchive);
+  }
+  files.Put(kArchive, Plain("1/3/2026"));
+  files.FailOn("read", 1, EIO);
+  EXPECT_THROW(ReadArchiveHistory(files, kArchive, r), IoFailure);
+}
+
+TEST(ReadArchivedBlock, GivesTheOneBlockWithItsSessions) {
+  const std::string archive = Plain("1/3/2026") + Plain("2/3/2026") + Plain("3/3/2026");
+  FakeFileSystem files;
+  files.Put(kArchive, archive);
+  Recorder all;
+  ReadArchiveHistory(files, kArchive, all);
+  ASSERT_EQ(all.days.size(), 3u);
+
+  Recorder one;
+  ReadArchivedBlock(files, kArchive, all.days[1], one);
+  EXPECT_EQ(one.trace, "day 2/3 line 26 at " + std::to_string(all.days[1].Offset) +
+                           " 2/300/2\nsession 2:5020/1.0\nsession 2:5020/2.0\n");
+
+  files.Put(kArchive, "changed\r\n" + archive);
+  Recorder changed;
+  ReadArchivedBlock(files, kArchive, all.days[1], changed);
+  EXPECT_TRUE(changed.days.empty());
+  ASSERT_EQ(changed.problems.size(), 1u);
+  EXPECT_NE(changed.problems[0].second.find("changed while it was read"), std::string::npos);
+}
+
+TEST(ParseArchiveDate, Cases) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"1/3/2026", true},   {"29/2/2024", true},  {"31/12/1999", true}, {"29/2/2026", false},
+      {"0/3/2026", false},  {"1/13/2026", false}, {"1/3/26", false},    {"1/3/2026 ", false},
+      {"01/03/2026", true}, {"1-3-2026", false},  {"", false},          {"123/3/2026", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseArchiveDate(c.text).has_value(), c.valid);
+  }
+}
+
+}  // namespace
+}  // namespace qv

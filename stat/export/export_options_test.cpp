@@ -1,0 +1,164 @@
+#include "stat/export/export_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/fake_platform.h"
+#include "stat/run/main_sequence.h"
+
+namespace qv {
+namespace {
+
+const std::string kBlock16 =
+    "= Sessions archive_v3 : 16/12/2026\r\n2:5020/1.0\r\nTCP\r\n10\r\n20\r\n10:00:00\r\n"
+    "0:01:00\r\nTRUE\r\nFALSE\r\n= Analyze archive : 16/12/2026\r\n1\r\n1.50\r\n2.00\r\n"
+    "3.00\r\n4\r\n5\r\n6\r\n";  // lines 1 to 17
+const std::string kBlock17 =
+    "= Sessions archive_v3 : 17/12/2026\r\n2:5020/2.0\r\nTCP\r\n30\r\n40\r\n11:00:00\r\n"
+    "0:02:00\r\nFALSE\r\nFALSE\r\n= Analyze archive : 17/12/2026\r\n1\r\n1.50\r\n2.00\r\n"
+    "3.00\r\n4\r\n5\r\n6\r\n";
+
+struct Station {
+  FakePlatform fake;
+  Station() {
+    fake.files.Put("Quorvik.ini",
+                   "Archive_Name: days.log\r\nStation_Name: Test Station\r\n"
+                   "Network_Address: 2:5020/9999\r\nSysop_Name: Ivan\r\n");
+    fake.files.Put("days.log", kBlock16 + kBlock17);
+  }
+  std::optional<int> Run(std::vector<std::string> args) {
+    return RunExportOptions(fake.platform, args);
+  }
+};
+
+TEST(RunExportOptions, WithoutItsOptionsTheDaysRunGoesOn) {
+  Station s;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"Quorvik.ini"}, {"--help"}, {"--version"}, {"--exported"}}) {
+    EXPECT_EQ(s.Run(args), std::nullopt);
+  }
+  EXPECT_EQ(s.fake.terminal.data, "");
+  EXPECT_EQ(s.fake.terminal.errors, "");
+}
+
+TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--export=xml"}, "--export takes csv or json (--export=csv), not \"xml\""},
+      {{"--export"}, "--export takes csv or json"},
+      {{"--export=csv", "--export=json"}, "--export is given twice"},
+      {{"--html="}, "--html needs the page's file: --html=FILE"},
+      {{"--html=a.html", "--export=csv"}, "--export and --html are two runs"},
+      {{"--export=csv", "--from", "2026-13-01"},
+       "--from: \"2026-13-01\" is not a date of the form YYYY-MM-DD"},
+      {{"--export=csv", "--to"}, "--to needs a value"},
+      {{"--export=csv", "--from=2026-12-02", "--from=2026-12-03"}, "--from is given twice"},
+      {{"--export=csv", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
+      {{"--sessions"}, "--sessions goes with --export"},
+      {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
+      {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
+      {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    Station s;
+    EXPECT_EQ(s.Run(c.args), 2);
+    EXPECT_NE(s.fake.terminal.errors.find(c.says), std::string::npos) << s.fake.terminal.errors;
+    EXPECT_NE(s.fake.terminal.errors.find("(try --help)\n"), std::string::npos);
+    EXPECT_EQ(s.fake.terminal.data, "");
+    EXPECT_EQ(s.fake.terminal.text, "");  // nothing through the page model
+  }
+}
+
+TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
+  Station s;
+  EXPECT_EQ(s.Run({"--from", "2026-12-17", "--export=csv", "Quorvik.ini"}), 0);
+  EXPECT_EQ(s.fake.terminal.data,
+            "date,sessions,incoming,outgoing,aborted,bytes_received,bytes_sent,stations,"
+            "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
+            "outbound_bytes,weekday\r\n"
+            "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu\r\n");
+  EXPECT_EQ(s.fake.terminal.errors, "");
+  EXPECT_EQ(s.fake.terminal.text, "");
+
+  Station j;
+  EXPECT_EQ(j.Run({"--export=json", "--sessions", "--to=2026-12-16"}), 0);
+  EXPECT_EQ(j.fake.terminal.data,
+            "[\n{\"date\":\"2026-12-16\",\"time\":\"10:00:00\",\"address\":\"2:5020/1.0\","
+            "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":10,\"bytes_sent\":20,"
+            "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false}\n]\n");
+}
+
+TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {
+  Station s;
+  std::string spoilt = kBlock16;
+  spoilt.replace(spoilt.find("\r\n10\r\n") + 2, 2, "1O");  // letter O: line 4
+  s.fake.files.Put("days.log", spoilt + kBlock17.substr(0, 60));
+  EXPECT_EQ(s.Run({"--export=csv"}), 0);
+  EXPECT_EQ(s.fake.terminal.errors,
+            "days.log:4: \"1O\" is not a number of bytes: the day block of 16/12/2026 is left "
+            "out\n"
+            "days.log:18: the day block of 17/12/2026 is not whole (a run was stopped while it "
+            "wrote the block): left out\n");
+  EXPECT_EQ(s.fake.terminal.data.find("2026-12"), std::string::npos);
+}
+
+TEST(RunExportOptions, FailuresEndWithAMessageOnStandardError) {
+  {
+    Station s;
+    EXPECT_EQ(s.Run({"--export=csv", "other.ini"}), 1);
+    EXPECT_NE(s.fake.terminal.errors.find("Error: Cannot load \"other.ini\""), std::string::npos)
+        << s.fake.terminal.errors;
+    EXPECT_EQ(s.fake.terminal.text, "");
+  }
+  {
+    Station s;
+    s.fake.files.Put("Quorvik.ini", "Station_Name: X\r\n");
+    EXPECT_EQ(s.Run({"--html=page.html"}), 1);
+    EXPECT_NE(s.fake.terminal.errors.find("Check \"Archive_Name\" setting"), std::string::npos);
+  }
+  {
+    Station s;
+    (void)s.fake.files.Erase("days.log");
+    EXPECT_EQ(s.Run({"--export=json"}), ENOENT);
+    EXPECT_NE(s.fake.terminal.errors.find("at open of \"days.log\""), std::string::npos);
+    EXPECT_EQ(s.fake.terminal.data, "");
+  }
+  {
+    Station s;
+    s.fake.terminal.data_error = ENOSPC;
+    s.fake.terminal.data_room = 10;
+    EXPECT_EQ(s.Run({"--export=csv"}), ENOSPC);
+    EXPECT_NE(s.fake.terminal.errors.find("at write of \"standard output\""), std::string::npos);
+  }
+}
+
+TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
+  Station s;
+  const auto before = s.fake.files.Files();
+  EXPECT_EQ(s.Run({"--html=site/index.html"}), 0);
+  auto after = s.fake.files.Files();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const std::string page = after["site/index.html"];
+  after.erase("site/index.html");
+  EXPECT_EQ(after, before);
+  EXPECT_NE(page.find("<h1>Test Station</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<strong>2:5020/9999</strong> \xC2\xB7 sysop Ivan"), std::string::npos);
+  EXPECT_EQ(s.fake.terminal.data, "");
+  EXPECT_EQ(s.fake.terminal.errors, "");
+}
+
+TEST(Main, HandsTheExportOptionsOnBeforeTheDaysRun) {
+  Station s;
+  EXPECT_EQ(Main(s.fake.platform, {"--export=json"}), 0);
+  EXPECT_EQ(s.fake.terminal.data.rfind("[\n{\"date\":\"2026-12-16\"", 0), 0u);
+  EXPECT_EQ(s.fake.terminal.text, "");  // no banner: no day's run
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include "stat/export/export_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+ArchivedDay MakeDay(int day, int month = 12, int year = 2026) {
+  ArchivedDay d;
+  d.Day.Year = static_cast<uint16_t>(year);
+  d.Day.Month = static_cast<uint16_t>(month);
+  d.Day.Day = static_cast<uint16_t>(day);
+  d.Day.DayOfWeek = DayOfWeekOf(year, month, day);
+  d.Sessions = 5;
+  d.Incoming = 2;
+  d.Outgoing = 3;
+  d.Aborted = 1;
+  d.BytesReceived = 3000000000;  // beyond 32 bits: the sums do not wrap
+  d.BytesSent = 212280;
+  d.Stations = 3;
+  d.SessionCount = 5;
+  d.MaxKBytes = 4933.97;
+  d.AbsoluteStationLoad = 2;
+  d.FailedSessionsPercent = 0.5;
+  d.MaxSessions = 673;
+  d.MaxNodes = 132;
+  d.OutboundSize = -12;
+  return d;
+}
+
+ArchivedSession MakeSession(std::string address, std::optional<int64_t> received = 79088) {
+  ArchivedSession s;
+  s.Address = std::move(address);
+  s.Speed = "TCP";
+  s.BytesReceived = received;
+  s.BytesSent = 51750;
+  s.StartTime = "09:52:34";
+  s.Duration = "0:01:04";
+  s.DurationSeconds = 64;
+  s.Outgoing = true;
+  return s;
+}
+
+struct Written {
+  std::string data;
+  std::vector<std::string> problems;
+  int pieces = 0;
+};
+
+ExportWriter Writer(Written& out, ExportFormat format, bool sessions, DateRange range = {}) {
+  return ExportWriter(
+      format, sessions, range,
+      [&out](std::string_view bytes) {
+        out.data.append(bytes);
+        ++out.pieces;
+      },
+      [&out](int64_t line, std::string_view what) {
+        out.problems.push_back(std::to_string(line) + ": " + std::string(what));
+      });
+}
+
+TEST(ExportWriter, DaysAsCsvAndAsJson) {
+  Written csv;
+  ExportWriter c = Writer(csv, ExportFormat::kCsv, false);
+  c.Day(MakeDay(16));
+  c.Problem(42, "left out");
+  c.Day(MakeDay(17));
+  c.Finish();
+  EXPECT_EQ(csv.data,
+            "date,sessions,incoming,outgoing,aborted,bytes_received,bytes_sent,stations,"
+            "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
+            "outbound_bytes,weekday\r\n"
+            "2026-12-16,5,2,3,1,3000000000,212280,3,5,4933.97,2,0.5,673,132,-12,Wed\r\n"
+            "2026-12-17,5,2,3,1,3000000000,212280,3,5,4933.97,2,0.5,673,132,-12,Thu\r\n");
+  EXPECT_EQ(csv.problems, std::vector<std::string>{"42: left out"});
+
+  Written json;
+  ExportWriter j = Writer(json, ExportFormat::kJson, false);
+  j.Day(MakeDay(16));
+  j.Finish();
+  EXPECT_EQ(json.data,
+            "[\n{\"date\":\"2026-12-16\",\"sessions\":5,\"incoming\":2,\"outgoing\":3,"
+            "\"aborted\":1,\"bytes_received\":3000000000,\"bytes_sent\":212280,\"stations\":3,"
+            "\"session_count\":5,\"max_kbytes\":4933.97,\"line_load\":2,\"failed_percent\":0.5,"
+            "\"max_sessions\":673,\"max_nodes\":132,\"outbound_bytes\":-12,\"weekday\":\"Wed\"}"
+            "\n]\n");
+}
+
+TEST(ExportWriter, NothingToExportIsStillADocument) {
+  const struct {
+    ExportFormat format;
+    bool sessions;
+    const char* starts;
+  } cases[] = {
+      {ExportFormat::kCsv, false, "date,sessions,"},
+      {ExportFormat::kCsv, true,
+       "date,time,address,direction,speed,bytes_received,bytes_sent,"
+       "duration,duration_seconds,failed\r\n"},
+      {ExportFormat::kJson, false, "[]\n"},
+      {ExportFormat::kJson, true, "[]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.starts);
+    Written out;
+    ExportWriter w = Writer(out, c.format, c.sessions, DateRange{MakeDay(20).Day, {}});
+    w.Day(MakeDay(19));  // outside the range
+    w.Session(MakeDay(19), MakeSession("2:5020/1.0"));
+    w.Finish();
+    EXPECT_EQ(out.data.rfind(c.starts, 0), 0u) << out.data;
+    EXPECT_EQ(out.data.find("2026-12-19"), std::string::npos);
+  }
+}
+
+TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
+  // "2:5020/1.0,x" with a quote, "Ивн" in code page 866, a failed connect,
+  // an unknown byte count, a control byte.
+  const std::vector<ArchivedSession> sessions = {
+      MakeSession("2:5020/1.0,\"x\""),
+      MakeSession("\x88\xa2\xad"),
+      MakeSession("", std::nullopt),
+      MakeSession("a\x01"
+                  "b\\"),
+  };
+  Written csv;
+  ExportWriter c = Writer(csv, ExportFormat::kCsv, true);
+  c.Day(MakeDay(16));
+  for (const ArchivedSession& s : sessions) c.Session(MakeDay(16), s);
+  c.Finish();
+  EXPECT_EQ(csv.data,
+            "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
+            "duration_seconds,failed\r\n"
+            "2026-12-16,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false\r\n"
+            "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false\r\n"
+            "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false\r\n"
+            "2026-12-16,09:52:34,a\x01"
+            "b\\,out,TCP,79088,51750,0:01:04,64,false\r\n");
+
+  Written json;
+  ExportWriter j = Writer(json, ExportFormat::kJson, true);
+  j.Day(MakeDay(16));
+  for (const ArchivedSession& s : sessions) j.Session(MakeDay(16), s);
+  j.Finish();
+  const std::string tail =
+      "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":79088,\"bytes_sent\":51750,"
+      "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false}";
+  const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":";
+  EXPECT_EQ(json.data, "[\n" + head + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
+                           "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
+                           "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
+                           "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
+                           "\"failed\":false},\n" +
+                           head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
+}
+
+TEST(ExportWriter, HandsOnTheBytesInPieces) {
+  Written out;
+  ExportWriter w = Writer(out, ExportFormat::kCsv, false);
+  for (int i = 0; i < 3000; ++i) w.Day(MakeDay(i % 28 + 1));
+  w.Finish();
+  EXPECT_GT(out.pieces, 2);
+  EXPECT_LT(out.pieces, 10);
+  EXPECT_EQ(std::count(out.data.begin(), out.data.end(), '\n'), 3001);
+}
+
+TEST(DateRange, BothEndsAreIncluded) {
+  const DateRange range{MakeDay(10).Day, MakeDay(20).Day};
+  EXPECT_FALSE(range.Holds(MakeDay(9).Day));
+  EXPECT_TRUE(range.Holds(MakeDay(10).Day));
+  EXPECT_TRUE(range.Holds(MakeDay(20).Day));
+  EXPECT_FALSE(range.Holds(MakeDay(21).Day));
+  EXPECT_FALSE(range.Holds(MakeDay(15, 12, 2025).Day));
+  EXPECT_TRUE(DateRange{}.Holds(MakeDay(1, 1, 1990).Day));
+}
+
+}  // namespace
+}  // namespace qv

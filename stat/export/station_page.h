@@ -1,0 +1,92 @@
+// The station's page: one self-contained UTF-8 HTML file, without script
+// and without anything fetched from elsewhere, of the latest archived day
+// (its figures, its busy half hours), the week's traffic and the history of
+// the whole archive, the watched stations and the station's identity.
+// Everything it shows is gathered in one read of the archive and one more of
+// its latest block, in memory that does not grow with the archive.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "stat/archive/archive_history.h"
+#include "stat/log/day_log.h"
+
+namespace qv {
+
+using ProblemSink = std::function<void(int64_t line, std::string_view what)>;
+
+struct WatchedStation {
+  std::string Address;      // normalised, code page 866, as the settings list it
+  std::string SilentSince;  // D/M/YYYY as "notify.log" keeps it; empty when it holds none
+  int64_t Incoming = 0;     // the station's sessions on the latest day
+  int64_t Outgoing = 0;
+};
+
+// The archive's days as the page needs them: the latest, the last seven
+// blocks, and the whole history in at most kMaxBars groups of equal numbers
+// of consecutive days.
+class PageHistory : public HistoryVisitor {
+ public:
+  static constexpr size_t kMaxBars = 128;
+  struct Group {
+    Date First;
+    Date Last;
+    int64_t Days = 0;
+    int64_t Received = 0;
+    int64_t Sent = 0;
+    int64_t Incoming = 0;
+    int64_t Outgoing = 0;
+    double Load = 0;  // the sum of the days' AbsoluteStationLoad
+  };
+
+  explicit PageHistory(ProblemSink problems) : problems_(std::move(problems)) {}
+  void Day(const ArchivedDay& day) override;
+  void Problem(int64_t line, std::string_view what) override;
+
+  std::optional<ArchivedDay> Latest;
+  std::vector<ArchivedDay> Week;  // the last seven blocks, oldest first
+  std::vector<Group> Groups;
+  int64_t DaysPerGroup = 1;
+  int64_t Days = 0;
+  Date First;
+  int64_t Sessions = 0;
+  int64_t Received = 0;
+  int64_t Sent = 0;
+  int64_t LeftOut = 0;  // the problems met
+
+ private:
+  ProblemSink problems_;
+};
+
+struct StationPage {
+  std::string StationName;  // code page 866, as the settings give them
+  std::string Address;
+  std::string Sysop;
+  std::string ArchiveName;
+  std::vector<WatchedStation> Watched;
+  const PageHistory* History = nullptr;
+  HalfHourSeconds BusyGraph{};  // the latest day's, after SpillOver
+};
+
+// The page's HTML.
+std::string RenderStationPage(const StationPage& page);
+
+// The watched stations of the settings' "%Notify list" section, with their
+// silent days from "notify.log" when it can be read.
+std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
+                                                const std::string& settings_file);
+
+// Reads the archive, fills in the latest day's sessions and writes the page
+// to `path`, replaced atomically. Throws IoFailure.
+void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
+                      const ProblemSink& problems);
+
+}  // namespace qv

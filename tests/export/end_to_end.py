@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""End-to-end runs of --export and --html on copies of the example station.
+
+    end_to_end.py BIN_DIR
+
+The station makes its daily run of 2026-12-22 first, so that the archive
+and notify.log are as a station has them. Then: the JSON export is read by
+Python's json module and the CSV export by its csv module and both must
+agree with the archive; a hand-edited line and a block cut short are named
+on standard error with their line numbers and left out; the page passes
+check_page.py; and every file but the page is left as it was. The same for
+a first day of a single block and for a year of generated archive.
+"""
+
+import csv
+import hashlib
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import check_page  # noqa: E402
+
+BIN = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(REPO, "build", "release")
+QUORVIK = os.path.join(BIN, "quorvik")
+DAY = "2026-12-22"
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL:", what)
+
+
+def expect(condition, what):
+    if not condition:
+        fail(what)
+    return condition
+
+
+def run(folder, *args, date=DAY):
+    env = dict(os.environ, QUORVIK_DATE=date, NO_COLOR="1")
+    return subprocess.run([QUORVIK, *args], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+
+
+def station(root, name):
+    folder = os.path.join(root, name)
+    shutil.copytree(os.path.join(REPO, "examples", "station"), folder)
+    return folder
+
+
+def digests(folder):
+    out = {}
+    for base, _, files in os.walk(folder):
+        for f in files:
+            path = os.path.join(base, f)
+            with open(path, "rb") as fh:
+                out[os.path.relpath(path, folder)] = hashlib.sha256(fh.read()).hexdigest()
+    return out
+
+
+def archive_days(path):
+    """Per day D/M/YYYY: the session records as the archive holds them."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("cp866").split("\r\n")
+    days = {}
+    i = 0
+    while i < len(lines):
+        if lines[i].startswith("= Sessions archive_v3 : "):
+            date = lines[i].split(" : ")[1]
+            records = []
+            i += 1
+            while not lines[i].startswith("= Analyze archive"):
+                records.append(lines[i:i + 8])
+                i += 8
+            days[date] = records
+        i += 1
+    return days
+
+
+def iso(dmy):
+    d, m, y = dmy.split("/")
+    return f"{y}-{int(m):02d}-{int(d):02d}"
+
+
+def check_exports(folder):
+    days = archive_days(os.path.join(folder, "archive.log"))
+    j = run(folder, "--export=json")
+    expect(j.returncode == 0 and j.stderr == b"", f"--export=json: {j.returncode} {j.stderr!r}")
+    rows = json.loads(j.stdout.decode("utf-8"))
+    expect([r["date"] for r in rows] == [iso(d) for d in days], "the JSON days are the archive's")
+    for r in rows:
+        records = days[f"{int(r['date'][8:])}/{int(r['date'][5:7])}/{r['date'][:4]}"]
+        expect(r["sessions"] == len(records), f"{r['date']}: sessions")
+        expect(r["outgoing"] == sum(rec[6] == "TRUE" for rec in records), f"{r['date']}: outgoing")
+        expect(r["bytes_received"] == sum(int(rec[2]) for rec in records if rec[2] != "?"),
+               f"{r['date']}: bytes received")
+        expect(isinstance(r["max_kbytes"], (int, float)) and isinstance(r["max_nodes"], int),
+               f"{r['date']}: the figures are numbers")
+
+    c = run(folder, "--export=csv")
+    expect(c.stdout.endswith(b"\r\n") and b"\n" not in c.stdout.replace(b"\r\n", b""),
+           "CSV lines end in CR LF")
+    table = list(csv.DictReader(io.StringIO(c.stdout.decode("utf-8"), newline="")))
+    expect(len(table) == len(rows), "as many CSV rows as JSON objects")
+    for a, b in zip(table, rows):
+        expect(all(str(b[k]) == a[k] for k in ("date", "sessions", "bytes_sent", "line_load")),
+               f"{a['date']}: CSV and JSON agree")
+
+    s = run(folder, "--export=json", "--sessions", "--from", "2026-12-20", "--to=2026-12-21")
+    sessions = json.loads(s.stdout.decode("utf-8"))
+    want = [rec for d in ("20/12/2026", "21/12/2026") for rec in days[d]]
+    expect(len(sessions) == len(want), "--sessions of two days: one object a session")
+    expect([x["address"] for x in sessions] == [w[0] if w[0] != "- Connect failed -" else None
+                                                for w in want], "the sessions' addresses")
+
+    h = run(folder, "--help")
+    expect(b"--export=csv|json" in h.stdout and b"--html=FILE" in h.stdout, "--help names both")
+    bad = run(folder, "--export=xls")
+    expect(bad.returncode == 2 and b"csv or json" in bad.stderr and bad.stdout == b"",
+           "a bad --export value is named on standard error")
+
+
+def check_problems(root):
+    folder = station(root, "spoilt")
+    path = os.path.join(folder, "archive.log")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    # A byte count spoilt by hand in the second block, and the last block
+    # cut short as a killed run leaves it. Also an address with a comma, a
+    # quote and Cyrillic letters for the CSV.
+    second = [i for i, line in enumerate(lines) if line.startswith(b"= Sessions archive_v3")][1]
+    lines[second + 3] = b"12x45"
+    first = lines.index(b"= Sessions archive_v3 : 16/12/2026")
+    lines[first + 1] = '2:5020/1,"x" Иван'.encode("cp866")
+    last = [i for i, line in enumerate(lines) if line.startswith(b"= Sessions archive_v3")][-1]
+    with open(path, "wb") as f:
+        f.write(b"\r\n".join(lines[:last + 12]) + b"\r\n")
+    before = digests(folder)
+    r = run(folder, "--export=csv", "--sessions")
+    expect(r.returncode == 0, f"an archive with faults still exports: {r.returncode}")
+    errors = r.stderr.decode("utf-8").splitlines()
+    expect(errors == [f"archive.log:{second + 4}: \"12x45\" is not a number of bytes: the day "
+                      f"block of 17/12/2026 is left out",
+                      f"archive.log:{last + 1}: the day block of 21/12/2026 is not whole (a run "
+                      f"was stopped while it wrote the block): left out"],
+           f"the faults are named with their lines: {errors}")
+    table = list(csv.reader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
+    expect({row[0] for row in table[1:]} == {"2026-12-16", "2026-12-18", "2026-12-19", "2026-12-20"},
+           "the spoilt days are left out")
+    expect(table[1][2] == '2:5020/1,"x" Иван', f"CSV keeps a comma, a quote and Cyrillic: {table[1]}")
+    j = run(folder, "--export=json", "--sessions")
+    expect(json.loads(j.stdout)[0]["address"] == '2:5020/1,"x" Иван', "so does JSON")
+    expect(digests(folder) == before, "the export changes no file")
+
+
+def check_page_of(folder, days, watched, what):
+    os.makedirs(os.path.join(folder, "site"), exist_ok=True)
+    before = digests(folder)
+    r = run(folder, "--html=site/index.html")
+    if not expect(r.returncode == 0 and r.stdout == b"", f"{what}: --html: {r.returncode} {r.stderr!r}"):
+        return
+    page_path = os.path.join(folder, "site", "index.html")
+    with open(page_path, "rb") as f:
+        page = f.read()
+    for e in check_page.check(page, days, watched):
+        fail(f"{what}: {e}")
+    after = digests(folder)
+    expect(set(after) - set(before) == {os.path.join("site", "index.html")} and
+           all(after[k] == v for k, v in before.items()), f"{what}: the page is the only file written")
+    expect(len(page) < 400_000, f"{what}: the page is small ({len(page)} bytes)")
+    return page
+
+
+def main():
+    if not os.access(QUORVIK, os.X_OK):
+        print(f"no program at {QUORVIK}")
+        return 1
+    with tempfile.TemporaryDirectory(prefix="quorvik-export-") as root:
+        folder = station(root, "example")
+        daily = run(folder)
+        expect(daily.returncode == 0, f"the daily run: {daily.returncode}")
+        check_exports(folder)
+        check_problems(root)
+        page = check_page_of(folder, 7, 3, "the example station")
+        if page:
+            expect("silent since 22 Dec 2026" in page.decode("utf-8"), "notify.log's silent days")
+
+        first = station(root, "first-day")
+        os.remove(os.path.join(first, "archive.log"))
+        expect(run(first).returncode == 0, "the first daily run")
+        check_page_of(first, 1, 3, "a first day")
+
+        year = station(root, "year")
+        subprocess.run([sys.executable, os.path.join(REPO, "bench", "gen_archive.py"), "-o",
+                        os.path.join(year, "archive.log"), "--size", "2M", "--last-day", DAY],
+                       check=True)
+        expect(run(year).returncode == 0, "the daily run after a year")
+        days = sum(1 for line in open(os.path.join(year, "archive.log"), "rb")
+                   if line.startswith(b"= Sessions archive_v3"))
+        check_page_of(year, days, 3, f"{days} days")
+    print(f"end to end: {len(failures)} faults" if failures else "end to end: all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
