@@ -12,6 +12,8 @@
 
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
+#include "platform/wildcard.h"
 #include "stat/archive/statistics.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"

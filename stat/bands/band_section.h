@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/template/tokens.h"
 
 namespace qv {

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/fake_platform.h"
-#include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/run/run.h"
 
 namespace qv {

@@ -1,7 +1,7 @@
 // The report bands: generated tables and graphs.
 #pragma once
 
-#include "platform/files.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

@@ -178,11 +178,9 @@ TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
 }
 
 TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
-#ifdef _WIN32
   // The Windows runtime appends by a seek to the end and a write, so the
   // late lines the cut adds can be overwritten by the mailer's next line.
-  GTEST_SKIP() << "appends are atomic only on POSIX hosts";
-#endif
+  if (!HostAppendsAtomically()) GTEST_SKIP() << "appends are atomic only on POSIX hosts";
   ScratchFolder folder;
   const std::string log = (folder.path / "tmail.log").string();
   MakeLog(log, 200000);  // 20 MB

@@ -51,8 +51,4 @@ struct ProgramCommand {
 };
 ProgramCommand SplitProgramCommand(const std::string& command);
 
-// A path as written in settings and templates, where a backslash separates
-// folders, in the form the host's programs take.
-std::string HostPathText(const std::string& path);
-
 }  // namespace qv

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace qv {
 

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/wildcard.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/run.h"
 #include "stat/template/directives.h"
@@ -15,14 +16,6 @@
 namespace qv {
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kDosStyleHost = true;
-constexpr const char* kDefaultInterpreter = "cmd.exe";
-#else
-constexpr bool kDosStyleHost = false;
-constexpr const char* kDefaultInterpreter = "/bin/sh";
-#endif
 
 constexpr int kPostMacroPasses = 6;
 
@@ -51,29 +44,6 @@ std::string ProgramTrouble(const StartedProgram& started) {
   return "";
 }
 
-// The arguments of a parameter text. A DOS command line knows no escapes, so
-// a backslash in it separates folders; it is turned after the split, so that
-// the runtime's quoting rules still hold.
-std::vector<std::string> ProgramArguments(const std::string& parameters) {
-  std::vector<std::string> args = SplitCommandTail(parameters);
-  for (std::string& arg : args) arg = HostPathText(arg);
-  return args;
-}
-
-// Starts a program with a parameter text. A DOS-style host hands the text
-// over as the command tail exactly as written, as DOS did; the others split
-// it into arguments.
-ProgramResult StartProgram(Run& run, const std::string& path, const std::string& parameters) {
-  if (kDosStyleHost) {
-    return run.platform.processes.RunWithTail(path, parameters, run.platform.console);
-  }
-  return run.platform.processes.Run(path, ProgramArguments(parameters), run.platform.console);
-}
-
-bool StartsWithSwitchC(const std::string& text) {
-  return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
-}
-
 }  // namespace
 
 void ToLatinLookalikes(std::string& line) {
@@ -81,13 +51,6 @@ void ToLatinLookalikes(std::string& line) {
     if (c == '\x8D') c = 'H';
     if (c == '\xE0') c = 'p';
   }
-}
-
-std::string HostPathText(const std::string& path) {
-  if (kDosStyleHost) return path;
-  std::string host = path;
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
 }
 
 void ReportFileTrouble(Run& run, const std::string& action, int error) {
@@ -193,8 +156,8 @@ void EraseReportFile(Run& run) {
 std::string BuildPostCommand(const Run& run, const std::string& report_file_name,
                              const std::string& area, const std::string& subject) {
   const Settings& settings = run.settings;
-  const std::string path = HostPathText(settings.PostProgram_Directory);
-  const std::string report = HostPathText(report_file_name);
+  const std::string path = run.platform.processes.HostPath(settings.PostProgram_Directory);
+  const std::string report = run.platform.processes.HostPath(report_file_name);
   const std::array<std::pair<std::string_view, const std::string*>, 6> macros = {{
       {"@Path", &path},
       {"@ReportFileName", &report},
@@ -245,8 +208,9 @@ StartedProgram RunPostProgram(Run& run, const std::string& report_file_name,
   const ProgramCommand command =
       SplitProgramCommand(BuildPostCommand(run, report_file_name, area, subject));
   StartedProgram started;
-  started.program = HostPathText(command.program);
-  started.result = StartProgram(run, started.program, command.parameters);
+  started.program = run.platform.processes.HostPath(command.program);
+  started.result = run.platform.processes.RunCommandLine(started.program, command.parameters,
+                                                         run.platform.console);
   return started;
 }
 
@@ -269,27 +233,15 @@ void PostStatistics(Run& run, const std::string& subject, const std::string& are
 }
 
 void ExecuteProgram(Run& run, const std::string& program, const std::string& parameters) {
-  const bool comspec = program == "#COMSPEC";
-  std::string path;
-  if (comspec) {
-    const std::string interpreter = run.platform.processes.GetEnv("COMSPEC").value_or("");
-    path = interpreter.empty() ? kDefaultInterpreter : interpreter;
-  } else {
-    path = HostPathText(program);
-  }
+  Processes& processes = run.platform.processes;
   SaveScreen(run);
   // Neither the exit status nor a failure to start is examined here; the
   // screen stays as the program left it.
-  if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
-    // The DOS interpreter's /C runs one command line; a POSIX shell takes it
-    // whole after -c.
-    const size_t begin = parameters.find_first_not_of(' ', 2);
-    run.platform.processes.Run(path,
-                               {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-                               run.platform.console);
-    return;
+  if (program == "#COMSPEC") {
+    processes.RunInterpreter(parameters, run.platform.console);
+  } else {
+    processes.RunCommandLine(processes.HostPath(program), parameters, run.platform.console);
   }
-  StartProgram(run, path, parameters);
 }
 
 }  // namespace qv

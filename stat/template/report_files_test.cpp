@@ -18,11 +18,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-#if defined(_WIN32)
-constexpr bool kPosixHost = false;
-#else
-constexpr bool kPosixHost = true;
-#endif
+const bool kPosixHost = HostCommandLineStyle() == CommandLineStyle::kPosix;
 
 // A path in DOS form as the host's programs get it: a POSIX host turns its
 // backslashes into slashes, a DOS-style host keeps it as written.
