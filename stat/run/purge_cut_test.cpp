@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -21,7 +22,8 @@ struct ScratchFolder {
   ScratchFolder() {
     path = std::filesystem::temp_directory_path() /
            ("qv-cut-" + std::to_string(std::hash<std::string>()(
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+            "-" + std::to_string(std::random_device()()));  // other runs may share the folder
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
