@@ -12,6 +12,7 @@
 #include "common/journal.h"
 #include "common/messages.h"
 #include "platform/host.h"
+#include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include "common/config.h"
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

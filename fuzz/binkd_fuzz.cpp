@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/fake_platform.h"
+#include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/language_sets.h"
 #include "platform/fake_platform.h"
+#include "platform/text_reader.h"
 #include "stat/log/log_passes.h"
 #include "stat/run/debug_log.h"
 

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
+#include "platform/text_reader.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"
 #include "stat/run/debug_log.h"

@@ -1,5 +1,7 @@
-// Calendar arithmetic and the date form of QUORVIK_DATE.
+// Calendar arithmetic, the date form of QUORVIK_DATE and the host's clock.
 #include "platform/clock.h"
+
+#include <string>
 
 namespace qv {
 
@@ -42,6 +44,12 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
   date.Day = static_cast<uint16_t>(day);
   date.DayOfWeek = DayOfWeekOf(year, month, day);
   return date;
+}
+
+std::optional<Date> HostClock::Today() {
+  const std::optional<std::string> fixed = environment_.GetEnv(kDateVariable);
+  if (fixed && !fixed->empty()) return ParseIsoDate(*fixed);
+  return calendar_();
 }
 
 }  // namespace qv

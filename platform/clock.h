@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "platform/processes.h"
 
 namespace qv {
 
@@ -31,5 +35,21 @@ class Clock {
 
 // The name of the environment variable that fixes the date of a run.
 inline constexpr const char* kDateVariable = "QUORVIK_DATE";
+
+// The clock of a run on a host: the date that QUORVIK_DATE fixes in the
+// environment, else the day the host's calendar gives. An empty value counts
+// as unset, so that a shell that cannot unset the variable can clear it.
+class HostClock : public Clock {
+ public:
+  // Today by the host's calendar; nullopt where the host cannot tell.
+  using Calendar = std::function<std::optional<Date>()>;
+  HostClock(Processes& environment, Calendar calendar)
+      : environment_(environment), calendar_(std::move(calendar)) {}
+  std::optional<Date> Today() override;
+
+ private:
+  Processes& environment_;
+  Calendar calendar_;
+};
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake_platform.h"
+
 namespace qv {
 namespace {
 
@@ -69,6 +71,41 @@ TEST(ParseIsoDate, Cases) {
     EXPECT_EQ(date->Month, c.month);
     EXPECT_EQ(date->Day, c.day);
     EXPECT_EQ(date->DayOfWeek, c.dow);
+  }
+}
+
+TEST(HostClock, TheDateVariableOfTheEnvironmentFixesTheDay) {
+  const Date calendar = *ParseIsoDate("2026-12-23");
+  const struct {
+    const char* value;  // nullptr: not set
+    std::optional<Date> today;
+  } cases[] = {
+      {nullptr, calendar},
+      {"", calendar},  // cleared
+      {"2024-02-29", ParseIsoDate("2024-02-29")},
+      {"2023-02-29", std::nullopt},
+      {"2024-02-29 ", std::nullopt},
+      {"tomorrow", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(not set)");
+    FakeProcesses environment;
+    if (c.value) environment.env[kDateVariable] = c.value;
+    int asked = 0;
+    HostClock clock(environment, [&] {
+      ++asked;
+      return std::optional<Date>(calendar);
+    });
+    const std::optional<Date> today = clock.Today();
+    ASSERT_EQ(today.has_value(), c.today.has_value());
+    if (today) {
+      EXPECT_EQ(today->Year, c.today->Year);
+      EXPECT_EQ(today->Month, c.today->Month);
+      EXPECT_EQ(today->Day, c.today->Day);
+      EXPECT_EQ(today->DayOfWeek, c.today->DayOfWeek);
+    }
+    // The calendar is asked only when the variable fixes nothing.
+    EXPECT_EQ(asked, c.value == nullptr || *c.value == '\0' ? 1 : 0);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/wildcard.h"
+
 namespace qv {
 
 namespace {
@@ -375,7 +377,16 @@ void RecordingTerminal::WriteErrorLine(std::string_view cp866) {
 
 ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
                                  Console& console) {
-  calls.push_back(Call{program, args});
+  return Started(Call{program, args, std::nullopt}, console);
+}
+
+ProgramResult FakeProcesses::RunWithTail(const std::string& program, const std::string& tail,
+                                         Console& console) {
+  return Started(Call{program, SplitCommandTail(tail), tail}, console);
+}
+
+ProgramResult FakeProcesses::Started(Call call, Console& console) {
+  calls.push_back(std::move(call));
   if (behaviour) return behaviour(calls.back(), console);
   ProgramResult result;
   result.started = true;

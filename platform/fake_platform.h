@@ -119,17 +119,27 @@ class FakeProcesses : public Processes {
   struct Call {
     std::string program;
     std::vector<std::string> args;
+    std::optional<std::string> tail;  // the command tail, when it was handed over whole
   };
   ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                     Console& console) override;
+  // Records the tail as given, and its arguments as SplitCommandTail gives them.
+  ProgramResult RunWithTail(const std::string& program, const std::string& tail,
+                            Console& console) override;
   std::optional<std::string> GetEnv(const std::string& name) override;
   void Sleep(uint32_t milliseconds) override { slept.push_back(milliseconds); }
+  CommandLineStyle Style() const override { return style; }
 
   std::vector<Call> calls;
   std::vector<uint32_t> slept;
   std::map<std::string, std::string> env;
   // What a started program does; default: prints nothing and exits 0.
   std::function<ProgramResult(const Call&, Console&)> behaviour;
+  // How the programs take command lines; the host's by default.
+  CommandLineStyle style = HostCommandLineStyle();
+
+ private:
+  ProgramResult Started(Call call, Console& console);
 };
 
 class FakeDrives : public Drives {

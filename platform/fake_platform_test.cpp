@@ -122,6 +122,16 @@ TEST(FakeFileSystem, AppendTruncateAndSeek) {
   EXPECT_EQ(in->Read(buffer, sizeof buffer), 0u);
 }
 
+TEST(FakeFileSystem, AMappingIsARead) {
+  FakeFileSystem fs;
+  fs.Put("log.txt", "a\r\n");
+  fs.FailOn("read", 1, EIO);
+  EXPECT_THROW((*fs.OpenRead("log.txt"))->Map(), IoFailure);
+  EXPECT_EQ((*fs.OpenRead("log.txt"))->Map(), std::string_view("a\r\n"));
+  fs.SetMappable(false);
+  EXPECT_EQ((*fs.OpenRead("log.txt"))->Map(), std::nullopt);
+}
+
 TEST(FakeFileSystem, StampsTellEveryChange) {
   FakeFileSystem fs;
   fs.Put("a.log", "12345");

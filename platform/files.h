@@ -1,15 +1,15 @@
-// Files as the system sees them: byte streams, DOS text lines, directory
-// listings and the atomic replace of a state file. Paths are as written in
-// settings and templates; the file system implementation maps them to the
-// host (a backslash is a separator, letter case is forgiven for existing
-// files).
+// Files as the system sees them: byte streams and directory listings, and
+// the one way every file operation tells its failure (IoResult, IoFailure).
+// Paths are as written in settings and templates; the file system
+// implementation maps them to the host (a backslash is a separator, letter
+// case is forgiven for existing files). The DOS text lines, the atomic
+// replace and the wildcards are built on top, each in its own header.
 #pragma once
 
 #include <cerrno>
 #include <concepts>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +52,7 @@ struct IoError {
 template <class T>
 class [[nodiscard]] IoResult {
  public:
-  template <class U>
-    requires std::convertible_to<U, T>
+  template <std::convertible_to<T> U>
   IoResult(U&& value) : value_(std::forward<U>(value)) {}
   IoResult(IoError failure) : error_(failure.error) {}
 
@@ -171,123 +170,6 @@ class FileSystem {
   // the folder cannot be read.
   virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
 };
-
-// DOS wildcard match ('*' and '?'), ignoring the letter case of a-z.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
-
-// The folder part of a path as written ("C:\T-MAIL\T-MAIL.LOG" -> "C:\T-MAIL\"),
-// empty for a bare name. Either separator counts.
-std::string FolderOf(const std::string& path);
-
-// Reads a DOS text file line by line: lines end at CR LF or a bare LF, a last
-// line without a line end is a line, a ^Z as the last byte ends the file, and
-// a line longer than the limit reads as its first `limit` bytes with the rest
-// of that line skipped.
-//
-// A file the host can map is read in place, lines split with memchr and no
-// byte copied; bytes a writer adds after that are read in blocks, as is a
-// file that cannot be mapped. The searches look through all of the file
-// that is in memory at once, on several processors for a big file.
-class TextReader {
- public:
-  explicit TextReader(std::unique_ptr<InputFile> file, size_t limit = 255);
-  // False at the end of the file. Throws IoFailure on a read failure.
-  bool ReadLine(std::string& line);
-  // True when no byte is left to read (the text-file end of DOS).
-  bool AtEnd();
-  // Byte offset of the next unread byte.
-  int64_t Offset() const { return offset_; }
-  // Moves to a byte offset, dropping buffered data.
-  void Seek(int64_t offset);
-  // The whole next line, however long (for copying lines unchanged).
-  bool ReadFullLine(std::string& line);
-  // As ReadLine and ReadFullLine, without copying the line where it lies
-  // whole in memory; the view holds until the next call on the reader.
-  bool ReadLineView(std::string_view& line);
-  bool ReadFullLineView(std::string_view& line);
-
-  // A test of a line as ReadLine gives it. The searches may call it from
-  // several threads at once: it must not change anything nor throw.
-  using LineTest = std::function<bool(std::string_view line)>;
-  // Moves to the start of the first line from here on that passes `test`,
-  // so that ReadLine reads it next. False, and at the end, when none does.
-  bool SkipToLine(const LineTest& test);
-  // The same for the first line that holds `needle` and passes `also` when
-  // one is given. The needle is looked for in all the bytes at hand at once
-  // rather than line by line. An empty needle is held by no line.
-  bool SkipToLineWith(std::string_view needle, const LineTest& also = nullptr);
-  // The offsets behind the last `count` lines of the file that hold
-  // `needle`, the earliest first (fewer when fewer lines hold it), looked
-  // for from the end back; nullopt where the reader cannot look so (a file
-  // that is not mapped, or that has grown since). The position is kept.
-  std::optional<std::vector<int64_t>> EndsOfLastLinesWith(std::string_view needle, size_t count);
-
- private:
-  struct Finder;
-  // The matching lines of a stretch of the map, gathered at once for a
-  // search that is made again and again from one match to the next.
-  struct Walk {
-    std::string needle;
-    std::vector<int64_t> starts;  // of the matching lines of [from, to)
-    int64_t from = 0;
-    int64_t to = 0;
-    bool serial = false;  // the last gathering filled up: on one processor
-  };
-  bool Fill();
-  void Gather(const Finder& finder, size_t complete);
-  void TryMap();
-  void EnterMap(size_t at);
-  void Advance(size_t n);
-  size_t CompleteEnd();
-  bool NextLine(std::string_view& line, size_t limit);
-  bool Skip(const Finder& finder);
-  std::unique_ptr<InputFile> file_;
-  size_t limit_;
-  std::vector<char> buffer_;  // blocks read; allocated when first needed
-  std::string long_line_;     // a line assembled across blocks
-  std::string_view map_;      // the mapped file, when there is one
-  size_t map_complete_ = 0;   // behind the last line end of the map
-  bool map_tried_ = false;
-  bool positional_ = false;     // the file can be read at positions (ReadAt)
-  bool in_map_ = false;         // the window is the map (else the buffer)
-  const char* data_ = nullptr;  // the window: [data_ + pos_, data_ + end_)
-  size_t pos_ = 0;
-  size_t end_ = 0;
-  size_t complete_ = 0;  // behind the last line end of the buffer
-  bool complete_known_ = false;
-  int64_t offset_ = 0;
-  bool eof_ = false;
-  Walk walk_;
-};
-
-// Writes text lines ended by CR LF.
-class TextWriter {
- public:
-  explicit TextWriter(std::unique_ptr<OutputFile> file);
-  ~TextWriter();
-  void Write(std::string_view text);
-  void WriteLine(std::string_view text);
-  void Flush();
-  void Sync();
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-
- private:
-  std::unique_ptr<OutputFile> file_;
-  std::string pending_;
-};
-
-// Opens a text file for appending so that a new line never glues onto the old
-// last one: a final ^Z is dropped and an unterminated last line is ended.
-// Fails when the file does not exist; a failure after it was opened is thrown.
-IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::string& path);
-
-// Replaces `path` atomically: `write` fills a temporary file in the same
-// folder (named `temp_name`, or "<name>.$$$" when empty), which is synced,
-// renamed over the target and the folder synced. Throws IoFailure; on any
-// failure the old file is untouched and the temporary file removed.
-void ReplaceFile(FileSystem& fs, const std::string& path,
-                 const std::function<void(OutputFile&)>& write, const std::string& temp_name = "");
 
 // Reads a whole (small) file; fails when it cannot be opened.
 IoResult<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);

@@ -12,10 +12,18 @@
 namespace qv {
 
 std::unique_ptr<FileSystem> MakeHostFileSystem();
-std::unique_ptr<Clock> MakeHostClock();
+// Today by the host's calendar; the clock of a run adds QUORVIK_DATE to it.
+std::optional<Date> HostCalendarDate();
+// The clock of a run, reading QUORVIK_DATE from `environment`.
+std::unique_ptr<Clock> MakeHostClock(Processes& environment);
 std::unique_ptr<Terminal> MakeHostTerminal();
 std::unique_ptr<Processes> MakeHostProcesses();
 std::unique_ptr<Drives> MakeHostDrives();
+
+// Whether an append of this host's files lands at the end in one step even
+// while another program appends to the same file (O_APPEND of POSIX); the
+// Windows files seek to the end and then write.
+bool HostAppendsAtomically();
 
 // A path as written in settings and templates, mapped to the host: a
 // backslash is a separator, and a component that does not exist as written

@@ -4,12 +4,16 @@
 
 namespace qv {
 
+std::unique_ptr<Clock> MakeHostClock(Processes& environment) {
+  return std::make_unique<HostClock>(environment, HostCalendarDate);
+}
+
 HostPlatform::HostPlatform()
     : files_(MakeHostFileSystem()),
-      clock_(MakeHostClock()),
+      processes_(MakeHostProcesses()),
+      clock_(MakeHostClock(*processes_)),
       terminal_(MakeHostTerminal()),
       console_(std::make_unique<Console>(*terminal_)),
-      processes_(MakeHostProcesses()),
       drives_(MakeHostDrives()),
       platform_(std::make_unique<Platform>(
           Platform{*files_, *clock_, *console_, *processes_, *drives_})) {}

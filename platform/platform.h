@@ -33,10 +33,10 @@ class HostPlatform {
 
  private:
   std::unique_ptr<FileSystem> files_;
+  std::unique_ptr<Processes> processes_;  // before the clock, which reads its environment
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Console> console_;
-  std::unique_ptr<Processes> processes_;
   std::unique_ptr<Drives> drives_;
   std::unique_ptr<Platform> platform_;
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/wildcard.h"
 
 namespace qv {
 
@@ -346,6 +347,8 @@ std::string ResolveHostPath(const std::string& written) {
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
+
+bool HostAppendsAtomically() { return true; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 

@@ -10,6 +10,9 @@
 #include <functional>
 
 #include "platform/host.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace qv {
 namespace {

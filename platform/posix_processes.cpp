@@ -216,6 +216,8 @@ class PosixProcesses : public Processes {
     return std::string(value);
   }
 
+  CommandLineStyle Style() const override { return HostCommandLineStyle(); }
+
   void Sleep(uint32_t milliseconds) override {
     struct timespec left;
     left.tv_sec = static_cast<time_t>(milliseconds / 1000);
@@ -226,6 +228,8 @@ class PosixProcesses : public Processes {
 };
 
 }  // namespace
+
+CommandLineStyle HostCommandLineStyle() { return CommandLineStyle::kPosix; }
 
 std::unique_ptr<Processes> MakeHostProcesses() { return std::make_unique<PosixProcesses>(); }
 

@@ -117,6 +117,7 @@ TEST(HostProcesses, ArgumentsArriveWhole) {
 }
 
 TEST(HostClock, DateVariableFixesTheDay) {
+  const std::unique_ptr<Processes> processes = MakeHostProcesses();
   const struct {
     const char* value;
     bool valid;
@@ -129,7 +130,7 @@ TEST(HostClock, DateVariableFixesTheDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     ScopedEnv date(kDateVariable, c.value);
-    const std::optional<Date> today = MakeHostClock()->Today();
+    const std::optional<Date> today = MakeHostClock(*processes)->Today();
     ASSERT_EQ(today.has_value(), c.valid);
     if (!today) continue;
     EXPECT_EQ(today->Year, c.year);
@@ -138,7 +139,7 @@ TEST(HostClock, DateVariableFixesTheDay) {
     EXPECT_EQ(today->DayOfWeek, c.dow);
   }
   ScopedEnv unset(kDateVariable, nullptr);
-  const std::optional<Date> today = MakeHostClock()->Today();
+  const std::optional<Date> today = MakeHostClock(*processes)->Today();
   ASSERT_TRUE(today.has_value());
   EXPECT_EQ(today->DayOfWeek, DayOfWeekOf(today->Year, today->Month, today->Day));
 }

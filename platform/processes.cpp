@@ -1,7 +1,18 @@
-// The command tail of a started program, split into its arguments.
+// Command lines of DOS form: the tail split into arguments, and started the
+// way the host's programs take them.
 #include "platform/processes.h"
 
+#include <algorithm>
+
 namespace qv {
+
+namespace {
+
+bool StartsWithSwitchC(const std::string& text) {
+  return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
+}
+
+}  // namespace
 
 std::vector<std::string> SplitCommandTail(const std::string& tail) {
   // The C runtime's rules: blanks and tabs separate outside quotes; a double
@@ -51,6 +62,33 @@ std::vector<std::string> SplitCommandTail(const std::string& tail) {
   }
   if (in_arg) args.push_back(current);
   return args;
+}
+
+std::string Processes::HostPath(const std::string& written) const {
+  if (Style() == CommandLineStyle::kDos) return written;
+  std::string host = written;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+ProgramResult Processes::RunCommandLine(const std::string& program, const std::string& parameters,
+                                        Console& console) {
+  if (Style() == CommandLineStyle::kDos) return RunWithTail(program, parameters, console);
+  std::vector<std::string> args = SplitCommandTail(parameters);
+  for (std::string& arg : args) arg = HostPath(arg);
+  return Run(program, args, console);
+}
+
+ProgramResult Processes::RunInterpreter(const std::string& parameters, Console& console) {
+  const bool dos = Style() == CommandLineStyle::kDos;
+  std::string interpreter = GetEnv("COMSPEC").value_or("");
+  if (interpreter.empty()) interpreter = dos ? "cmd.exe" : "/bin/sh";
+  if (!dos && StartsWithSwitchC(parameters)) {
+    const size_t begin = parameters.find_first_not_of(' ', 2);
+    return Run(interpreter, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
+               console);
+  }
+  return RunCommandLine(interpreter, parameters, console);
 }
 
 }  // namespace qv

@@ -27,6 +27,16 @@ struct ProgramResult {
 inline constexpr int kProgramTimeoutSeconds = 600;
 inline constexpr const char* kProgramTimeoutVariable = "QUORVIK_PROGRAM_TIMEOUT";
 
+// How the programs of a host take the DOS command lines of settings and
+// templates.
+enum class CommandLineStyle {
+  kDos,    // whole and as written, as DOS handed them over (Windows); cmd.exe interprets
+  kPosix,  // split into arguments, a backslash turned into '/'; /bin/sh interprets
+};
+
+// The style of this host's programs (posix_processes.cpp, win32_processes.cpp).
+CommandLineStyle HostCommandLineStyle();
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -44,6 +54,25 @@ class Processes {
   }
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
+  virtual CommandLineStyle Style() const = 0;
+
+  // The command lines of settings and templates, started this host's way.
+
+  // A path as written there, where a backslash separates folders, in the
+  // form the host's programs take.
+  std::string HostPath(const std::string& written) const;
+  // Starts `program` (a host path) with a parameter text. A DOS-style host
+  // hands the text over as the command tail exactly as written; the others
+  // split it into arguments and then turn the backslashes of each, as a DOS
+  // command line knows no escapes (after the split, so that the runtime's
+  // quoting rules still hold).
+  ProgramResult RunCommandLine(const std::string& program, const std::string& parameters,
+                               Console& console);
+  // Starts the command interpreter that COMSPEC names (the host's own when
+  // it is unset or empty) with a parameter text. The DOS interpreter's
+  // "/C command" runs one command line; a POSIX shell is given it whole
+  // after "-c".
+  ProgramResult RunInterpreter(const std::string& parameters, Console& console);
 };
 
 }  // namespace qv

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fake_platform.h"
+
 namespace qv {
 namespace {
 
@@ -29,6 +35,78 @@ TEST(SplitCommandTail, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
     EXPECT_EQ(SplitCommandTail(c.tail), c.args);
+  }
+}
+
+TEST(Processes, CommandLinesAreStartedTheWayTheHostsProgramsTakeThem) {
+  using Args = std::vector<std::string>;
+  constexpr CommandLineStyle kDos = CommandLineStyle::kDos;
+  constexpr CommandLineStyle kPosix = CommandLineStyle::kPosix;
+  const struct {
+    CommandLineStyle style;
+    const char* program;  // "#COMSPEC": the interpreter
+    const char* parameters;
+    const char* comspec;  // nullptr: not set
+    const char* started;
+    Args args;
+    std::optional<std::string> tail;  // handed over whole
+  } cases[] = {
+      // A DOS-style host hands the text over as written, backslashes and all.
+      {kDos,
+       "C:\\FE\\feutil.exe",
+       "post  in\\r.txt -Subj \"a b\"",
+       nullptr,
+       "C:\\FE\\feutil.exe",
+       {"post", "in\\r.txt", "-Subj", "a b"},
+       "post  in\\r.txt -Subj \"a b\""},
+      {kDos,
+       "#COMSPEC",
+       "/C copy a b >nul",
+       nullptr,
+       "cmd.exe",
+       {"/C", "copy", "a", "b", ">nul"},
+       "/C copy a b >nul"},
+      {kDos, "#COMSPEC", "/C x", "C:\\DOS\\4DOS.COM", "C:\\DOS\\4DOS.COM", {"/C", "x"}, "/C x"},
+      // A POSIX host splits it and turns the backslashes of each argument.
+      {kPosix,
+       "C:\\FE\\feutil.exe",
+       "post  in\\r.txt -Subj \"a b\"",
+       nullptr,
+       "C:/FE/feutil.exe",
+       {"post", "in/r.txt", "-Subj", "a b"},
+       std::nullopt},
+      {kPosix, "run", "/C x", nullptr, "run", {"/C", "x"}, std::nullopt},
+      // Its shell is given the interpreter's one command line whole after -c.
+      {kPosix, "#COMSPEC", "/C nightly.sh", nullptr, "/bin/sh", {"-c", "nightly.sh"}, std::nullopt},
+      {kPosix,
+       "#COMSPEC",
+       "/c  cp a\\ \"b c\"",
+       nullptr,
+       "/bin/sh",
+       {"-c", "cp a\\ \"b c\""},
+       std::nullopt},
+      {kPosix, "#COMSPEC", "/C", nullptr, "/bin/sh", {"-c", ""}, std::nullopt},
+      {kPosix, "#COMSPEC", "/Cdate", nullptr, "/bin/sh", {"-c", "date"}, std::nullopt},
+      {kPosix, "#COMSPEC", "/C x", "/usr/bin/bash", "/usr/bin/bash", {"-c", "x"}, std::nullopt},
+      {kPosix, "#COMSPEC", "-x in\\y", "", "/bin/sh", {"-x", "in/y"}, std::nullopt},
+      {kPosix, "#COMSPEC", "", nullptr, "/bin/sh", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.style == kDos ? "DOS: " : "POSIX: ") << c.program << " " << c.parameters);
+    FakePlatform fake;
+    FakeProcesses& processes = fake.processes;
+    processes.style = c.style;
+    if (c.comspec) processes.env["COMSPEC"] = c.comspec;
+    if (std::string(c.program) == "#COMSPEC") {
+      processes.RunInterpreter(c.parameters, fake.console);
+    } else {
+      processes.RunCommandLine(processes.HostPath(c.program), c.parameters, fake.console);
+    }
+    ASSERT_EQ(processes.calls.size(), 1u);
+    EXPECT_EQ(processes.calls[0].program, c.started);
+    EXPECT_EQ(processes.calls[0].args, c.args);
+    EXPECT_EQ(processes.calls[0].tail, c.tail);
   }
 }
 

@@ -9,7 +9,8 @@ namespace {
 class Win32Clock : public ::testing::Test {
  protected:
   void TearDown() override { SetEnvironmentVariableW(L"QUORVIK_DATE", nullptr); }
-  std::unique_ptr<Clock> clock = MakeHostClock();
+  std::unique_ptr<Processes> processes = MakeHostProcesses();
+  std::unique_ptr<Clock> clock = MakeHostClock(*processes);
 };
 
 TEST_F(Win32Clock, QuorvikDateFixesTheDay) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/wildcard.h"
 #include "platform/win32_host.h"
 
 namespace qv {
@@ -310,6 +311,8 @@ std::string SystemErrorText(int error) {
   if (message.empty()) return "Error " + std::to_string(error);
   return NarrowToCp866(message);
 }
+
+bool HostAppendsAtomically() { return false; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 

@@ -8,6 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/replace_file.h"
+#include "platform/text_writer.h"
 #include "platform/win32_host.h"
 #include "platform/win32_test_folder.h"
 

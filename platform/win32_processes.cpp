@@ -127,9 +127,12 @@ class Win32Processes : public Processes {
   }
 
   void Sleep(uint32_t milliseconds) override { ::Sleep(milliseconds); }
+  CommandLineStyle Style() const override { return HostCommandLineStyle(); }
 };
 
 }  // namespace
+
+CommandLineStyle HostCommandLineStyle() { return CommandLineStyle::kDos; }
 
 std::unique_ptr<Processes> MakeHostProcesses() { return std::make_unique<Win32Processes>(); }
 

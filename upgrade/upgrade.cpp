@@ -10,6 +10,8 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/text.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

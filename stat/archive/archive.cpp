@@ -12,6 +12,10 @@
 
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+#include "platform/wildcard.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/log_passes.h"
 

@@ -1,4 +1,5 @@
 #include "stat/archive/archive_history.h"
+#include "platform/text_reader.h"
 
 #include <algorithm>
 #include <cerrno>

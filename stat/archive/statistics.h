@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text_reader.h"
 #include "stat/archive/day_figures.h"
 #include "stat/log/day_log.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/archive/statistics.h"
 
 namespace qv {

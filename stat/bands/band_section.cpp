@@ -1,6 +1,7 @@
 #include "stat/bands/band_section.h"
 
 #include "common/text.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/bands/report_sink.h"
 #include "stat/bands/tokens.h"
 

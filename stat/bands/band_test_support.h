@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/fake_platform.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/archive/day_figures.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/archive/day_figures.h"
 #include "stat/bands/notify_file.h"
 #include "stat/bands/report_sink.h"

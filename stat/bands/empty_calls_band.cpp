@@ -1,4 +1,5 @@
 #include "common/text.h"
+#include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/replace_file.h"
 
 namespace qv {
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common/text.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/text_reader.h"
 #include "stat/bands/band_test_support.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/text_reader.h"
 #include "stat/bands/band_test_support.h"
 #include "stat/bands/bands.h"
 

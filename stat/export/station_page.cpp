@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/console.h"
+#include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/export_writer.h"
 #include "stat/export/svg_chart.h"

@@ -10,6 +10,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

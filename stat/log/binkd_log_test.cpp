@@ -1,3 +1,4 @@
+#include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
 
 #include <gtest/gtest.h>

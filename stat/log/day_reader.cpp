@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
 #include "stat/log/log_passes.h"
 #include "stat/log/working_day.h"

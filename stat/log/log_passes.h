@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/log/day_log.h"
 
 namespace qv {

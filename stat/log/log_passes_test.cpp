@@ -1,3 +1,4 @@
+#include "platform/text_reader.h"
 #include "stat/log/log_passes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "stat/run/debug_log.h"
+#include "platform/text_writer.h"
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/run/debug_log.h"
 
 namespace qv {

@@ -5,6 +5,8 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 namespace {

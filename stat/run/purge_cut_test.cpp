@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -21,7 +22,8 @@ struct ScratchFolder {
   ScratchFolder() {
     path = std::filesystem::temp_directory_path() /
            ("qv-cut-" + std::to_string(std::hash<std::string>()(
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+            "-" + std::to_string(std::random_device()()));  // other runs may share the folder
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
@@ -176,11 +178,9 @@ TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
 }
 
 TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
-#ifdef _WIN32
   // The Windows runtime appends by a seek to the end and a write, so the
   // late lines the cut adds can be overwritten by the mailer's next line.
-  GTEST_SKIP() << "appends are atomic only on POSIX hosts";
-#endif
+  if (!HostAppendsAtomically()) GTEST_SKIP() << "appends are atomic only on POSIX hosts";
   ScratchFolder folder;
   const std::string log = (folder.path / "tmail.log").string();
   MakeLog(log, 200000);  // 20 MB

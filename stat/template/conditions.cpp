@@ -1,6 +1,7 @@
 #include "stat/template/conditions.h"
 
 #include "common/text.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 

@@ -5,6 +5,7 @@
 
 #include "common/journal.h"
 #include "platform/files.h"
+#include "platform/text_reader.h"
 #include "stat/template/cludges.h"
 
 namespace qv {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "platform/text_reader.h"
 #include "stat/bands/bands.h"
 #include "stat/template/conditions.h"
 #include "stat/template/header.h"

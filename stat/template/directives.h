@@ -10,6 +10,7 @@
 #include "common/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text_reader.h"
 #include "stat/bands/notify_file.h"
 #include "stat/bands/tokens.h"
 #include "stat/template/cludges.h"

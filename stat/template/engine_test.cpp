@@ -48,11 +48,9 @@ TEST_F(TemplateEngineTest, WorkedExample) {
             "\r\n" +
                 tear + "\r\n\r\n");
   ASSERT_EQ(fake.processes.calls.size(), 1u);
-#if defined(_WIN32)
-  EXPECT_EQ(fake.processes.calls[0].program, "C:\\FE\\feutil.exe");  // as written
-#else
-  EXPECT_EQ(fake.processes.calls[0].program, "C:/FE/feutil.exe");
-#endif
+  EXPECT_EQ(fake.processes.calls[0].program,
+            HostCommandLineStyle() == CommandLineStyle::kDos ? "C:\\FE\\feutil.exe"  // as written
+                                                             : "C:/FE/feutil.exe");
   EXPECT_EQ(fake.processes.calls[0].args,
             (std::vector<std::string>{"post", "report.txt", "STAT.AREA", "-From",
                                       "Statistics Center", "-To", "All", "-Subj", "Daily report"}));

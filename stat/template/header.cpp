@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_reader.h"
 #include "stat/template/engine.h"
 
 namespace qv {

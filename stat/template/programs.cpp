@@ -13,13 +13,6 @@ namespace qv {
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kDosStyleHost = true;
-constexpr const char* kDefaultInterpreter = "cmd.exe";
-#else
-constexpr bool kDosStyleHost = false;
-constexpr const char* kDefaultInterpreter = "/bin/sh";
-#endif
 
 constexpr int kPostMacroPasses = 6;
 
@@ -37,28 +30,6 @@ std::string ProgramTrouble(const StartedProgram& started) {
   return "";
 }
 
-// The arguments of a parameter text. The templates' command lines know no
-// escapes, so a backslash in them separates folders; it is turned after the
-// split, so that the quoting rules still hold.
-std::vector<std::string> ProgramArguments(const std::string& parameters) {
-  std::vector<std::string> args = SplitCommandTail(parameters);
-  for (std::string& arg : args) arg = HostPathText(arg);
-  return args;
-}
-
-// Starts a program with a parameter text. A host whose programs take their
-// command line whole (Windows) gets the text exactly as written; the others
-// split it into arguments.
-ProgramResult StartProgram(Platform& platform, const std::string& path,
-                           const std::string& parameters) {
-  if (kDosStyleHost) return platform.processes.RunWithTail(path, parameters, platform.console);
-  return platform.processes.Run(path, ProgramArguments(parameters), platform.console);
-}
-
-bool StartsWithSwitchC(const std::string& text) {
-  return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
-}
-
 // Runs `start` with the screen kept: when it is done, a shot of what the
 // program left is journaled and the kept screen shown again.
 template <typename Start>
@@ -72,17 +43,12 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 
 }  // namespace
 
-std::string HostPathText(const std::string& path) {
-  if (kDosStyleHost) return path;
-  std::string host = path;
-  std::replace(host.begin(), host.end(), '\\', '/');
-  return host;
-}
 
-std::string BuildPostCommand(const Settings& settings, const std::string& report_file_name,
-                             const std::string& area, const std::string& subject) {
-  const std::string path = HostPathText(settings.PostProgram_Directory);
-  const std::string report = HostPathText(report_file_name);
+std::string BuildPostCommand(const Settings& settings, const Processes& processes,
+                             const std::string& report_file_name, const std::string& area,
+                             const std::string& subject) {
+  const std::string path = processes.HostPath(settings.PostProgram_Directory);
+  const std::string report = processes.HostPath(report_file_name);
   const std::array<std::pair<std::string_view, const std::string*>, 6> macros = {{
       {"@Path", &path},
       {"@ReportFileName", &report},
@@ -131,11 +97,13 @@ ProgramCommand SplitProgramCommand(const std::string& command) {
 StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
                               const std::string& report_file_name, const std::string& area,
                               const std::string& subject) {
-  const ProgramCommand command =
-      SplitProgramCommand(BuildPostCommand(settings, report_file_name, area, subject));
+  Processes& processes = platform.processes;
+  const ProgramCommand command = SplitProgramCommand(
+      BuildPostCommand(settings, processes, report_file_name, area, subject));
   StartedProgram started;
-  started.program = HostPathText(command.program);
-  started.result = StartProgram(platform, started.program, command.parameters);
+  started.program = processes.HostPath(command.program);
+  started.result =
+      processes.RunCommandLine(started.program, command.parameters, platform.console);
   return started;
 }
 
@@ -158,25 +126,14 @@ void PostStatistics(const std::string& subject, const std::string& area, const S
 }
 
 void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform) {
-  const bool comspec = program == "#COMSPEC";
-  std::string path;
-  if (comspec) {
-    const std::string interpreter = platform.processes.GetEnv("COMSPEC").value_or("");
-    path = interpreter.empty() ? kDefaultInterpreter : interpreter;
-  } else {
-    path = HostPathText(program);
-  }
+  Processes& processes = platform.processes;
   // Neither the exit status nor a failure to start is examined here; the
   // screen stays as the program left it.
-  if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
-    // A template's "/C" asks the interpreter to run one command line; a POSIX shell takes it
-    // whole after -c.
-    const size_t begin = parameters.find_first_not_of(' ', 2);
-    platform.processes.Run(path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-                           platform.console);
-    return;
+  if (program == "#COMSPEC") {
+    processes.RunInterpreter(parameters, platform.console);
+  } else {
+    processes.RunCommandLine(processes.HostPath(program), parameters, platform.console);
   }
-  StartProgram(platform, path, parameters);
 }
 
 }  // namespace qv

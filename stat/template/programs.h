@@ -30,8 +30,9 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
                               const std::string& report_file_name, const std::string& area,
                               const std::string& subject);
 // PostProgram_Template with its macros filled in.
-std::string BuildPostCommand(const Settings& settings, const std::string& report_file_name,
-                             const std::string& area, const std::string& subject);
+std::string BuildPostCommand(const Settings& settings, const Processes& processes,
+                             const std::string& report_file_name, const std::string& area,
+                             const std::string& subject);
 
 // A command line cut into its program and its parameter text: at the first
 // blank, or after the closing quote when it begins with a double quote.
@@ -41,8 +42,5 @@ struct ProgramCommand {
 };
 ProgramCommand SplitProgramCommand(const std::string& command);
 
-// A path as written in settings and templates, where a backslash separates
-// folders, in the form the host's programs take.
-std::string HostPathText(const std::string& path);
 
 }  // namespace qv

@@ -20,11 +20,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-#if defined(_WIN32)
-constexpr bool kPosixHost = false;
-#else
-constexpr bool kPosixHost = true;
-#endif
+const bool kPosixHost = HostCommandLineStyle() == CommandLineStyle::kPosix;
 
 // A path in DOS form as the host's programs get it: a POSIX host turns its
 // backslashes into slashes, a DOS-style host keeps it as written.
@@ -63,7 +59,7 @@ TEST_F(ProgramsTest, PostingCommandOfTheDefaultTemplate) {
   EXPECT_EQ(call.program, OnHost("C:\\FE\\feutil.exe"));
   EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center", "-To",
                              "All", "-Subj", "Daily statistics"}));
-  EXPECT_EQ(BuildPostCommand(settings, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
+  EXPECT_EQ(BuildPostCommand(settings, fake.processes, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
             OnHost("C:\\FE") +
                 "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
                 "-To All -Subj \"Daily statistics\"");
@@ -120,7 +116,7 @@ TEST_F(ProgramsTest, MacroReplacementPasses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.post_template);
     settings.PostProgram_Template = c.post_template;
-    EXPECT_EQ(BuildPostCommand(settings, "r\\in\\r.txt", "STAT", "subj"), c.command);
+    EXPECT_EQ(BuildPostCommand(settings, fake.processes, "r\\in\\r.txt", "STAT", "subj"), c.command);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "platform/text_writer.h"
+#include "platform/wildcard.h"
 
 namespace qv {
 

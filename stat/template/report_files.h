@@ -10,6 +10,7 @@
 #include "common/journal.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text_writer.h"
 #include "stat/bands/report_sink.h"
 
 namespace qv {

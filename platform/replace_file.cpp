@@ -1,0 +1,41 @@
+// The atomic replace: a temporary file beside the target, synced and
+// renamed over it.
+#include "platform/replace_file.h"
+
+#include <memory>
+
+#include "platform/wildcard.h"
+
+namespace qv {
+
+void ReplaceFile(FileSystem& fs, const std::string& path,
+                 const std::function<void(OutputFile&)>& write, const std::string& temp_name) {
+  const std::string folder = FolderOf(path);
+  std::string temp;
+  if (temp_name.empty()) {
+    temp = path + ".$$$";
+  } else if (FolderOf(temp_name).empty()) {
+    temp = folder + temp_name;  // a bare name goes beside the target
+  } else {
+    temp = temp_name;
+  }
+  std::unique_ptr<OutputFile> file = fs.Create(temp).OrThrow("create", temp);
+  try {
+    write(*file);
+    file->Sync();
+    file->Close();
+  } catch (...) {
+    file.reset();
+    (void)fs.Erase(temp);  // the failure above is the one to report
+    throw;
+  }
+  file.reset();
+  if (const IoResult<void> renamed = fs.Rename(temp, path); !renamed) {
+    (void)fs.Erase(temp);
+    ThrowIoFailure(renamed.error(), "rename", path);
+  }
+  const std::string synced = folder.empty() ? "." : folder;
+  fs.SyncDirectory(synced).OrThrow("sync", synced);
+}
+
+}  // namespace qv
