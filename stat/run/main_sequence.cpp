@@ -49,7 +49,8 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   console.EndLine();
 
   if (settings.Purge_LogFile) {
-    PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit);
+    PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
+               settings.Log_Format == LogFormat::kBinkd ? PurgeKind::kBinkdLog : PurgeKind::kLog);
   }
   if (settings.Purge_ArchiveFile) {
     PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
@@ -64,21 +65,21 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
 int Main(Platform& platform, const std::vector<std::string>& args) {
   // The export and the page read the station's files and make no day's run.
   if (auto status = RunExportOptions(platform, args)) return *status;
-  if (auto status =
-          HandleOptions(platform.console, args,
-                        {"Usage: quorvik [settings-file]",
-                         "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
-                         "               [--sessions] [settings-file]",
-                         "       quorvik --html=FILE [settings-file]",
-                         "Reads the mailer log of the working day, keeps the sessions archive,",
-                         "writes and posts the reports its templates describe, and cuts the",
-                         "log and archive to size. The settings file defaults to Quorvik.ini.",
-                         "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-                         "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                         "error number of a failed file operation.",
-                         "--export writes the archived days, or with --sessions the archived",
-                         "sessions, to standard output as CSV or JSON; --html writes a web page",
-                         "of the station's figures and charts. Both only read the station's files."})) {
+  if (auto status = HandleOptions(
+          platform.console, args,
+          {"Usage: quorvik [settings-file]",
+           "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
+           "               [--sessions] [settings-file]",
+           "       quorvik --html=FILE [settings-file]",
+           "Reads the mailer log of the working day, keeps the sessions archive,",
+           "writes and posts the reports its templates describe, and cuts the",
+           "log and archive to size. The settings file defaults to Quorvik.ini.",
+           "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
+           "Exit status: 0 done, 1 stopped with an error message, otherwise the",
+           "error number of a failed file operation.",
+           "--export writes the archived days, or with --sessions the archived",
+           "sessions, to standard output as CSV or JSON; --html writes a web page",
+           "of the station's figures and charts. Both only read the station's files."})) {
     return *status;
   }
   int status = 0;

@@ -37,11 +37,12 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
     if (!reader.ReadFullLineView(line)) break;
     if (kind == PurgeKind::kArchive && Contains(line, kDayBlockMark)) last_header = start;
     if (!cut_found) {
-      counted += static_cast<int64_t>(line.size()) + 2;
+      counted += kind == PurgeKind::kBinkdLog ? reader.Offset() - start
+                                              : static_cast<int64_t>(line.size()) + 2;
       if (size - counted < limit) {
         cut = reader.Offset();
         cut_found = true;
-        if (kind == PurgeKind::kLog) break;
+        if (kind != PurgeKind::kArchive) break;
       }
     }
   }

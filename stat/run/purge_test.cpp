@@ -53,6 +53,25 @@ TEST_F(PurgeTest, KeepsTheNewestLinesBelowTheLimit) {
   }
 }
 
+TEST_F(PurgeTest, ABinkdLogCountsItsBareLineEnds) {
+  // Lines of 7 bytes with LF: 35 bytes in all. Counted as CR LF lines, the
+  // log would keep more than its limit.
+  const std::string log = "line-1\nline-2\nline-3\nline-4\nline-5\n";
+  const struct {
+    PurgeKind kind;
+    std::string kept;
+  } cases[] = {
+      {PurgeKind::kBinkdLog, "line-4\nline-5\n"},     // 14 bytes, below 20
+      {PurgeKind::kLog, "line-3\nline-4\nline-5\n"},  // 35 - 16 counted: 21 kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    fake.files.Put("binkd.log", log);
+    Cut("binkd.log", 20, c.kind);
+    EXPECT_EQ(fake.files.Get("binkd.log"), c.kept);
+  }
+}
+
 TEST_F(PurgeTest, MissingFileFails) {
   EXPECT_EQ(Cut("none.log", 100), "Cutting log-file \"none.log\" . . . failed\n");
   EXPECT_FALSE(fake.files.Has("none.log"));
