@@ -5,7 +5,7 @@ foreach(src IN LISTS fuzz_targets)
   get_filename_component(name ${src} NAME_WE)
   string(REGEX REPLACE "_fuzz$" "" target ${name})
   add_executable(replay_${target} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp ${src})
-  target_link_libraries(replay_${target} PRIVATE quorvik_core)
+  target_link_libraries(replay_${target} PRIVATE quorvik_test_support)
   add_test(NAME fuzz.${target}
            COMMAND replay_${target} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target}
                    ${CMAKE_SOURCE_DIR}/fuzz/regressions/${target})

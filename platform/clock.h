@@ -16,6 +16,7 @@ struct Date {
   uint16_t Month = 0;
   uint16_t Day = 0;
   uint16_t DayOfWeek = 0;  // 0 = Sunday
+  bool operator==(const Date&) const = default;
 };
 
 // Day of the week (0 = Sunday) of a Gregorian date.

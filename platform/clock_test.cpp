@@ -39,50 +39,43 @@ TEST(DaysInMonth, LeapYearsAndMonths) {
 TEST(ParseIsoDate, Cases) {
   const struct {
     const char* text;
-    bool valid;
-    uint16_t year, month, day, dow;
+    std::optional<Date> date;
   } cases[] = {
-      {"2026-12-23", true, 2026, 12, 23, 3},
-      {"1980-01-01", true, 1980, 1, 1, 2},
-      {"2099-12-31", true, 2099, 12, 31, 4},
-      {"2024-02-29", true, 2024, 2, 29, 4},
-      {"2023-02-29", false, 0, 0, 0, 0},
-      {"2023-04-31", false, 0, 0, 0, 0},
-      {"1979-12-31", false, 0, 0, 0, 0},
-      {"2100-01-01", false, 0, 0, 0, 0},
-      {"2023-00-10", false, 0, 0, 0, 0},
-      {"2023-13-10", false, 0, 0, 0, 0},
-      {"2023-01-00", false, 0, 0, 0, 0},
-      {"2023-1-05", false, 0, 0, 0, 0},
-      {"2023-01-5", false, 0, 0, 0, 0},
-      {"2023/01/05", false, 0, 0, 0, 0},
-      {"2023-01-05 ", false, 0, 0, 0, 0},
-      {" 2023-01-05", false, 0, 0, 0, 0},
-      {"2023-0a-05", false, 0, 0, 0, 0},
-      {"+023-01-05", false, 0, 0, 0, 0},
-      {"", false, 0, 0, 0, 0},
+      {"2026-12-23", Date{2026, 12, 23, 3}},
+      {"1980-01-01", Date{1980, 1, 1, 2}},
+      {"2099-12-31", Date{2099, 12, 31, 4}},
+      {"2024-02-29", Date{2024, 2, 29, 4}},
+      {"2023-02-29", std::nullopt},
+      {"2023-04-31", std::nullopt},
+      {"1979-12-31", std::nullopt},
+      {"2100-01-01", std::nullopt},
+      {"2023-00-10", std::nullopt},
+      {"2023-13-10", std::nullopt},
+      {"2023-01-00", std::nullopt},
+      {"2023-1-05", std::nullopt},
+      {"2023-01-5", std::nullopt},
+      {"2023/01/05", std::nullopt},
+      {"2023-01-05 ", std::nullopt},
+      {" 2023-01-05", std::nullopt},
+      {"2023-0a-05", std::nullopt},
+      {"+023-01-05", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::optional<Date> date = ParseIsoDate(c.text);
-    ASSERT_EQ(date.has_value(), c.valid);
-    if (!date) continue;
-    EXPECT_EQ(date->Year, c.year);
-    EXPECT_EQ(date->Month, c.month);
-    EXPECT_EQ(date->Day, c.day);
-    EXPECT_EQ(date->DayOfWeek, c.dow);
+    EXPECT_EQ(ParseIsoDate(c.text), c.date);
   }
 }
 
 TEST(HostClock, TheDateVariableOfTheEnvironmentFixesTheDay) {
-  const Date calendar = *ParseIsoDate("2026-12-23");
+  const Date calendar{2026, 12, 23, 3};
   const struct {
     const char* value;  // nullptr: not set
     std::optional<Date> today;
   } cases[] = {
       {nullptr, calendar},
       {"", calendar},  // cleared
-      {"2024-02-29", ParseIsoDate("2024-02-29")},
+      {"2024-02-29", Date{2024, 2, 29, 4}},
       {"2023-02-29", std::nullopt},
       {"2024-02-29 ", std::nullopt},
       {"tomorrow", std::nullopt},
@@ -96,14 +89,7 @@ TEST(HostClock, TheDateVariableOfTheEnvironmentFixesTheDay) {
       ++asked;
       return std::optional<Date>(calendar);
     });
-    const std::optional<Date> today = clock.Today();
-    ASSERT_EQ(today.has_value(), c.today.has_value());
-    if (today) {
-      EXPECT_EQ(today->Year, c.today->Year);
-      EXPECT_EQ(today->Month, c.today->Month);
-      EXPECT_EQ(today->Day, c.today->Day);
-      EXPECT_EQ(today->DayOfWeek, c.today->DayOfWeek);
-    }
+    EXPECT_EQ(clock.Today(), c.today);
     // The calendar is asked only when the variable fixes nothing.
     EXPECT_EQ(asked, c.value == nullptr || *c.value == '\0' ? 1 : 0);
   }

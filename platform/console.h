@@ -34,6 +34,7 @@ struct TextPage {
   uint8_t CharAt(int col, int r) const { return bytes[(r * kColumns + col) * 2]; }
   uint8_t ColourAt(int col, int r) const { return bytes[(r * kColumns + col) * 2 + 1]; }
   std::string RowText(int r) const;  // the 80 characters of a row
+  bool operator==(const TextPage&) const = default;
 };
 
 // The device behind the page model.

@@ -10,6 +10,7 @@ struct DriveSpace {
   char letter = 'C';
   int64_t free_bytes = -1;  // -1 when the drive cannot be asked
   int64_t total_bytes = -1;
+  bool operator==(const DriveSpace&) const = default;
 };
 
 class Drives {

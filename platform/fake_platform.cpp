@@ -399,4 +399,23 @@ std::optional<std::string> FakeProcesses::GetEnv(const std::string& name) {
   return it->second;
 }
 
+void PrintTo(const RecordingTerminal::Piece& piece, std::ostream* out) {
+  *out << int{piece.colour} << ':';
+  PrintQuoted(piece.text, out);
+}
+
+void PrintTo(const FakeProcesses::Call& call, std::ostream* out) {
+  PrintQuoted(call.program, out);
+  *out << " with {";
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    if (i > 0) *out << ", ";
+    PrintQuoted(call.args[i], out);
+  }
+  *out << '}';
+  if (call.tail) {
+    *out << ", the tail ";
+    PrintQuoted(*call.tail, out);
+  }
+}
+
 }  // namespace qv

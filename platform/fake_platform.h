@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/platform_test_support.h"
 
 namespace qv {
 
@@ -94,6 +95,7 @@ class RecordingTerminal : public Terminal {
   struct Piece {
     std::string text;
     uint8_t colour;
+    bool operator==(const Piece&) const = default;
   };
   void Put(std::string_view cp866, uint8_t colour) override;
   void LineEnd() override;
@@ -120,6 +122,7 @@ class FakeProcesses : public Processes {
     std::string program;
     std::vector<std::string> args;
     std::optional<std::string> tail;  // the command tail, when it was handed over whole
+    bool operator==(const Call&) const = default;
   };
   ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                     Console& console) override;
@@ -147,6 +150,9 @@ class FakeDrives : public Drives {
   std::vector<DriveSpace> List() override { return drives; }
   std::vector<DriveSpace> drives;
 };
+
+void PrintTo(const RecordingTerminal::Piece& piece, std::ostream* out);
+void PrintTo(const FakeProcesses::Call& call, std::ostream* out);
 
 // A whole fake platform in one object.
 struct FakePlatform {

@@ -50,10 +50,8 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
   fs.MakeDirectory("out/empty");
   EXPECT_EQ(Names(fs.List("", "*.set")),
             (std::vector<std::string>{"English.SET", "dir.set/", "russian.set"}));
-  const auto outbound = fs.List("OUT\\", "*.*");
-  EXPECT_EQ(Names(outbound), (std::vector<std::string>{"0001.out", "empty/"}));
-  EXPECT_EQ(outbound[0].size, 3);
-  EXPECT_EQ(outbound[1].size, 0);
+  EXPECT_EQ(fs.List("OUT\\", "*.*"),
+            (std::vector<DirEntry>{{"0001.out", 3, false}, {"empty", 0, true}}));
   EXPECT_TRUE(fs.List("missing", "*.*").empty());
 }
 
@@ -166,22 +164,21 @@ TEST(FakeProcesses, RecordsCallsAndRunsTheBehaviour) {
     console.ProgramOutput("posted " + call.args.at(0) + "\r\n");
     return ProgramResult{true, 0, 4};
   };
-  const ProgramResult result =
-      fake.processes.Run("C:\\FE\\feutil.exe", {"post", "REPORT.TXT"}, fake.console);
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exit_status, 4);
-  ASSERT_EQ(fake.processes.calls.size(), 1u);
-  EXPECT_EQ(fake.processes.calls[0].program, "C:\\FE\\feutil.exe");
-  EXPECT_EQ(fake.processes.calls[0].args, (std::vector<std::string>{"post", "REPORT.TXT"}));
+  EXPECT_EQ(fake.processes.Run("C:\\FE\\feutil.exe", {"post", "REPORT.TXT"}, fake.console),
+            (ProgramResult{.started = true, .exit_status = 4}));
+  EXPECT_EQ(fake.processes.RunWithTail("run", "a  \"b c\"", fake.console),
+            (ProgramResult{.started = true, .exit_status = 4}));
+  using Call = FakeProcesses::Call;
+  EXPECT_EQ(fake.processes.calls,
+            (std::vector<Call>{{"C:\\FE\\feutil.exe", {"post", "REPORT.TXT"}, std::nullopt},
+                               {"run", {"a", "b c"}, "a  \"b c\""}}));
   EXPECT_EQ(fake.console.Page().RowText(0).substr(0, 12), "posted post ");
-  EXPECT_EQ(fake.terminal.text, "posted post\n");
+  EXPECT_EQ(fake.terminal.text, "posted post\nposted a\n");
 }
 
 TEST(FixedClock, CarriesTheDayOfTheWeek) {
   FixedClock clock(2026, 12, 23);
-  const std::optional<Date> today = clock.Today();
-  ASSERT_TRUE(today.has_value());
-  EXPECT_EQ(today->DayOfWeek, 3);
+  EXPECT_EQ(clock.Today(), (Date{2026, 12, 23, 3}));
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ struct DirEntry {
   std::string name;  // as stored in the directory, no folder part
   int64_t size = 0;  // 0 for directories
   bool directory = false;
+  bool operator==(const DirEntry&) const = default;
 };
 
 class FileSystem {

@@ -103,18 +103,10 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
   Make("OUT/00010002.OUT", "12345");
   Make("OUT/a.flo", "");
   Make("OUT/sub/deep.out", "deep content");
-  const std::vector<DirEntry> all = files_->List(Dos("out\\"), "*.*");
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0].name, "00010002.OUT");
-  EXPECT_EQ(all[0].size, 5);
-  EXPECT_FALSE(all[0].directory);
-  EXPECT_EQ(all[1].name, "a.flo");
-  EXPECT_EQ(all[2].name, "sub");
-  EXPECT_TRUE(all[2].directory);
-  EXPECT_EQ(all[2].size, 0);
-  const std::vector<DirEntry> outs = files_->List(Dos("OUT"), "*.out");
-  ASSERT_EQ(outs.size(), 1u);
-  EXPECT_EQ(outs[0].name, "00010002.OUT");
+  EXPECT_EQ(
+      files_->List(Dos("out\\"), "*.*"),
+      (std::vector<DirEntry>{{"00010002.OUT", 5, false}, {"a.flo", 0, false}, {"sub", 0, true}}));
+  EXPECT_EQ(files_->List(Dos("OUT"), "*.out"), (std::vector<DirEntry>{{"00010002.OUT", 5, false}}));
 }
 
 TEST_F(PosixFiles, EraseRenameTruncate) {

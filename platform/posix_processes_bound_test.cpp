@@ -55,10 +55,8 @@ TEST(HostProcesses, AHungProgramIsStoppedWithWhatItStarted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgramResult result = MakeHostProcesses()->Run("/bin/sh", {"-c", c.script}, console);
-    EXPECT_TRUE(result.started);
-    EXPECT_TRUE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 128 + SIGKILL);
+    EXPECT_EQ(MakeHostProcesses()->Run("/bin/sh", {"-c", c.script}, console),
+              (ProgramResult{.started = true, .exit_status = 128 + SIGKILL, .timed_out = true}));
     std::ifstream in(pid_file);
     pid_t child = 0;
     ASSERT_TRUE(in >> child);
@@ -81,10 +79,8 @@ TEST(HostProcesses, ABadBoundSettingKeepsTheDefault) {
     SCOPED_TRACE(value);
     setenv(kProgramTimeoutVariable, value, 1);
     // With the bound read as zero seconds the program would be stopped.
-    const ProgramResult result =
-        MakeHostProcesses()->Run("/bin/sh", {"-c", "sleep 0.2; exit 4"}, console);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 4);
+    EXPECT_EQ(MakeHostProcesses()->Run("/bin/sh", {"-c", "sleep 0.2; exit 4"}, console),
+              (ProgramResult{.started = true, .exit_status = 4}));
   }
   unsetenv(kProgramTimeoutVariable);
 }
@@ -105,9 +101,7 @@ TEST(HostProcesses, SignalsDuringTheWaitAreRetried) {
       MakeHostProcesses()->Run("/bin/sh", {"-c", "echo one; sleep 0.3; echo two; exit 7"}, console);
   setitimer(ITIMER_REAL, &old_timer, nullptr);
   sigaction(SIGALRM, &old_action, nullptr);
-  EXPECT_TRUE(result.started);
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_status, 7);
+  EXPECT_EQ(result, (ProgramResult{.started = true, .exit_status = 7}));
   EXPECT_EQ(terminal.text, "one\ntwo\n");
 }
 

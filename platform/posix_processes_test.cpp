@@ -52,10 +52,8 @@ TEST(HostProcesses, OutputReachesThePageAndTheStatusComesBack) {
   console.Write("before");
   console.LineEnd();
   const auto processes = MakeHostProcesses();
-  const ProgramResult result =
-      processes->Run("/bin/sh", {"-c", "echo hi; echo oops >&2; exit 3"}, console);
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(processes->Run("/bin/sh", {"-c", "echo hi; echo oops >&2; exit 3"}, console),
+            (ProgramResult{.started = true, .exit_status = 3}));
   EXPECT_EQ(Trimmed(console.Page(), 0), "before");
   EXPECT_EQ(Trimmed(console.Page(), 1), "hi");
   EXPECT_EQ(Trimmed(console.Page(), 2), "oops");
@@ -64,36 +62,29 @@ TEST(HostProcesses, OutputReachesThePageAndTheStatusComesBack) {
   EXPECT_EQ(terminal.text, "before\nhi\noops\n");
 }
 
-TEST(HostProcesses, ProgramPathTakenLiterally) {
+TEST(HostProcesses, WhatAProgramEndsWith) {
   RecordingTerminal terminal;
   Console console(terminal);
   const auto processes = MakeHostProcesses();
   const struct {
     const char* program;
-    int error;
-  } missing[] = {
-      {"/no/such/program", ENOENT},
-      {"sh", ENOENT},  // no search along PATH
-      {"/tmp", EACCES},
+    std::vector<std::string> args;
+    ProgramResult result;
+  } cases[] = {
+      // The program's path is taken literally.
+      {"/no/such/program", {}, {.start_error = ENOENT}},
+      {"sh", {}, {.start_error = ENOENT}},  // no search along PATH
+      {"/tmp", {}, {.start_error = EACCES}},
+      // A DOS-style path reaches the same program.
+      {"\\bin\\sh", {"-c", "exit 0"}, {.started = true}},
+      {"/bin/sh", {"-c", "exit 201"}, {.started = true, .exit_status = 201}},
+      // A signal gives a status above 128, as a shell tells it.
+      {"/bin/sh", {"-c", "kill -9 $$"}, {.started = true, .exit_status = 128 + 9}},
   };
-  for (const auto& c : missing) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    const ProgramResult result = processes->Run(c.program, {}, console);
-    EXPECT_FALSE(result.started);
-    EXPECT_EQ(result.start_error, c.error);
+    EXPECT_EQ(processes->Run(c.program, c.args, console), c.result);
   }
-  // A DOS-style path reaches the same program.
-  const ProgramResult result = processes->Run("\\bin\\sh", {"-c", "exit 0"}, console);
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exit_status, 0);
-}
-
-TEST(HostProcesses, ASignalGivesStatusAbove128) {
-  RecordingTerminal terminal;
-  Console console(terminal);
-  const ProgramResult result = MakeHostProcesses()->Run("/bin/sh", {"-c", "kill -9 $$"}, console);
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exit_status, 128 + 9);
 }
 
 TEST(HostProcesses, ArgumentsArriveWhole) {
@@ -105,10 +96,9 @@ TEST(HostProcesses, ArgumentsArriveWhole) {
   RecordingTerminal terminal;
   Console console(terminal);
   const std::string program = std::string(QUORVIK_BIN_DIR) + "/record_args";
-  const ProgramResult result = MakeHostProcesses()->Run(
-      program, SplitCommandTail("post REPORT.TXT -From \"Statistics Center\""), console);
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exit_status, 5);
+  EXPECT_EQ(MakeHostProcesses()->Run(
+                program, SplitCommandTail("post REPORT.TXT -From \"Statistics Center\""), console),
+            (ProgramResult{.started = true, .exit_status = 5}));
   std::ifstream in(record);
   const std::string recorded((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(recorded, program + "\n[post]\n[REPORT.TXT]\n[-From]\n[Statistics Center]\n");
@@ -120,23 +110,16 @@ TEST(HostClock, DateVariableFixesTheDay) {
   const std::unique_ptr<Processes> processes = MakeHostProcesses();
   const struct {
     const char* value;
-    bool valid;
-    uint16_t year, month, day, dow;
+    std::optional<Date> today;
   } cases[] = {
-      {"2024-02-29", true, 2024, 2, 29, 4},
-      {"2023-02-29", false, 0, 0, 0, 0},
-      {"tomorrow", false, 0, 0, 0, 0},
+      {"2024-02-29", Date{2024, 2, 29, 4}},
+      {"2023-02-29", std::nullopt},
+      {"tomorrow", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     ScopedEnv date(kDateVariable, c.value);
-    const std::optional<Date> today = MakeHostClock(*processes)->Today();
-    ASSERT_EQ(today.has_value(), c.valid);
-    if (!today) continue;
-    EXPECT_EQ(today->Year, c.year);
-    EXPECT_EQ(today->Month, c.month);
-    EXPECT_EQ(today->Day, c.day);
-    EXPECT_EQ(today->DayOfWeek, c.dow);
+    EXPECT_EQ(MakeHostClock(*processes)->Today(), c.today);
   }
   ScopedEnv unset(kDateVariable, nullptr);
   const std::optional<Date> today = MakeHostClock(*processes)->Today();

@@ -19,6 +19,7 @@ struct ProgramResult {
   int start_error = 0;     // the error number when the program could not be started
   int exit_status = 0;     // meaningful when started
   bool timed_out = false;  // stopped (with its process group) after the bound
+  bool operator==(const ProgramResult&) const = default;
 };
 
 // How long a started program may run before it is stopped, so that a hung

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/host.h"
+#include "platform/platform_test_support.h"
 
 namespace qv {
 namespace {
@@ -15,12 +16,7 @@ class Win32Clock : public ::testing::Test {
 
 TEST_F(Win32Clock, QuorvikDateFixesTheDay) {
   SetEnvironmentVariableW(L"QUORVIK_DATE", L"2024-02-29");
-  const std::optional<Date> today = clock->Today();
-  ASSERT_TRUE(today);
-  EXPECT_EQ(today->Year, 2024);
-  EXPECT_EQ(today->Month, 2);
-  EXPECT_EQ(today->Day, 29);
-  EXPECT_EQ(today->DayOfWeek, 4);  // a Thursday
+  EXPECT_EQ(clock->Today(), (Date{2024, 2, 29, 4}));  // a Thursday
   for (const wchar_t* bad : {L"2023-02-29", L"29.02.2024", L"2024-02-29 "}) {
     SetEnvironmentVariableW(L"QUORVIK_DATE", bad);
     EXPECT_FALSE(clock->Today());

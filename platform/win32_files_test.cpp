@@ -8,10 +8,11 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/platform_test_support.h"
 #include "platform/replace_file.h"
 #include "platform/text_writer.h"
 #include "platform/win32_host.h"
-#include "platform/win32_test_folder.h"
+#include "platform/win32_test_support.h"
 
 namespace qv {
 namespace {
@@ -61,10 +62,7 @@ TEST_F(Win32Files, PathsAsWrittenInSettingsFindTheSameFile) {
     EXPECT_EQ(*fs->Size(spelling), 6);
   }
   // Listing keeps the names as stored, whatever the case of the pattern.
-  const std::vector<DirEntry> found = fs->List("t-mail", "*.LOG");
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].name, "T-Mail.Log");
-  EXPECT_EQ(found[0].size, 6);
+  EXPECT_EQ(fs->List("t-mail", "*.LOG"), (std::vector<DirEntry>{{"T-Mail.Log", 6, false}}));
   EXPECT_TRUE(fs->IsDirectory("T-MAIL"));
   EXPECT_TRUE(fs->IsDirectory(""));
   EXPECT_EQ(*fs->Size("T-MAIL"), 0);
@@ -83,14 +81,9 @@ TEST_F(Win32Files, ListGivesSizesAndFolders) {
   Write("a.flo", std::string(1500, 'a'));
   Write("b.su0", std::string(10, 'b'));
   ASSERT_TRUE(CreateDirectoryW(L"packets", nullptr));
-  const std::vector<DirEntry> all = fs->List("", "*.*");
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(all[0].name, "a.flo");
-  EXPECT_EQ(all[0].size, 1500);
-  EXPECT_EQ(all[1].name, "b.su0");
-  EXPECT_EQ(all[2].name, "packets");
-  EXPECT_TRUE(all[2].directory);
-  EXPECT_EQ(all[2].size, 0);
+  EXPECT_EQ(
+      fs->List("", "*.*"),
+      (std::vector<DirEntry>{{"a.flo", 1500, false}, {"b.su0", 10, false}, {"packets", 0, true}}));
   EXPECT_EQ(fs->List(".\\", "*.FLO").size(), 1u);
   EXPECT_TRUE(fs->List("no-such-folder", "*.*").empty());
 }

@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
-#include "platform/win32_test_folder.h"
+#include "platform/win32_test_support.h"
 
 namespace qv {
 namespace {

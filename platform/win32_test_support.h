@@ -1,5 +1,5 @@
-// A scratch folder for the tests of the Windows host, made current while the
-// test runs and removed with everything in it afterwards.
+// What the tests of the Windows host share: a scratch folder, made current
+// while the test runs and removed with everything in it afterwards.
 #pragma once
 
 #include <windows.h>
