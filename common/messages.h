@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace qv {
 
@@ -17,12 +18,17 @@ struct FatalStop {
 inline constexpr const char* kProgramVersion = "2.0.1 alpha 7";
 inline constexpr const char* kProgramName = "Quorvik";
 
+// The banner and status lines go to the output stream; hints, errors and the
+// run-time error line are diagnostics.
 void ShowBanner(Console& console, std::string_view title);
 void ShowStatus(Console& console, std::string_view text);
 void ShowHint(Console& console, std::string_view text);
 // A hint on a line of its own: a line begun before it is ended first.
 void ShowHintLine(Console& console, std::string_view text);
 [[noreturn]] void FatalError(Console& console, std::string_view message);
+// The run-time error line of a file failure no step handled, on a line of
+// its own (a line begun before it is ended first).
+void ShowIoFailure(Console& console, const IoFailure& failure);
 
 // "error <n>, <the system's text for it>".
 std::string ErrorText(int error);

@@ -360,6 +360,12 @@ std::vector<DirEntry> FakeFileSystem::List(const std::string& dir, const std::st
   return entries;
 }
 
+int FakeFileSystem::ChangeDirectory(const std::string& dir) {
+  if (!IsDirectory(dir) || files_.count(Key(dir))) return ENOENT;
+  directory_changes.push_back(dir);
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 
 FixedClock::FixedClock(int year, int month, int day) {
@@ -373,10 +379,14 @@ FixedClock::FixedClock(int year, int month, int day) {
 
 void RecordingTerminal::Put(std::string_view cp866, uint8_t colour) {
   text.append(cp866);
-  pieces.push_back(Piece{std::string(cp866), colour});
+  if (stream_ == Stream::kDiagnostic) diagnostics.append(cp866);
+  pieces.push_back(Piece{std::string(cp866), colour, stream_});
 }
 
-void RecordingTerminal::LineEnd() { text.push_back('\n'); }
+void RecordingTerminal::LineEnd() {
+  text.push_back('\n');
+  if (stream_ == Stream::kDiagnostic) diagnostics.push_back('\n');
+}
 
 void RecordingTerminal::Clear() {
   text.clear();

@@ -52,6 +52,10 @@ class FakeFileSystem : public FileSystem {
   int Truncate(const std::string& path, int64_t size) override;
   int SyncDirectory(const std::string& dir) override;
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
+  // Records the folder (a path of the fake is not moved by it); ENOENT when
+  // there is no such folder.
+  int ChangeDirectory(const std::string& dir) override;
+  std::vector<std::string> directory_changes;
 
   // Internal: a fault check by the fake's files.
   int Fault(const std::string& operation);
@@ -87,23 +91,29 @@ class FixedClock : public Clock {
   std::optional<Date> date_;
 };
 
-// Records the console: the plain text with '\n' line ends, and the colour of
-// every piece.
+// Records the console: the plain text with '\n' line ends, and the colour and
+// stream of every piece.
 class RecordingTerminal : public Terminal {
  public:
   struct Piece {
     std::string text;
     uint8_t colour;
+    Stream stream = Stream::kOutput;
   };
   void Put(std::string_view cp866, uint8_t colour) override;
   void LineEnd() override;
   void Clear() override;
   void Redraw(const TextPage& page) override;
+  void SelectStream(Stream stream) override { stream_ = stream; }
 
   std::string text;           // everything shown since the last Clear, '\n' line ends
+  std::string diagnostics;    // what went to the diagnostic stream, '\n' line ends
   std::vector<Piece> pieces;  // every piece, kept across clears
   int clears = 0;
   int redraws = 0;
+
+ private:
+  Stream stream_ = Stream::kOutput;
 };
 
 class FakeProcesses : public Processes {

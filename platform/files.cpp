@@ -16,6 +16,8 @@
 #include <thread>
 #endif
 
+#include "platform/error_numbers.h"
+
 namespace qv {
 
 namespace {
@@ -54,8 +56,10 @@ bool GlobMatch(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 void ThrowIoFailure(int error, std::string action, std::string path) {
-  throw IoFailure{error != 0 ? error : EIO, std::move(action), std::move(path)};
+  throw IoFailure{error != 0 ? error : kHostIoError, std::move(action), std::move(path)};
 }
+
+int FileSystem::ChangeDirectory(const std::string& /*dir*/) { return ENOSYS; }
 
 int64_t OutputFile::CopyFrom(InputFile& from) {
   std::vector<char> buffer(kCopyBlock);
@@ -721,7 +725,7 @@ std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& pa
   // fault and is thrown, so that no caller mistakes it for a missing file and
   // creates the file anew over the old text.
   const std::optional<int64_t> size = fs.Size(path);
-  if (!size) ThrowIoFailure(ENOENT, "size", path);
+  if (!size) ThrowIoFailure(kHostIoError, "size", path);
   int64_t end = *size;
   char tail[2] = {0, 0};
   size_t tail_size = 0;
@@ -735,7 +739,7 @@ std::unique_ptr<OutputFile> OpenTextAppend(FileSystem& fs, const std::string& pa
     size_t got = 0;
     while (got < tail_size) {
       const size_t n = in->Read(tail + got, tail_size - got);
-      if (n == 0) ThrowIoFailure(EIO, "read", path);
+      if (n == 0) ThrowIoFailure(kHostIoError, "read", path);
       got += n;
     }
   }

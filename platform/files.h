@@ -99,6 +99,9 @@ class FileSystem {
   // Entries of dir (empty = current folder) whose names match a DOS wildcard
   // such as "*.set" or "*.*", ignoring letter case, sorted by name.
   virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
+  // Makes `dir` the current folder of the program and of the programs it
+  // starts. 0 or the error number; a file system that cannot says ENOSYS.
+  virtual int ChangeDirectory(const std::string& dir);
 };
 
 // DOS wildcard match ('*' and '?'), ignoring the letter case of a-z.

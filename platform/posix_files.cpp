@@ -237,6 +237,10 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixInputFile>(fd, host);
   }
 
+  int ChangeDirectory(const std::string& dir) override {
+    return chdir(ResolveHostPath(dir).c_str()) == 0 ? 0 : errno;
+  }
+
   std::unique_ptr<OutputFile> Create(const std::string& path, int* error) override {
     const std::string host = ResolveHostPath(path);
     const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

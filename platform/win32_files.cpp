@@ -241,6 +241,10 @@ class Win32FileSystem : public FileSystem {
     return DeleteFileW(HostPathW(path).c_str()) ? 0 : LastError();
   }
 
+  int ChangeDirectory(const std::string& dir) override {
+    return SetCurrentDirectoryW(HostPathW(dir).c_str()) ? 0 : LastError();
+  }
+
   int Rename(const std::string& from, const std::string& to) override {
     // Both names absolute: the replace of Wine fails on relative ones.
     const std::wstring source = AbsolutePathW(HostPathW(from));

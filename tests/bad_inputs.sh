@@ -136,9 +136,15 @@ bad_case() {
   [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
   [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
   QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
-    timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" > "$dir.console" 2>&1 < /dev/null || status=$?
+    timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" \
+    > "$dir.stdout" 2> "$dir.stderr" < /dev/null || status=$?
+  cat "$dir.stdout" "$dir.stderr" > "$dir.console"
   if [ $status -eq 124 ] || [ $status -ge 128 ]; then
     problems+="  exit $status: a hang or a crash"$'\n'
+  fi
+  # Errors, hints and the run-time error line go to standard error only.
+  if grep -aqE '^(Error: |Runtime error |■Hint■)' "$dir.stdout"; then
+    problems+="  a diagnostic on standard output: $(grep -aE '^(Error: |Runtime error |■Hint■)' "$dir.stdout" | head -1)"$'\n'
   fi
   case "$expect" in
     report*)

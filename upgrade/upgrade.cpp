@@ -1,11 +1,13 @@
 #include "upgrade/upgrade.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -233,25 +235,41 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status =
-          HandleOptions(platform.console, args,
-                        {"Usage: qv_u [settings-file]",
-                         "Brings a settings file of an earlier version up to the current one.",
-                         "The settings file defaults to Quorvik.Ini.",
-                         "Exit status: 0 done, 1 the settings file cannot be read, otherwise",
-                         "the error number of a failed file operation."})) {
-    return *status;
+  static constexpr OptionSpec kOptions[] = {{"--help", 0, ""}, {"--version", 0, ""}};
+  static constexpr const char* kHelp[] = {
+      "Usage: qv_u [options] [settings-file]",
+      "Brings a settings file of an earlier version up to the current one.",
+      "The settings file defaults to Quorvik.Ini.",
+      "",
+      "Options:",
+      "  --help, --version",
+      "",
+  };
+  const CommandLine line = ParseCommandLine(args, kOptions);
+  Console& console = platform.console;
+  if (!line.error.empty()) return ShowUsageError(console, line.error);
+  if (line.Has("--help")) {
+    std::vector<const char*> help(std::begin(kHelp), std::end(kHelp));
+    help.insert(help.end(), std::begin(kUpgradeExitHelp), std::end(kUpgradeExitHelp));
+    ShowHelp(console, help);
+    return kExitDone;
   }
-  const std::string file = args.empty() ? kDefaultUpgradeFile : args[0];
+  if (line.Has("--version")) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
   try {
-    return Upgrade(platform, file);
+    const int error = Upgrade(platform, file);
+    return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const FatalStop&) {
-    return 1;
+    return kExitStopped;
   } catch (const IoFailure& failure) {
-    platform.console.EndLine();
-    platform.console.Write(kGrey, DescribeIoFailure(failure.error, failure.action, failure.path));
-    platform.console.LineEnd();
-    return failure.error;
+    const DiagnosticLines diagnostic(console);
+    console.EndLine();
+    console.Write(kGrey, DescribeIoFailure(failure.error, failure.action, failure.path));
+    console.LineEnd();
+    return ExitStatusOfFileFailure(failure.error);
   }
 }
 

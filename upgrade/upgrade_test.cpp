@@ -106,7 +106,8 @@ TEST(UpgradeOptions, VersionAndHelpTouchNoFile) {
     EXPECT_EQ(fake.files.Files().size(), 1u);
   }
   FakePlatform fake;
-  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 2);
+  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 64);
+  EXPECT_EQ(fake.terminal.diagnostics, "Unknown option --upgrade-all (try --help)\n");
 }
 
 TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/log_passes.h"
@@ -120,7 +121,7 @@ namespace {
 std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
   int error = 0;
   std::unique_ptr<InputFile> file = files.OpenRead(path, &error);
-  if (!file && error != ENOENT) ThrowIoFailure(error ? error : EIO, "open", path);
+  if (!file && error != ENOENT) ThrowIoFailure(error ? error : kHostIoError, "open", path);
   return file;
 }
 
@@ -310,9 +311,9 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   journal.Note(kNoteArchiveOpenAppend);
   std::unique_ptr<OutputFile> out = exists ? OpenTextAppend(files, path, &error) : nullptr;
   if (!out) {
-    if (exists) ThrowIoFailure(error ? error : EIO, "append", path);
+    if (exists) ThrowIoFailure(error ? error : kHostIoError, "append", path);
     out = files.Create(path, &error);
-    if (!out) ThrowIoFailure(error ? error : EIO, "create", path);
+    if (!out) ThrowIoFailure(error ? error : kHostIoError, "create", path);
     journal.Note(kNoteArchiveOpenWrite);
   }
   const int64_t before = exists ? files.Size(path).value_or(0) : 0;

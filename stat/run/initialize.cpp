@@ -63,7 +63,8 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
 
 }  // namespace
 
-Date ReadToday(Platform& platform) {
+Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
+  if (date_option) return *date_option;
   std::optional<Date> today = platform.clock.Today();
   if (today) return *today;
   std::string message = "Check \"";

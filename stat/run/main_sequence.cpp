@@ -1,5 +1,6 @@
 #include "stat/run/main_sequence.h"
 
+#include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
 #include "stat/archive/statistics.h"
@@ -7,6 +8,7 @@
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
+#include "stat/run/run_options.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -21,11 +23,11 @@ void ShowLanguageSet(Console& console, const LanguageSet& language) {
   console.LineEnd();
 }
 
-void RunSteps(Platform& platform, const std::vector<std::string>& args) {
+void RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
-  const Date today = ReadToday(platform);
-  const Config config = Initialize(platform, args);
+  const Date today = ReadToday(platform, options.date);
+  const Config config = Initialize(platform, options.settings);
   DebugLog journal(platform.files, config.settings);
   ShowLanguageSet(console, config.language);
 
@@ -51,34 +53,39 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   EndDayRun(platform.files, journal);
 }
 
+// -C DIR: the run works in the station's folder, as `make -C` does.
+void EnterStation(Platform& platform, const std::string& station) {
+  if (const int error = platform.files.ChangeDirectory(station)) {
+    FatalError(platform.console,
+               "Cannot work in the station folder \"" + station + "\" (" + ErrorText(error) + ").");
+  }
+}
+
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status =
-          HandleOptions(platform.console, args,
-                        {"Usage: quorvik [settings-file]",
-                         "Reads the mailer log of the working day, keeps the sessions archive,",
-                         "writes and posts the reports its templates describe, and cuts the",
-                         "log and archive to size. The settings file defaults to Quorvik.ini.",
-                         "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-                         "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                         "error number of a failed file operation."})) {
-    return *status;
+  const RunOptions options = ParseRunOptions(args);
+  Console& console = platform.console;
+  if (!options.error.empty()) return ShowUsageError(console, options.error);
+  if (options.help) {
+    ShowHelp(console, RunHelp());
+    return kExitDone;
   }
-  int status = 0;
+  if (options.version) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  int status = kExitDone;
   try {
-    RunSteps(platform, args);
+    if (!options.station.empty()) EnterStation(platform, options.station);
+    RunSteps(platform, options);
   } catch (const FatalStop&) {
-    status = 1;
+    status = kExitStopped;
   } catch (const IoFailure& failure) {
-    platform.console.EndLine();
-    platform.console.Write(kLightRed,
-                           DescribeIoFailure(failure.error, failure.action, failure.path));
-    platform.console.SetColour(kGrey);
-    platform.console.LineEnd();
-    status = failure.error;
+    ShowIoFailure(console, failure);
+    status = ExitStatusOfFileFailure(failure.error);
   }
-  platform.console.Device().Flush();
+  console.Device().Flush();
   return status;
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 
+#include "common/exit_status.h"
+#include "platform/error_numbers.h"
 #include "platform/fake_platform.h"
 #include "tests/support/station_files.h"
 
@@ -30,22 +34,104 @@ const char* kLanguage =
     "LanguageSet_Caption: Test\r\n";
 
 TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
+  // A wrong command line is told on the diagnostic stream, the rest on the
+  // output stream.
   const struct {
-    const char* option;
+    std::vector<std::string> args;
     int status;
     const char* shown;
+    bool diagnostic;
   } cases[] = {
-      {"--version", 0, "Quorvik 2.0.1 alpha 7\n"},
-      {"--help", 0, "Usage: quorvik [settings-file]\n"},
-      {"--frobnicate", 2, "Unknown option --frobnicate (try --help)\n"},
+      {{"--version"}, 0, "Quorvik 2.0.1 alpha 7\n", false},
+      {{"--help"}, 0, "Usage: quorvik [options] [settings-file]\n", false},
+      {{"Quorvik.ini", "--help"}, 0, "Usage: quorvik [options] [settings-file]\n", false},
+      {{"--frobnicate"}, 64, "Unknown option --frobnicate (try --help)\n", true},
+      {{"-x"}, 64, "Unknown option -x (try --help)\n", true},
+      {{"--help=yes"}, 64, "Unknown option --help=yes (try --help)\n", true},
+      {{"--date"}, 64, "Option --date needs a value, YYYY-MM-DD (try --help)\n", true},
+      {{"--date", "2026-02-30"}, 64,
+       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD.\n", true},
+      {{"--date=22.12.2026"}, 64,
+       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD.\n", true},
+      {{"-C"}, 64, "Option -C needs a value, DIR (try --help)\n", true},
+      {{"--station="}, 64, "Option --station names no folder.\n", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
+    SCOPED_TRACE(c.args[0]);
     FakePlatform fake;
-    EXPECT_EQ(Main(fake.platform, {c.option}), c.status);
+    EXPECT_EQ(Main(fake.platform, c.args), c.status);
     EXPECT_EQ(fake.terminal.text.rfind(c.shown, 0), 0u) << fake.terminal.text;
+    EXPECT_EQ(fake.terminal.diagnostics, c.diagnostic ? c.shown : "");
     EXPECT_TRUE(fake.files.Files().empty());
   }
+}
+
+TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
+  FakePlatform fake;
+  ASSERT_EQ(Main(fake.platform, {"--help"}), 0);
+  for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
+                           "  64    the command line is wrong",
+                           "  74    a file operation failed"}) {
+    EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderBeforeAnyFileIsRead) {
+  FakePlatform fake;  // its clock says 2026-12-23
+  testing::LoadStation(fake.files, "examples/station");
+  fake.files.MakeDirectory("station");
+  size_t changes_at_first_open = 99;
+  fake.files.before_open = [&](const std::string&) {
+    if (changes_at_first_open == 99) changes_at_first_open = fake.files.directory_changes.size();
+  };
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-C", "station"}), 0)
+      << fake.terminal.text;
+  EXPECT_EQ(fake.files.directory_changes, std::vector<std::string>{"station"});
+  EXPECT_EQ(changes_at_first_open, 1u);
+  EXPECT_NE(fake.files.Get("archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+            std::string::npos);
+  EXPECT_NE(fake.files.Get("report_en.txt").find("Report of 22/12/2026"), std::string::npos);
+}
+
+TEST(Main, AStationFolderThatIsNotThereStopsTheRun) {
+  FakePlatform fake;
+  EXPECT_EQ(Main(fake.platform, {"--station", "nowhere"}), 1);
+  EXPECT_EQ(fake.terminal.diagnostics,
+            "\nError: Cannot work in the station folder \"nowhere\" (error 2, " +
+                SystemErrorText(2) + ").\n\n");
+}
+
+TEST(Main, TheExitStatusTellsTheKindOfFailure) {
+  const struct {
+    const char* cause;
+    std::function<void(FakePlatform&)> spoil;
+    int status;
+    std::string diagnostic;
+  } cases[] = {
+      {"none", [](FakePlatform&) {}, 0, ""},
+      {"FatalError", [](FakePlatform& f) { f.files.Erase("tmail.log"); }, 1,
+       "Error: Unable to open \"tmail.log\""},
+      {"an injected EIO", [](FakePlatform& f) { f.files.FailOn("read", 1, kHostIoError); },
+       ExitStatusOfFileFailure(kHostIoError),
+       "Runtime error " + std::to_string(kHostIoError) + " (" + SystemErrorText(kHostIoError) +
+           ") at read of \"Quorvik.ini\"."},
+      // The error number 1 would read as a stopped run.
+      {"EPERM", [](FakePlatform& f) { f.files.FailOn("rename", 1, 1); }, 74,
+       "Runtime error 1 (" + SystemErrorText(1) + ") at rename of"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    fake.clock.Set(Date{2026, 12, 22, 2});
+    c.spoil(fake);
+    EXPECT_EQ(Main(fake.platform, {}), c.status) << fake.terminal.text;
+    EXPECT_NE(fake.terminal.diagnostics.find(c.diagnostic), std::string::npos)
+        << fake.terminal.diagnostics;
+  }
+#ifndef _WIN32
+  EXPECT_EQ(SystemErrorText(kHostIoError), "Input/output error");  // never "No such file"
+#endif
 }
 
 TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
@@ -59,6 +145,11 @@ TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
                        "Error: Failed to load log-file.\n"),
             std::string::npos)
       << shown;
+  // The status lines stay on the output stream; the hint and the error go
+  // apart, each a whole line.
+  EXPECT_EQ(fake.terminal.diagnostics,
+            "\xFEHint\xFE\xFA Language set autodetection failed.\n"
+            "Error: Failed to load log-file.\n\n");
 }
 
 TEST(Main, NormalRunWritesTheReportAndEndsWithZero) {

@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/error_numbers.h"
 
 namespace qv {
 namespace {
@@ -23,7 +24,7 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
   int error = 0;
   auto file = files.OpenRead(name, &error);
   journal.Note(kNotePurgeReadOpen);
-  if (!file) ThrowIoFailure(error ? error : EIO, "open", name);
+  if (!file) ThrowIoFailure(error ? error : kHostIoError, "open", name);
   TextReader reader(std::move(file));
   std::string_view line;
   int64_t counted = 0;
@@ -71,7 +72,7 @@ void CopyLateLines(Platform& platform, const std::string& name, InputFile& old_f
     while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
       int error = 0;
       auto out = platform.files.OpenAppend(name, &error);
-      if (!out) ThrowIoFailure(error ? error : EIO, "open", name);
+      if (!out) ThrowIoFailure(error ? error : kHostIoError, "open", name);
       out->Write(std::string_view(buffer.data(), n));
       out->Sync();
       out->Close();
@@ -115,7 +116,7 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   const int64_t cut = FindCut(files, journal, name, size, limit, kind);
   int error = 0;
   auto old_file = files.OpenRead(name, &error);
-  if (!old_file) ThrowIoFailure(error ? error : EIO, "open", name);
+  if (!old_file) ThrowIoFailure(error ? error : kHostIoError, "open", name);
   old_file->Seek(cut);
   journal.Note(kNotePurgeWriteOpen);
   ReplaceFile(
