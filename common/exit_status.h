@@ -36,6 +36,8 @@ inline constexpr const char* kQuorvikExitHelp[] = {
     "   1    the run stopped; the \"Error:\" line says why",
     "   2-63 a file operation failed: its error number, which the last line names",
     "  64    the command line is wrong",
+    "  69    the run is done, but a report could not be written or posted, or a",
+    "        started program failed or ran past its time bound (the hints say which)",
     "  74    a file operation failed with an error number outside 2-63",
 };
 inline constexpr const char* kUpgradeExitHelp[] = {

@@ -3,6 +3,8 @@
 # station, runs the built program there and checks the result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
+#   finished:<text>   exit 69: the run went to its end, but a report was not
+#                     written or posted; <text> on standard error
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
@@ -153,6 +155,11 @@ bad_case() {
       if [ "$expect" != report ] && ! grep -aqF -- "${expect#report:}" "$dir.console"; then
         problems+="  no \"${expect#report:}\" on the console"$'\n'
       fi ;;
+    finished:*)
+      [ $status -eq 69 ] || problems+="  exit $status, 69 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#finished:}" "$dir.stderr" ||
+        problems+="  no \"${expect#finished:}\" on standard error"$'\n'
+      grep -aqF -- "2 reports done" "$dir.stdout" || problems+="  the run did not go to its end"$'\n' ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -218,6 +225,7 @@ spoil_posting_missing() { set_setting PostProgram_Template '/no/such/poster @Rep
 spoil_posting_fails() { set_setting PostProgram_Template '/bin/false @ReportFileName'; }
 spoil_posting_stderr() { set_setting PostProgram_Template '/bin/sh -c "echo poster complains >&2; exit 0"'; }
 spoil_posting_hangs() { set_setting PostProgram_Template '/bin/sleep 1000'; }
+spoil_program_fails() { sed -i 's|/C cp report_en.txt report_en.bak|/C cp no-such-report report_en.bak|' quorvik.tpl; }
 spoil_read_only_folder() { chmod -R a+rX .; chmod -R a-w .; }
 spoil_qvu_garbage_settings() { garbage 5000 11 > Quorvik.ini; }
 spoil_qvu_thousand_lines() { spoil_settings_thousand_lines; }
@@ -259,10 +267,11 @@ bad_case self_include "message:more than 16 templates nested" quorvik
 bad_case eleven_arguments report quorvik
 bad_case define_eleven_operands report quorvik
 
-bad_case posting_missing "report:could not be started" quorvik
-bad_case posting_fails "report:ended with status 1" quorvik
+bad_case posting_missing "finished:report_en.txt\" was not posted (posting program \"/no/such/poster\" could not be started" quorvik
+bad_case posting_fails "finished:ended with status 1); the file is kept to post by hand." quorvik
 bad_case posting_stderr "report:poster complains" quorvik
-bad_case posting_hangs "report:ran past its time bound and was stopped" quorvik
+bad_case posting_hangs "finished:ran past its time bound and was stopped" quorvik
+bad_case program_fails "finished:Program \"/bin/sh\" ended with status 1." quorvik
 
 bad_case empty_settings "message:Error" quorvik
 bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik
@@ -291,7 +300,7 @@ bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
 bad_case directory_include report quorvik
-bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
+bad_case directory_report "finished:Report \"report_en.txt\" was not posted: it was not written whole." quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
 else

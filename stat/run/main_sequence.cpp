@@ -23,7 +23,9 @@ void ShowLanguageSet(Console& console, const LanguageSet& language) {
   console.LineEnd();
 }
 
-void RunSteps(Platform& platform, const RunOptions& options) {
+// The run goes to its end, so that the day is kept whole; what is left for
+// the operator to do by hand is named last.
+ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform, options.date);
@@ -37,7 +39,8 @@ void RunSteps(Platform& platform, const RunOptions& options) {
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, journal);
-  TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
+  const ReportOutcome reports =
+      TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
   console.Write("done");
   console.LineEnd();
   console.EndLine();
@@ -51,6 +54,8 @@ void RunSteps(Platform& platform, const RunOptions& options) {
   }
   // The day's run is whole: a later run of the day is a run of its own.
   EndDayRun(platform.files, journal);
+  for (const ReportTrouble& trouble : reports.troubles) ShowHintLine(console, TroubleHint(trouble));
+  return reports;
 }
 
 // -C DIR: the run works in the station's folder, as `make -C` does.
@@ -78,7 +83,8 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   int status = kExitDone;
   try {
     if (!options.station.empty()) EnterStation(platform, options.station);
-    RunSteps(platform, options);
+    const ReportOutcome reports = RunSteps(platform, options);
+    if (reports.Failed()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = kExitStopped;
   } catch (const IoFailure& failure) {

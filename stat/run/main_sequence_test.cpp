@@ -70,7 +70,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   FakePlatform fake;
   ASSERT_EQ(Main(fake.platform, {"--help"}), 0);
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
-                           "  64    the command line is wrong",
+                           "  64    the command line is wrong", "  69    the run is done, but",
                            "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
   }

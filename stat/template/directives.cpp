@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "common/text.h"
 #include "stat/bands/bands.h"
@@ -64,12 +65,18 @@ TokenOutcome OutboundDynamic(EngineContext& e, Call, TextReader&, std::string&) 
 }
 
 TokenOutcome Post(EngineContext& e, Call call, TextReader&, std::string&) {
-  PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform, e.journal);
+  if (auto trouble =
+          PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform,
+                         e.journal)) {
+    e.outcome.troubles.push_back(std::move(*trouble));
+  }
   return TokenOutcome::kTaken;
 }
 
 TokenOutcome Execute(EngineContext& e, Call call, TextReader&, std::string&) {
-  ExecuteProgram(call.Args[0], call.Args[1], e.platform);
+  if (auto trouble = ExecuteProgram(call.Args[0], call.Args[1], e.platform)) {
+    e.outcome.troubles.push_back(std::move(*trouble));
+  }
   return TokenOutcome::kTaken;
 }
 

@@ -20,12 +20,13 @@ namespace qv {
 
 struct EngineContext {
   EngineContext(const ReportInputs& in, Platform& p, DebugJournal& j, NotifyStore& n)
-      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j) {}
+      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j, outcome) {}
   const ReportInputs& inputs;
   Platform& platform;
   DebugJournal& journal;
   NotifyStore& notify;
   CludgeTable cludges;
+  ReportOutcome outcome;  // what the engine returns; built up as the templates run
   ReportFiles report;
   int include_depth = 0;
 };

@@ -66,8 +66,8 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   engine.journal.Note(kNoteTemplateClose);
 }
 
-void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
-                    NotifyStore& notify) {
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
+                             DebugJournal& journal, NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
     LoadStandardCludges(engine.cludges, inputs, platform.console, journal);
@@ -79,6 +79,7 @@ void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal
     engine.report.Abandon();
     throw;
   }
+  return std::move(engine.outcome);
 }
 
 }  // namespace qv

@@ -139,10 +139,19 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
   return started;
 }
 
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, Platform& platform,
-                    DebugJournal& journal) {
+std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
+                                            const Settings& settings, ReportFiles& report,
+                                            Platform& platform, DebugJournal& journal) {
   journal.Note(kNotePosting);
+  if (report.WriteFailed()) {
+    // What the file holds is an older report, or nothing: posting it would
+    // send that as today's.
+    const std::string text = "Report file " + Quoted(report.FileName()) + " is not posted";
+    ShowHintLine(platform.console, text + ": it was not written whole.");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(true);
+    return ReportTrouble{ReportTrouble::Kind::kPostSkipped, report.FileName(), ""};
+  }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
@@ -150,16 +159,18 @@ void PostStatistics(const std::string& subject, const std::string& area,
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) return;
+  if (trouble.empty()) return std::nullopt;
   // The run goes on, but a report that did not reach its area must not pass
   // unnoticed.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
   ShowHintLine(platform.console, text + ".");
   journal.Note("TemplateEngine: " + text);
+  return ReportTrouble{ReportTrouble::Kind::kNotPosted, report.FileName(),
+                       "posting program " + Quoted(started.program) + " " + trouble};
 }
 
-void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform) {
+std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
+                                            const std::string& parameters, Platform& platform) {
   const bool comspec = program == "#COMSPEC";
   std::string path;
   if (comspec) {
@@ -168,17 +179,23 @@ void ExecuteProgram(const std::string& program, const std::string& parameters,
   } else {
     path = HostPathText(program);
   }
-  // Neither the exit status nor a failure to start is examined here; the
-  // screen stays as the program left it.
+  // The screen stays as the program left it; a failure is named after it.
+  StartedProgram started;
+  started.program = path;
   if (comspec && !kDosStyleHost && StartsWithSwitchC(parameters)) {
     // A template's "/C" asks the interpreter to run one command line; a POSIX shell takes it
     // whole after -c.
     const size_t begin = parameters.find_first_not_of(' ', 2);
-    platform.processes.Run(path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-                           platform.console);
-    return;
+    started.result = platform.processes.Run(
+        path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
+        platform.console);
+  } else {
+    started.result = StartProgram(platform, path, parameters);
   }
-  StartProgram(platform, path, parameters);
+  const std::string trouble = ProgramTrouble(started);
+  if (trouble.empty()) return std::nullopt;
+  ShowHintLine(platform.console, "Program " + Quoted(path) + " " + trouble + ".");
+  return ReportTrouble{ReportTrouble::Kind::kProgramFailed, path, trouble};
 }
 
 }  // namespace qv

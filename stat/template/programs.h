@@ -3,6 +3,7 @@
 // screen as the program left it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -10,17 +11,21 @@
 #include "platform/platform.h"
 #include "platform/processes.h"
 #include "stat/template/report_files.h"
+#include "stat/template/report_outcome.h"
 
 namespace qv {
 
 // @PostStatistics(subject,area): posts the report last named; a posting that
-// fails is named in a hint, and the report is then kept by @EraseFile.
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, Platform& platform,
-                    DebugJournal& journal);
+// fails is named in a hint and returned, and the report is then kept by
+// @EraseFile. A report that was not written whole is not posted.
+std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
+                                            const Settings& settings, ReportFiles& report,
+                                            Platform& platform, DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
-void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform);
+// A program that cannot be started, fails or runs past its bound is named in
+// a hint and returned.
+std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
+                                            const std::string& parameters, Platform& platform);
 
 // A program as it was started, and how it went.
 struct StartedProgram {

@@ -27,6 +27,9 @@ void ReportFiles::Trouble(const std::string& action, int error) {
   journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
                 ErrorText(error));
   file_.reset();
+  write_failed_ = true;
+  outcome_.troubles.push_back(ReportTrouble{ReportTrouble::Kind::kNotWritten, name_,
+                                            "cannot " + action + " it: " + ErrorText(error)});
 }
 
 void ReportFiles::Name(int arg_count, const std::string& name) {
@@ -34,6 +37,7 @@ void ReportFiles::Name(int arg_count, const std::string& name) {
   if (open_) Close();
   name_ = name;
   last_post_failed_ = false;
+  write_failed_ = false;
 }
 
 void ReportFiles::Open() {
@@ -47,6 +51,7 @@ void ReportFiles::Open() {
     file_.reset();
   }
   int error = 0;
+  write_failed_ = false;
   temp_name_ = name_ + ".$$$";
   auto file = files_.Create(temp_name_, &error);
   open_ = true;
@@ -70,6 +75,7 @@ void ReportFiles::Close() {
         } else {
           const std::string folder = FolderOf(name_);
           files_.SyncDirectory(folder.empty() ? "." : folder);
+          outcome_.reports.push_back(name_);
         }
       }
     } catch (const IoFailure& failure) {
