@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_charset.h"
 
 namespace qv {
 
@@ -159,7 +160,7 @@ std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
 std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
-  std::unique_ptr<InputFile> input = platform.files.OpenRead(file);
+  std::unique_ptr<InputFile> input = OpenOperatorText(platform.files, file);
   if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
   TextReader reader(std::move(input));
   std::vector<std::string> lines;

@@ -12,6 +12,8 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/text.h"
+#include "platform/memory_file.h"
+#include "platform/text_charset.h"
 
 namespace qv {
 
@@ -145,14 +147,19 @@ void WriteUpgraded(Platform& platform, const std::string& file,
         int error = 0;
         std::unique_ptr<InputFile> input = platform.files.OpenRead(file, &error);
         if (!input) ThrowIoFailure(error, "open", file);
-        TextReader reader(std::move(input));
+        std::string old_text;
+        char block[16384];
+        while (const size_t n = input->Read(block, sizeof block)) old_text.append(block, n);
+        // The added lines keep the file in the charset the operator saved it in.
+        const bool utf8 = ReadCharset(old_text).charset == TextCharset::kUtf8;
+        TextReader reader(std::make_unique<MemoryInputFile>(std::move(old_text)));
         std::string line;
         // Lines are copied whole, however long, so nothing of them is lost.
         while (reader.ReadFullLine(line)) {
           if (!IsDropped(line)) out.Write(line + "\r\n");
         }
         for (const std::string& extra : added) {
-          if (!IsDropped(extra)) out.Write(extra + "\r\n");
+          if (!IsDropped(extra)) out.Write((utf8 ? Cp866ToUtf8(extra) : extra) + "\r\n");
         }
         out.Write(std::string("Program_Version: \"") + kProgramVersion + "\"\r\n");
       },

@@ -124,6 +124,15 @@ TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
   EXPECT_EQ(fake.console.CurrentColour(), kGrey);
 }
 
+TEST_F(Upgrade, ASettingsFileSavedInUtf8StaysUtf8) {
+  // Its added comments are written in UTF-8 too, or the file would no
+  // longer be UTF-8 and its own Cyrillic would read as mojibake.
+  const std::string first = Dos({"; Настройки узла"});
+  fake.files.Put("Quorvik.Ini", Cp866ToUtf8(first + kOldSettings));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), Cp866ToUtf8(first + kOldUpgraded));
+}
+
 TEST_F(Upgrade, CurrentFileGetsOneEmptyLineMorePerRun) {
   std::string expected;
   for (const std::string& line : kCurrentLines) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -132,6 +133,34 @@ TEST(Main, TheExitStatusTellsTheKindOfFailure) {
 #ifndef _WIN32
   EXPECT_EQ(SystemErrorText(kHostIoError), "Input/output error");  // never "No such file"
 #endif
+}
+
+TEST(Main, AStationSavedInUtf8MakesTheSameBytesAsInCodePage866) {
+  // The files an operator edits, saved by a UTF-8 editor; the log, the
+  // archive and the outbound stay code page 866.
+  const std::vector<std::string> edited = {"Quorvik.ini", "eng.set",     "rus.set",
+                                           "quorvik.tpl", "russian.tpl", "header.tpl"};
+  FakePlatform cp866;
+  FakePlatform utf8;
+  for (FakePlatform* fake : {&cp866, &utf8}) {
+    testing::LoadStation(fake->files, "examples/station");
+    fake->clock.Set(Date{2026, 12, 22, 2});
+    std::string settings = fake->files.Get("Quorvik.ini");
+    const std::string name = "Station_Name: Quorvik Example Station";
+    ASSERT_NE(settings.find(name), std::string::npos);
+    settings.replace(settings.find(name), name.size(), "Station_Name: \x93\xA7\xA5\xAB");
+    fake->files.Put("Quorvik.ini", settings);
+  }
+  for (const std::string& name : edited) utf8.files.Put(name, Cp866ToUtf8(utf8.files.Get(name)));
+  ASSERT_EQ(Main(cp866.platform, {}), 0) << cp866.terminal.text;
+  ASSERT_EQ(Main(utf8.platform, {}), 0) << utf8.terminal.text;
+  EXPECT_EQ(utf8.terminal.text, cp866.terminal.text);
+  for (const auto& [path, content] : cp866.files.Files()) {
+    if (std::find(edited.begin(), edited.end(), path) != edited.end()) continue;
+    EXPECT_EQ(utf8.files.Get(path), content) << path;
+  }
+  EXPECT_NE(utf8.files.Get("report_ru.txt").find("\x91\xA5\xE1\xE1\xA8\xA8"), std::string::npos);
+  EXPECT_NE(utf8.files.Get("report_en.txt").find("\x93\xA7\xA5\xAB"), std::string::npos);
 }
 
 TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_charset.h"
 #include "stat/template/directives.h"
 #include "stat/template/standard_cludges.h"
 
@@ -42,7 +43,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     FatalError(console, "Cannot include \"" + template_file + "\": more than " +
                             IntToText(kMaxTemplateNesting) + " templates nested.");
   }
-  auto file = engine.platform.files.OpenRead(template_file);
+  auto file = OpenOperatorText(engine.platform.files, template_file);
   engine.journal.Note(kNoteTemplateOpen);
   if (!file) {
     // An included file that cannot be read yields no lines; without the main
