@@ -1,8 +1,13 @@
 #include "stat/run/main_sequence.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "platform/dry_run.h"
+#include "platform/memory_file.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/debug_log.h"
@@ -58,6 +63,63 @@ ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
   return reports;
 }
 
+// The text of a file as lines, as the console shows them.
+void ShowLines(Console& console, const std::string& text) {
+  TextReader reader(std::make_unique<MemoryInputFile>(text));
+  std::string line;
+  while (reader.ReadFullLine(line)) {
+    console.Write(line);
+    console.LineEnd();
+  }
+}
+
+// --dry-run: the whole day's run on files that keep every change in memory
+// and programs that are listed rather than started; then the programs, and
+// the reports on the console or in the folder of --output.
+ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
+  Console& console = platform.console;
+  if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
+    FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
+  }
+  MemoryOverlayFileSystem kept(platform.files);
+  ListingProcesses programs(platform.processes);
+  Platform dry{kept, platform.clock, console, programs, platform.drives};
+  const ReportOutcome reports = RunSteps(dry, options);
+
+  console.EndLine();
+  console.Write(kWhite, "Dry run: no file was changed and no program started.");
+  console.SetColour(kGrey);
+  console.LineEnd();
+  if (!programs.Commands().empty()) {
+    console.Write("The programs the run would have started:");
+    console.LineEnd();
+    for (const std::string& command : programs.Commands()) {
+      console.Write("  " + command);
+      console.LineEnd();
+    }
+  }
+  std::vector<std::string> shown;
+  for (const std::string& report : reports.reports) {
+    if (std::find(shown.begin(), shown.end(), report) != shown.end()) continue;
+    shown.push_back(report);
+    const std::string text = kept.LastContent(report).value_or("");
+    if (options.output.empty()) {
+      console.Write(kWhite, "Report \"" + report + "\":");
+      console.SetColour(kGrey);
+      console.LineEnd();
+      ShowLines(console, text);
+      continue;
+    }
+    const size_t slash = report.find_last_of("/\\");
+    const std::string copy =
+        options.output + "/" + (slash == std::string::npos ? report : report.substr(slash + 1));
+    ReplaceFile(platform.files, copy, [&](OutputFile& out) { out.Write(text); });
+    console.Write("Report \"" + report + "\" is in \"" + copy + "\".");
+    console.LineEnd();
+  }
+  return reports;
+}
+
 // -C DIR: the run works in the station's folder, as `make -C` does.
 void EnterStation(Platform& platform, const std::string& station) {
   if (const int error = platform.files.ChangeDirectory(station)) {
@@ -83,7 +145,8 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   int status = kExitDone;
   try {
     if (!options.station.empty()) EnterStation(platform, options.station);
-    const ReportOutcome reports = RunSteps(platform, options);
+    const ReportOutcome reports =
+        options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
     if (reports.Failed()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = kExitStopped;

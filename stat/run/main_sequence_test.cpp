@@ -163,6 +163,65 @@ TEST(Main, AStationSavedInUtf8MakesTheSameBytesAsInCodePage866) {
   EXPECT_NE(utf8.files.Get("report_en.txt").find("\x93\xA7\xA5\xAB"), std::string::npos);
 }
 
+TEST(Main, ADryRunChangesNoFileStartsNothingAndShowsTheRealReports) {
+  // The cutting station's settings also cut the log and the archive.
+  for (const char* overlay : {"", "tests/stations/cutting/overlay"}) {
+    SCOPED_TRACE(overlay);
+    FakePlatform dry;
+    FakePlatform real;
+    for (FakePlatform* fake : {&dry, &real}) {
+      testing::LoadStation(fake->files, "examples/station");
+      if (*overlay) testing::LoadStation(fake->files, overlay);
+      fake->clock.Set(Date{2026, 12, 22, 2});
+    }
+    const auto before = dry.files.Files();
+    ASSERT_EQ(Main(dry.platform, {"--dry-run"}), 0) << dry.terminal.text;
+    ASSERT_EQ(Main(real.platform, {}), 0) << real.terminal.text;
+    EXPECT_EQ(dry.files.Files(), before);
+    EXPECT_TRUE(dry.processes.calls.empty());
+    EXPECT_EQ(real.processes.calls.size(), 3u);
+    const std::string& shown = dry.terminal.text;
+    EXPECT_NE(shown.find("The programs the run would have started:\n  /usr/bin/crashwrite DIR "
+                         "outbound/packets TEXT report_en.txt AREA STAT.EXAMPLE"),
+              std::string::npos)
+        << shown;
+    for (const char* report : {"report_en.txt", "report_ru.txt"}) {
+      std::string lines = real.files.Get(report);
+      ASSERT_FALSE(lines.empty()) << report;
+      for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+        lines.erase(at, 1);
+      }
+      EXPECT_NE(shown.find("Report \"" + std::string(report) + "\":\n" + lines), std::string::npos)
+          << report;
+    }
+    // The cutting station's dry run cut the log and the archive in memory.
+    if (*overlay) {
+      EXPECT_NE(shown.find("Cutting log-file \"tmail.log\" . . . done"), std::string::npos);
+      EXPECT_NE(shown.find("Cutting log-file \"archive.log\" . . . done"), std::string::npos);
+    }
+  }
+}
+
+TEST(Main, ADryRunPutsTheReportsIntoTheOutputFolder) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  EXPECT_EQ(Main(fake.platform, {"--dry-run", "--output", "out"}), 1);
+  EXPECT_NE(fake.terminal.diagnostics.find("The folder \"out\" of --output is not there."),
+            std::string::npos);
+  fake.files.MakeDirectory("out");
+  const auto before = fake.files.Files();
+  ASSERT_EQ(Main(fake.platform, {"--dry-run", "--output", "out"}), 0) << fake.terminal.text;
+  auto after = fake.files.Files();
+  EXPECT_NE(after["out/report_en.txt"].find("Report of 22/12/2026"), std::string::npos);
+  EXPECT_NE(after["out/report_ru.txt"], "");
+  after.erase("out/report_en.txt");
+  after.erase("out/report_ru.txt");
+  EXPECT_EQ(after, before);  // nothing else
+  EXPECT_NE(fake.terminal.text.find("Report \"report_en.txt\" is in \"out/report_en.txt\"."),
+            std::string::npos);
+}
+
 TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
   FakePlatform fake;
   fake.files.Put("Quorvik.ini", kSettings);

@@ -13,6 +13,8 @@ namespace {
 constexpr std::array kOptions = {
     OptionSpec{"--help", 0, ""},
     OptionSpec{"--version", 0, ""},
+    OptionSpec{"--dry-run", 0, ""},
+    OptionSpec{"--output", 0, "DIR"},
     OptionSpec{"--date", 0, "YYYY-MM-DD"},
     OptionSpec{"--station", 'C', "DIR"},
 };
@@ -24,6 +26,10 @@ constexpr const char* kHelp[] = {
     "log and archive to size. The settings file defaults to Quorvik.ini.",
     "",
     "Options:",
+    "  --dry-run             the whole day's run, but no file changes and no",
+    "                        program starts (each is listed); the reports go to",
+    "                        standard output",
+    "  --output DIR          with --dry-run: the reports go into the folder DIR",
     "  --date YYYY-MM-DD     the date of the run (before QUORVIK_DATE)",
     "  -C DIR, --station DIR run in the station folder DIR",
     "  --help, --version",
@@ -40,6 +46,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.help = line.Has("--help");
   options.version = line.Has("--version");
   options.station = line.Value("--station").value_or("");
+  options.dry_run = line.Has("--dry-run");
+  options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
   if (const auto date = line.Value("--date")) {
     options.date = ParseIsoDate(*date);
@@ -50,6 +58,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   if (options.error.empty()) {
     if (line.Has("--station") && options.station.empty()) {
       options.error = "Option --station names no folder.";
+    } else if (line.Has("--output") && (!options.dry_run || options.output.empty())) {
+      options.error = "Option --output names the folder of a --dry-run's reports.";
     }
   }
   return options;

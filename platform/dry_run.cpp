@@ -1,0 +1,309 @@
+#include "platform/dry_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/memory_file.h"
+
+namespace qv {
+
+namespace {
+
+// Writes into an entry of the overlay; a file erased while open takes the
+// writes into nowhere, as on the host.
+class OverlayOutputFile : public OutputFile {
+ public:
+  explicit OverlayOutputFile(MemoryOverlayFileSystem::Entry& entry) : entry_(entry) {}
+  void Write(std::string_view bytes) override {
+    if (entry_.exists) entry_.bytes.append(bytes);
+  }
+  void Sync() override {}
+  void Close() override {}
+
+ private:
+  MemoryOverlayFileSystem::Entry& entry_;
+};
+
+// The first bytes of a file below, then the bytes kept here (as they were
+// when the file was opened).
+class OverlayInputFile : public InputFile {
+ public:
+  OverlayInputFile(std::unique_ptr<InputFile> base, int64_t base_size, std::string tail)
+      : base_(std::move(base)), base_size_(base_size), tail_(std::move(tail)) {}
+  size_t Read(char* data, size_t n) override {
+    if (pos_ < base_size_) {
+      const auto want = static_cast<size_t>(std::min<int64_t>(base_size_ - pos_, n));
+      base_->Seek(pos_);
+      const size_t got = base_->Read(data, want);
+      // A file below that shrank meanwhile ends where it ends.
+      if (got == 0) base_size_ = pos_;
+      pos_ += static_cast<int64_t>(got);
+      if (got > 0) return got;
+    }
+    const auto at = static_cast<size_t>(pos_ - base_size_);
+    if (at >= tail_.size()) return 0;
+    const size_t count = tail_.copy(data, n, at);
+    pos_ += static_cast<int64_t>(count);
+    return count;
+  }
+  int64_t Size() override { return base_size_ + static_cast<int64_t>(tail_.size()); }
+  void Seek(int64_t offset) override { pos_ = std::clamp<int64_t>(offset, 0, Size()); }
+
+ private:
+  std::unique_ptr<InputFile> base_;
+  int64_t base_size_;
+  std::string tail_;
+  int64_t pos_ = 0;
+};
+
+void SetError(int* error, int value) {
+  if (error) *error = value;
+}
+
+std::string FolderPart(const std::string& key) {
+  const size_t slash = key.rfind('/');
+  return slash == std::string::npos ? std::string() : key.substr(0, slash);
+}
+
+std::string NamePart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A command line as an operator would type it.
+std::string CommandLineOf(const std::string& program, const std::vector<std::string>& args) {
+  const auto shown = [](const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+    std::string quoted = "\"";
+    for (const char c : word) {
+      if (c == '"') quoted += '\\';
+      quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+  };
+  std::string line = shown(program);
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += shown(arg);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string MemoryOverlayFileSystem::Key(const std::string& path) {
+  std::string key;
+  key.reserve(path.size());
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '/' && !key.empty() && key.back() == '/') continue;
+    key.push_back(c);
+  }
+  while (key.rfind("./", 0) == 0) key.erase(0, 2);
+  return key;
+}
+
+MemoryOverlayFileSystem::Entry* MemoryOverlayFileSystem::Find(const std::string& path) {
+  const auto it = entries_.find(Key(path));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+MemoryOverlayFileSystem::Entry* MemoryOverlayFileSystem::Adopt(const std::string& path,
+                                                               int* error) {
+  if (below_.IsDirectory(path)) {
+    SetError(error, EISDIR);
+    return nullptr;
+  }
+  const std::optional<int64_t> size = below_.Size(path);
+  if (!size) {
+    SetError(error, ENOENT);
+    return nullptr;
+  }
+  Entry& entry = entries_[Key(path)];
+  entry = Entry{path, true, path, *size, ""};
+  return &entry;
+}
+
+std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
+  std::string content;
+  if (!entry.base.empty() && entry.base_size > 0) {
+    if (auto file = below_.OpenRead(entry.base)) {
+      content.resize(static_cast<size_t>(entry.base_size));
+      size_t got = 0;
+      while (got < content.size()) {
+        const size_t n = file->Read(content.data() + got, content.size() - got);
+        if (n == 0) break;
+        got += n;
+      }
+      content.resize(got);
+    }
+  }
+  return content + entry.bytes;
+}
+
+std::unique_ptr<InputFile> MemoryOverlayFileSystem::OpenRead(const std::string& path,
+                                                             int* error) {
+  const Entry* entry = Find(path);
+  if (!entry) return below_.OpenRead(path, error);
+  if (!entry->exists) {
+    SetError(error, ENOENT);
+    return nullptr;
+  }
+  if (entry->base.empty() || entry->base_size == 0) {
+    return std::make_unique<MemoryInputFile>(entry->bytes);
+  }
+  std::unique_ptr<InputFile> base = below_.OpenRead(entry->base, error);
+  if (!base) return nullptr;
+  return std::make_unique<OverlayInputFile>(std::move(base), entry->base_size, entry->bytes);
+}
+
+std::unique_ptr<OutputFile> MemoryOverlayFileSystem::Create(const std::string& path, int* error) {
+  if (IsDirectory(path)) {
+    SetError(error, EISDIR);
+    return nullptr;
+  }
+  // A file in a folder that is not there cannot be made on the host either.
+  const std::string folder = FolderPart(Key(path));
+  if (!folder.empty() && !IsDirectory(path.substr(0, path.find_last_of("/\\")))) {
+    SetError(error, ENOENT);
+    return nullptr;
+  }
+  Entry& entry = entries_[Key(path)];
+  const std::string written = entry.written.empty() ? path : entry.written;
+  entry = Entry{written, true, "", 0, ""};
+  return std::make_unique<OverlayOutputFile>(entry);
+}
+
+std::unique_ptr<OutputFile> MemoryOverlayFileSystem::OpenAppend(const std::string& path,
+                                                                 int* error) {
+  Entry* entry = Find(path);
+  if (entry && !entry->exists) {
+    SetError(error, ENOENT);
+    return nullptr;
+  }
+  if (!entry) entry = Adopt(path, error);
+  if (!entry) return nullptr;
+  return std::make_unique<OverlayOutputFile>(*entry);
+}
+
+std::optional<int64_t> MemoryOverlayFileSystem::Size(const std::string& path) {
+  const Entry* entry = Find(path);
+  if (!entry) return below_.Size(path);
+  if (!entry->exists) return std::nullopt;
+  return entry->base_size + static_cast<int64_t>(entry->bytes.size());
+}
+
+bool MemoryOverlayFileSystem::IsDirectory(const std::string& path) {
+  const Entry* entry = Find(path);
+  if (entry && entry->exists) return false;
+  return below_.IsDirectory(path);
+}
+
+int MemoryOverlayFileSystem::Erase(const std::string& path) {
+  int error = 0;
+  Entry* entry = Find(path);
+  if (!entry) entry = Adopt(path, &error);
+  if (!entry) return error;
+  if (!entry->exists) return ENOENT;
+  entry->exists = false;
+  return 0;
+}
+
+int MemoryOverlayFileSystem::Rename(const std::string& from, const std::string& to) {
+  int error = 0;
+  Entry* source = Find(from);
+  if (!source) source = Adopt(from, &error);
+  if (!source) return error;
+  if (!source->exists) return ENOENT;
+  if (IsDirectory(to)) return EISDIR;
+  if (Key(from) == Key(to)) return 0;
+  Entry moved = *source;
+  source->exists = false;
+  Entry& target = entries_[Key(to)];
+  moved.written = target.written.empty() ? to : target.written;
+  target = std::move(moved);
+  return 0;
+}
+
+int MemoryOverlayFileSystem::Truncate(const std::string& path, int64_t size) {
+  if (size < 0) return EINVAL;
+  int error = 0;
+  Entry* entry = Find(path);
+  if (!entry) entry = Adopt(path, &error);
+  if (!entry) return error;
+  if (!entry->exists) return ENOENT;
+  if (size <= entry->base_size) {
+    entry->base_size = size;
+    entry->bytes.clear();
+  } else {
+    entry->bytes.resize(static_cast<size_t>(size - entry->base_size), '\0');
+  }
+  return 0;
+}
+
+int MemoryOverlayFileSystem::SyncDirectory(const std::string& /*dir*/) { return 0; }
+
+std::vector<DirEntry> MemoryOverlayFileSystem::List(const std::string& dir,
+                                                    const std::string& pattern) {
+  std::vector<DirEntry> entries = below_.List(dir, pattern);
+  const std::string folder = Key(dir);
+  for (const auto& [key, entry] : entries_) {
+    if (FolderPart(key) != (folder == "." ? std::string() : folder)) continue;
+    const std::string name = NamePart(entry.written);
+    if (!WildcardMatch(pattern, name)) continue;
+    const auto listed = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
+      return Key(e.name) == Key(name);
+    });
+    if (!entry.exists) {
+      if (listed != entries.end()) entries.erase(listed);
+      continue;
+    }
+    const int64_t size = entry.base_size + static_cast<int64_t>(entry.bytes.size());
+    if (listed != entries.end()) {
+      listed->size = size;
+    } else {
+      entries.push_back(DirEntry{name, size, false});
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::optional<std::string> MemoryOverlayFileSystem::LastContent(const std::string& path) {
+  const Entry* entry = Find(path);
+  if (!entry) return std::nullopt;
+  return Content(*entry);
+}
+
+std::vector<std::string> MemoryOverlayFileSystem::Changed() const {
+  std::vector<std::string> paths;
+  for (const auto& [key, entry] : entries_) paths.push_back(entry.written);
+  return paths;
+}
+
+ProgramResult ListingProcesses::Run(const std::string& program,
+                                    const std::vector<std::string>& args, Console& /*console*/) {
+  commands_.push_back(CommandLineOf(program, args));
+  ProgramResult result;
+  result.started = true;
+  return result;
+}
+
+ProgramResult ListingProcesses::RunWithTail(const std::string& program, const std::string& tail,
+                                            Console& /*console*/) {
+  std::string line = CommandLineOf(program, {});
+  if (!tail.empty()) {
+    line += ' ';
+    line += tail;
+  }
+  commands_.push_back(line);
+  ProgramResult result;
+  result.started = true;
+  return result;
+}
+
+}  // namespace qv

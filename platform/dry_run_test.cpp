@@ -1,0 +1,113 @@
+#include "platform/dry_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/fake_platform.h"
+
+namespace qv {
+namespace {
+
+std::string ReadAll(FileSystem& files, const std::string& path) {
+  auto file = files.OpenRead(path);
+  if (!file) return "<none>";
+  std::string text;
+  char block[7];  // small blocks cross the line between the bytes below and the kept ones
+  while (const size_t n = file->Read(block, sizeof block)) text.append(block, n);
+  return text;
+}
+
+class Overlay : public ::testing::Test {
+ protected:
+  Overlay() {
+    below.Put("log.txt", "old line one\r\nold line two\r\n");
+    below.Put("state.dat", "12345");
+    below.Put("reports/old.txt", "yesterday\r\n");
+    below.MakeDirectory("empty");
+    before = below.Files();
+  }
+  void TearDown() override { EXPECT_EQ(below.Files(), before) << "the files below changed"; }
+
+  FakeFileSystem below;
+  std::map<std::string, std::string> before;
+  MemoryOverlayFileSystem files{below};
+};
+
+TEST_F(Overlay, WritesAreReadBackAndNeverReachTheFilesBelow) {
+  auto out = files.Create("new.txt");
+  ASSERT_NE(out, nullptr);
+  out->Write("made here\r\n");
+  out->Close();
+  EXPECT_EQ(ReadAll(files, "NEW.TXT"), "made here\r\n");  // letter case forgiven
+  EXPECT_EQ(files.Size("new.txt"), 11);
+
+  // An append keeps the bytes below and adds its own.
+  auto log = files.OpenAppend("log.txt");
+  ASSERT_NE(log, nullptr);
+  log->Write("new line\r\n");
+  EXPECT_EQ(ReadAll(files, "log.txt"), "old line one\r\nold line two\r\nnew line\r\n");
+  EXPECT_EQ(files.Truncate("log.txt", 14), 0);
+  EXPECT_EQ(ReadAll(files, ".\\log.txt"), "old line one\r\n");
+  EXPECT_EQ(files.Truncate("log.txt", 16), 0);
+  EXPECT_EQ(ReadAll(files, "log.txt"), std::string("old line one\r\n\0\0", 16));
+
+  // A replace as ReplaceFile makes it, then an erase.
+  ReplaceFile(files, "state.dat", [](OutputFile& o) { o.Write("678"); });
+  EXPECT_EQ(ReadAll(files, "state.dat"), "678");
+  EXPECT_FALSE(files.Size("state.dat.$$$"));
+  EXPECT_EQ(files.Erase("state.dat"), 0);
+  EXPECT_EQ(ReadAll(files, "state.dat"), "<none>");
+  EXPECT_EQ(files.Erase("state.dat"), ENOENT);
+  EXPECT_EQ(files.LastContent("state.dat"), "678");  // what the run left before it erased it
+  EXPECT_EQ(files.LastContent("log.txt"), std::string("old line one\r\n\0\0", 16));
+  EXPECT_EQ(files.LastContent("reports/old.txt"), std::nullopt);  // never written
+}
+
+TEST_F(Overlay, FailsWhereTheHostWould) {
+  int error = 0;
+  EXPECT_EQ(files.OpenAppend("missing.txt", &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(files.Create("nofolder/r.txt", &error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(files.Create("empty", &error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_NE(files.Create("reports/new.txt"), nullptr);
+  EXPECT_EQ(files.Rename("missing.txt", "x"), ENOENT);
+  EXPECT_EQ(files.Rename("log.txt", "empty"), EISDIR);
+  EXPECT_EQ(files.Erase("empty"), EISDIR);
+}
+
+TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
+  ASSERT_NE(files.Create("b.set"), nullptr);
+  EXPECT_EQ(files.Rename("log.txt", "a.set"), 0);
+  std::vector<std::string> names;
+  for (const DirEntry& entry : files.List("", "*.*")) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.set", "b.set", "empty", "reports", "state.dat"}));
+  EXPECT_EQ(ReadAll(files, "a.set"), "old line one\r\nold line two\r\n");
+  names.clear();
+  for (const DirEntry& entry : files.List("reports", "*.txt")) names.push_back(entry.name);
+  EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
+}
+
+TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
+  FakeProcesses host;
+  RecordingTerminal terminal;
+  Console console(terminal);
+  ListingProcesses programs(host);
+  const ProgramResult result =
+      programs.Run("/usr/bin/poster", {"TEXT", "r.txt", "SUBJECT", "Daily statistics", ""},
+                   console);
+  programs.RunWithTail("C:\\FE\\feutil.exe", "post r.txt -Subj \"A b\"", console);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(programs.Commands(),
+            (std::vector<std::string>{
+                "/usr/bin/poster TEXT r.txt SUBJECT \"Daily statistics\" \"\"",
+                "C:\\FE\\feutil.exe post r.txt -Subj \"A b\""}));
+  EXPECT_EQ(terminal.text, "");
+}
+
+}  // namespace
+}  // namespace qv
