@@ -158,8 +158,8 @@ TEST(ExitStatusOfFileFailure, KeepsTheErrorNumberWhereNoOwnStatusCanBeMistakenFo
   const struct {
     int error;
     int status;
-  } cases[] = {{2, 2}, {5, 5}, {13, 13}, {28, 28}, {63, 63}, {1, 74},
-               {64, 74}, {75, 74}, {122, 74}, {1117, 74}, {0, 74}, {-1, 74}};
+  } cases[] = {{2, 2},   {5, 5},   {13, 13},  {28, 28},   {63, 63}, {1, 74},
+               {64, 74}, {75, 74}, {122, 74}, {1117, 74}, {0, 74},  {-1, 74}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(ExitStatusOfFileFailure(c.error), c.status);

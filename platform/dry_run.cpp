@@ -144,8 +144,7 @@ std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
   return content + entry.bytes;
 }
 
-std::unique_ptr<InputFile> MemoryOverlayFileSystem::OpenRead(const std::string& path,
-                                                             int* error) {
+std::unique_ptr<InputFile> MemoryOverlayFileSystem::OpenRead(const std::string& path, int* error) {
   const Entry* entry = Find(path);
   if (!entry) return below_.OpenRead(path, error);
   if (!entry->exists) {
@@ -178,7 +177,7 @@ std::unique_ptr<OutputFile> MemoryOverlayFileSystem::Create(const std::string& p
 }
 
 std::unique_ptr<OutputFile> MemoryOverlayFileSystem::OpenAppend(const std::string& path,
-                                                                 int* error) {
+                                                                int* error) {
   Entry* entry = Find(path);
   if (entry && !entry->exists) {
     SetError(error, ENOENT);
@@ -254,9 +253,8 @@ std::vector<DirEntry> MemoryOverlayFileSystem::List(const std::string& dir,
     if (FolderPart(key) != (folder == "." ? std::string() : folder)) continue;
     const std::string name = NamePart(entry.written);
     if (!WildcardMatch(pattern, name)) continue;
-    const auto listed = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& e) {
-      return Key(e.name) == Key(name);
-    });
+    const auto listed = std::find_if(entries.begin(), entries.end(),
+                                     [&](const DirEntry& e) { return Key(e.name) == Key(name); });
     if (!entry.exists) {
       if (listed != entries.end()) entries.erase(listed);
       continue;

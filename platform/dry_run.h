@@ -42,11 +42,11 @@ class MemoryOverlayFileSystem : public FileSystem {
   std::vector<std::string> Changed() const;
 
   struct Entry {
-    std::string written;    // the path as first given
-    bool exists = true;     // false: erased here (its bytes are kept for LastContent)
-    std::string base;       // a file below whose first base_size bytes come first
+    std::string written;  // the path as first given
+    bool exists = true;   // false: erased here (its bytes are kept for LastContent)
+    std::string base;     // a file below whose first base_size bytes come first
     int64_t base_size = 0;
-    std::string bytes;      // the rest, here
+    std::string bytes;  // the rest, here
   };
 
  private:

@@ -95,17 +95,15 @@ TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
   RecordingTerminal terminal;
   Console console(terminal);
   ListingProcesses programs(host);
-  const ProgramResult result =
-      programs.Run("/usr/bin/poster", {"TEXT", "r.txt", "SUBJECT", "Daily statistics", ""},
-                   console);
+  const ProgramResult result = programs.Run(
+      "/usr/bin/poster", {"TEXT", "r.txt", "SUBJECT", "Daily statistics", ""}, console);
   programs.RunWithTail("C:\\FE\\feutil.exe", "post r.txt -Subj \"A b\"", console);
   EXPECT_TRUE(result.started);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_TRUE(host.calls.empty());
-  EXPECT_EQ(programs.Commands(),
-            (std::vector<std::string>{
-                "/usr/bin/poster TEXT r.txt SUBJECT \"Daily statistics\" \"\"",
-                "C:\\FE\\feutil.exe post r.txt -Subj \"A b\""}));
+  EXPECT_EQ(programs.Commands(), (std::vector<std::string>{
+                                     "/usr/bin/poster TEXT r.txt SUBJECT \"Daily statistics\" \"\"",
+                                     "C:\\FE\\feutil.exe post r.txt -Subj \"A b\""}));
   EXPECT_EQ(terminal.text, "");
 }
 

@@ -50,8 +50,8 @@ class PosixTerminal : public Terminal {
   }
 
   void Put(std::string_view cp866, uint8_t colour) override {
-    const bool tinted = (diagnostic_ ? diagnostic_colour_ : output_colour_) &&
-                        (colour & 0x0F) != kGrey;
+    const bool tinted =
+        (diagnostic_ ? diagnostic_colour_ : output_colour_) && (colour & 0x0F) != kGrey;
     std::string out;
     if (tinted) out = ColourSequence(colour);
     out += utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);

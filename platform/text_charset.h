@@ -23,7 +23,7 @@ enum class TextCharset {
 struct CharsetReading {
   TextCharset charset = TextCharset::kCp866;
   struct Mark {
-    int line;           // 1-based
+    int line;            // 1-based
     char32_t character;  // the character concerned
     std::string bytes;   // as they stand in the file
   };

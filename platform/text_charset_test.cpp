@@ -55,9 +55,10 @@ TEST(ReadCharset, MarksWhatTheOperatorShouldSee) {
 }
 
 TEST(ReadCharset, TheExampleStationsFilesAreCodePage866AsTheyWere) {
-  const std::filesystem::path station = std::filesystem::path(QUORVIK_SOURCE_DIR) / "examples/station";
-  for (const char* name : {"Quorvik.ini", "eng.set", "rus.set", "quorvik.tpl", "russian.tpl",
-                           "header.tpl"}) {
+  const std::filesystem::path station =
+      std::filesystem::path(QUORVIK_SOURCE_DIR) / "examples/station";
+  for (const char* name :
+       {"Quorvik.ini", "eng.set", "rus.set", "quorvik.tpl", "russian.tpl", "header.tpl"}) {
     SCOPED_TRACE(name);
     std::ifstream in(station / name, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});

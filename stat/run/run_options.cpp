@@ -11,12 +11,9 @@ namespace qv {
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"--help", 0, ""},
-    OptionSpec{"--version", 0, ""},
-    OptionSpec{"--dry-run", 0, ""},
-    OptionSpec{"--output", 0, "DIR"},
-    OptionSpec{"--date", 0, "YYYY-MM-DD"},
-    OptionSpec{"--station", 'C', "DIR"},
+    OptionSpec{"--help", 0, ""},           OptionSpec{"--version", 0, ""},
+    OptionSpec{"--dry-run", 0, ""},        OptionSpec{"--output", 0, "DIR"},
+    OptionSpec{"--date", 0, "YYYY-MM-DD"}, OptionSpec{"--station", 'C', "DIR"},
 };
 
 constexpr const char* kHelp[] = {

@@ -264,19 +264,37 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     std::vector<ReportTrouble> troubles;
   } cases[] = {
       {"all well", result(true, 0, false), result(true, 0, false), true, {}},
-      {"posting program missing", result(false, 0, false), result(true, 0, false), true,
+      {"posting program missing",
+       result(false, 0, false),
+       result(true, 0, false),
+       true,
        {{Kind::kNotPosted, "a.txt",
          "posting program \"" + poster + "\" could not be started (" + ErrorText(2) + ")"}}},
-      {"posting fails", result(true, 10, false), result(true, 0, false), true,
+      {"posting fails",
+       result(true, 10, false),
+       result(true, 0, false),
+       true,
        {{Kind::kNotPosted, "a.txt", "posting program \"" + poster + "\" ended with status 10"}}},
-      {"posting over time", result(true, 137, true), result(true, 0, false), true,
+      {"posting over time",
+       result(true, 137, true),
+       result(true, 0, false),
+       true,
        {{Kind::kNotPosted, "a.txt",
          "posting program \"" + poster + "\" ran past its time bound and was stopped"}}},
-      {"program fails", result(true, 0, false), result(true, 1, false), true,
+      {"program fails",
+       result(true, 0, false),
+       result(true, 1, false),
+       true,
        {{Kind::kProgramFailed, "tool", "ended with status 1"}}},
-      {"program over time", result(true, 0, false), result(true, 137, true), true,
+      {"program over time",
+       result(true, 0, false),
+       result(true, 137, true),
+       true,
        {{Kind::kProgramFailed, "tool", "ran past its time bound and was stopped"}}},
-      {"report not writable", result(true, 0, false), result(true, 0, false), false,
+      {"report not writable",
+       result(true, 0, false),
+       result(true, 0, false),
+       false,
        {{Kind::kNotWritten, "a.txt", "cannot create it: " + ErrorText(EACCES)},
         {Kind::kPostSkipped, "a.txt", ""}}},
   };
@@ -299,9 +317,9 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     EXPECT_EQ(outcome.troubles, c.troubles);
     // The report left open at the end is made whole too; a report that was
     // not written is neither listed nor posted.
-    const std::vector<std::string> made =
-        c.report_writable ? std::vector<std::string>{"a.txt", "b.txt"}
-                          : std::vector<std::string>{"b.txt"};
+    const std::vector<std::string> made = c.report_writable
+                                              ? std::vector<std::string>{"a.txt", "b.txt"}
+                                              : std::vector<std::string>{"b.txt"};
     EXPECT_EQ(outcome.reports, made);
     EXPECT_EQ(station.processes.calls.size(), c.report_writable ? 2u : 1u);
   }

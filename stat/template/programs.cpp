@@ -187,8 +187,7 @@ std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
     // whole after -c.
     const size_t begin = parameters.find_first_not_of(' ', 2);
     started.result = platform.processes.Run(
-        path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},
-        platform.console);
+        path, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)}, platform.console);
   } else {
     started.result = StartProgram(platform, path, parameters);
   }
