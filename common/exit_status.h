@@ -39,6 +39,7 @@ inline constexpr const char* kQuorvikExitHelp[] = {
     "  69    the run is done, but a report could not be written or posted, or a",
     "        started program failed or ran past its time bound (the hints say which)",
     "  74    a file operation failed with an error number outside 2-63",
+    "  78    --check found errors",
 };
 inline constexpr const char* kUpgradeExitHelp[] = {
     "Exit status:",

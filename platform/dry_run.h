@@ -71,6 +71,7 @@ class ListingProcesses : public Processes {
   ProgramResult RunWithTail(const std::string& program, const std::string& tail,
                             Console& console) override;
   std::optional<std::string> GetEnv(const std::string& name) override { return host_.GetEnv(name); }
+  int CanStart(const std::string& program) override { return host_.CanStart(program); }
   void Sleep(uint32_t milliseconds) override { host_.Sleep(milliseconds); }
 
   // The command lines, in the order they would have run; an argument with a

@@ -126,6 +126,12 @@ class FakeProcesses : public Processes {
                     Console& console) override;
   std::optional<std::string> GetEnv(const std::string& name) override;
   void Sleep(uint32_t milliseconds) override { slept.push_back(milliseconds); }
+  // The error of a program named in start_errors; 0 for any other.
+  int CanStart(const std::string& program) override {
+    const auto it = start_errors.find(program);
+    return it == start_errors.end() ? 0 : it->second;
+  }
+  std::map<std::string, int> start_errors;
 
   std::vector<Call> calls;
   std::vector<uint32_t> slept;

@@ -42,6 +42,10 @@ class Processes {
                                     Console& console) {
     return Run(program, SplitCommandTail(tail), console);
   }
+  // Whether `program`, a path taken literally as Run takes it, names a file
+  // the host can start: 0, or the error number of why not. A host that
+  // cannot tell says 0.
+  virtual int CanStart(const std::string& /*program*/) { return 0; }
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
 };

@@ -53,9 +53,15 @@ size_t Decode(std::string_view bytes, size_t at, char32_t& c) {
 
 bool HasCp866Form(char32_t c) { return c < 0x80 || CodePointToCp866(c) != '?'; }
 
-// A character a UTF-8 editor would have written for a code page 866 station,
-// rather than one that code page 866 bytes make by chance.
-bool SpeaksForUtf8(char32_t c) { return c >= 0x80 && (c < 0x800 || HasCp866Form(c)); }
+// A character a UTF-8 editor would have written for a code page 866 station
+// (a letter, a quote or dash, a currency sign, a box piece), rather than one
+// that code page 866 bytes make by chance: a lowercase letter from р to я
+// followed by two more letters reads as a character from U+0800 up, and
+// those that fall in U+2000-U+214F would need an uppercase letter after
+// "т" (E2), which Russian text hardly has.
+bool SpeaksForUtf8(char32_t c) {
+  return c >= 0x80 && (c < 0x800 || (c >= 0x2000 && c <= 0x214F) || HasCp866Form(c));
+}
 
 }  // namespace
 

@@ -29,16 +29,17 @@ struct CharsetReading {
   };
   // In a UTF-8 file: characters that code page 866 lacks (each read as
   // '?'). In a code page 866 file: byte sequences that read as UTF-8 text
-  // (a character below U+0800, or one code page 866 has), one a line: the
+  // (a character that would make a file UTF-8), one a line: the
   // file is likely UTF-8 with a stray byte, and reads as mojibake.
   std::vector<Mark> marks;
 };
 
 // UTF-8 when the bytes begin with a byte order mark, or are valid UTF-8 and
-// hold a character beyond ASCII that is below U+0800 or has a code page 866
-// form. Short code page 866 words are valid UTF-8 by chance ("рад" is the
-// bytes E0 A0 A4), but they read as characters from U+0800 up that code
-// page 866 lacks, so such a file stays code page 866.
+// hold a character beyond ASCII that is below U+0800, lies in U+2000-U+214F
+// (punctuation, currency signs, "№") or has a code page 866 form. Short code
+// page 866 words are valid UTF-8 by chance ("рад" is the bytes E0 A0 A4),
+// but they read as other characters from U+0800 up, so such a file stays
+// code page 866.
 CharsetReading ReadCharset(std::string_view bytes);
 
 // The code page 866 text of UTF-8 bytes: a character without a form becomes

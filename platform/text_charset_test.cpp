@@ -23,6 +23,8 @@ TEST(ReadCharset, TellsUtf8FromCodePage866) {
       {"Cyrillic in UTF-8", "Sysop_Name: \xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\r\n", TextCharset::kUtf8},
       {"a Latin letter in UTF-8", "Station_Name: Caf\xC3\xA9\r\n", TextCharset::kUtf8},
       {"a byte order mark before ASCII", "\xEF\xBB\xBFWork_Time: CM\r\n", TextCharset::kUtf8},
+      {"a euro sign alone", "Price: 5 \xE2\x82\xAC\r\n", TextCharset::kUtf8},
+      {"a Chinese character alone", "Name: \xE4\xB8\xAD\r\n", TextCharset::kCp866},
       // "рад" in code page 866 is valid UTF-8 by chance, U+0824.
       {"a code page 866 word that is valid UTF-8", "Caption: \xE0\xA0\xA4\r\n",
        TextCharset::kCp866},

@@ -10,6 +10,7 @@
 #include "platform/memory_file.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/day_reader.h"
+#include "stat/run/check.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
@@ -145,6 +146,12 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   int status = kExitDone;
   try {
     if (!options.station.empty()) EnterStation(platform, options.station);
+    if (options.check) {
+      status = CheckStation(platform, options.settings.empty() ? std::string(kDefaultSettingsFile)
+                                                               : options.settings[0]);
+      console.Device().Flush();
+      return status;
+    }
     const ReportOutcome reports =
         options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
     if (reports.Failed()) status = kExitFinishedWithFailures;

@@ -76,6 +76,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   ASSERT_EQ(Main(fake.platform, {"--help"}), 0);
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
                            "  64    the command line is wrong", "  69    the run is done, but",
+                           "  78    --check found errors", "--check", "--dry-run", "--output DIR",
                            "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
   }
@@ -224,6 +225,23 @@ TEST(Main, ADryRunPutsTheReportsIntoTheOutputFolder) {
   EXPECT_EQ(after, before);  // nothing else
   EXPECT_NE(fake.terminal.text.find("Report \"report_en.txt\" is in \"out/report_en.txt\"."),
             std::string::npos);
+}
+
+TEST(Main, CheckOfTheExampleStationFindsNothingWritesNothingStartsNothing) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  const auto before = fake.files.Files();
+  EXPECT_EQ(Main(fake.platform, {"--check"}), 0);
+  EXPECT_EQ(fake.terminal.text,
+            "Checked 6 files (Quorvik.ini, eng.set, rus.set, quorvik.tpl, header.tpl, "
+            "russian.tpl): 0 errors, 0 notes.\n");
+  EXPECT_EQ(fake.files.Files(), before);
+  EXPECT_TRUE(fake.processes.calls.empty());
+  // A settings file of its own name, and one that is not there.
+  EXPECT_EQ(Main(fake.platform, {"--check", "other.ini"}), 78);
+  EXPECT_NE(fake.terminal.text.find("other.ini: error: the settings cannot be read (error 2, "),
+            std::string::npos)
+      << fake.terminal.text;
 }
 
 TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {

@@ -11,9 +11,10 @@ namespace qv {
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"--help", 0, ""},           OptionSpec{"--version", 0, ""},
-    OptionSpec{"--dry-run", 0, ""},        OptionSpec{"--output", 0, "DIR"},
-    OptionSpec{"--date", 0, "YYYY-MM-DD"}, OptionSpec{"--station", 'C', "DIR"},
+    OptionSpec{"--help", 0, ""},         OptionSpec{"--version", 0, ""},
+    OptionSpec{"--check", 0, ""},        OptionSpec{"--dry-run", 0, ""},
+    OptionSpec{"--output", 0, "DIR"},    OptionSpec{"--date", 0, "YYYY-MM-DD"},
+    OptionSpec{"--station", 'C', "DIR"},
 };
 
 constexpr const char* kHelp[] = {
@@ -23,6 +24,8 @@ constexpr const char* kHelp[] = {
     "log and archive to size. The settings file defaults to Quorvik.ini.",
     "",
     "Options:",
+    "  --check               read the settings, language sets and templates and",
+    "                        name every problem; writes nothing, starts nothing",
     "  --dry-run             the whole day's run, but no file changes and no",
     "                        program starts (each is listed); the reports go to",
     "                        standard output",
@@ -43,6 +46,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.help = line.Has("--help");
   options.version = line.Has("--version");
   options.station = line.Value("--station").value_or("");
+  options.check = line.Has("--check");
   options.dry_run = line.Has("--dry-run");
   options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
@@ -57,6 +61,8 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
       options.error = "Option --station names no folder.";
     } else if (line.Has("--output") && (!options.dry_run || options.output.empty())) {
       options.error = "Option --output names the folder of a --dry-run's reports.";
+    } else if (options.check && options.dry_run) {
+      options.error = "Options --check and --dry-run do not go together.";
     }
   }
   return options;

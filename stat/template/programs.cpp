@@ -169,16 +169,16 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
                        "posting program " + Quoted(started.program) + " " + trouble};
 }
 
+std::string ExecutedProgramPath(const std::string& program, Processes& processes) {
+  if (program != "#COMSPEC") return HostPathText(program);
+  const std::string interpreter = processes.GetEnv("COMSPEC").value_or("");
+  return interpreter.empty() ? kDefaultInterpreter : interpreter;
+}
+
 std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
                                             const std::string& parameters, Platform& platform) {
   const bool comspec = program == "#COMSPEC";
-  std::string path;
-  if (comspec) {
-    const std::string interpreter = platform.processes.GetEnv("COMSPEC").value_or("");
-    path = interpreter.empty() ? kDefaultInterpreter : interpreter;
-  } else {
-    path = HostPathText(program);
-  }
+  const std::string path = ExecutedProgramPath(program, platform.processes);
   // The screen stays as the program left it; a failure is named after it.
   StartedProgram started;
   started.program = path;

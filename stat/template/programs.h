@@ -27,6 +27,10 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
 std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
                                             const std::string& parameters, Platform& platform);
 
+// The path of the program @ExecuteProgram(program,...) starts: "#COMSPEC" is
+// the command interpreter of COMSPEC, else the host's own.
+std::string ExecutedProgramPath(const std::string& program, Processes& processes);
+
 // A program as it was started, and how it went.
 struct StartedProgram {
   std::string program;
