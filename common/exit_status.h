@@ -48,6 +48,7 @@ inline constexpr const char* kUpgradeExitHelp[] = {
     "   2-63 a file operation failed: its error number, which the last line names",
     "  64    the command line is wrong",
     "  74    a file operation failed with an error number outside 2-63",
+    "  78    --check: the file needs upgrading",
 };
 
 }  // namespace qv

@@ -172,6 +172,61 @@ void EraseOldFile(Platform& platform, const std::string& name) {
   if (const int error = platform.files.Erase(name)) ThrowIoFailure(error, "erase", name);
 }
 
+// The key whose value names the old version's "quorvik.log", which is then
+// kept; "" when none does.
+std::string OldLogKeptAs(Platform& platform, const std::string& file) {
+  // The old log shares its name with what a station may have set as its
+  // mailer log or archive; erasing it then would lose the station's data.
+  for (const char* key : {"Log_Path", "Archive_Name"}) {
+    if (NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) return key;
+  }
+  return "";
+}
+
+constexpr const char* kOldFiles[] = {"quorvik.log", "english.set", "russian.set"};
+
+// qv_u --check: what the upgrade would do, with nothing written. The file
+// needs upgrading when its Program_Version is not this version's, as
+// quorvik's own hint says.
+int CheckUpgrade(Platform& platform, const std::string& file) {
+  Console& console = platform.console;
+  const auto say = [&](const std::string& line) {
+    console.Write(line);
+    console.LineEnd();
+  };
+  const Marks marks = ScanSettings(platform, file);
+  const std::string version = GetIniValue(platform, file, "Program_Version", SettingsKeys());
+  if (version == kProgramVersion) {
+    say(file + " is up to date (Program_Version \"" + version + "\"): nothing to upgrade.");
+    return kExitDone;
+  }
+  say(file + " needs upgrading: its Program_Version is \"" + version + "\", not \"" +
+      kProgramVersion + "\". qv_u would:");
+  int error = 0;
+  std::unique_ptr<InputFile> input = platform.files.OpenRead(file, &error);
+  if (!input) ThrowIoFailure(error, "open", file);
+  TextReader reader(std::move(input));
+  std::string line;
+  for (int number = 1; reader.ReadFullLine(line); ++number) {
+    if (IsDropped(line)) say(file + ":" + IntToText(number) + ": drop \"" + line + "\"");
+  }
+  const std::string fe_directory = GetIniValue(platform, file, "FE_Directory", SettingsKeys());
+  for (const std::string& extra : AddedLines(marks, fe_directory)) {
+    if (!extra.empty() && !IsDropped(extra)) say(file + ": add \"" + extra + "\"");
+  }
+  say(file + ": add \"Program_Version: \"" + std::string(kProgramVersion) +
+      "\"\" as its last line");
+  const std::string kept_as = OldLogKeptAs(platform, file);
+  for (const char* old : kOldFiles) {
+    if (!platform.files.OpenRead(old)) continue;
+    say(std::string(old) + (old == std::string("quorvik.log") && !kept_as.empty()
+                                ? ": keep the file, which the settings name as " + kept_as
+                                : ": erase the file"));
+  }
+  say("Nothing was written.");
+  return kExitCheckFound;
+}
+
 int Upgrade(Platform& platform, const std::string& file) {
   Console& console = platform.console;
   ShowBanner(console, kUpgradeTitle);
@@ -194,14 +249,7 @@ int Upgrade(Platform& platform, const std::string& file) {
   console.Write(")done");
   console.LineEnd();
 
-  // The old log shares its name with what a station may have set as its
-  // mailer log or archive; erasing it then would lose the station's data.
-  std::string kept_as;
-  for (const char* key : {"Log_Path", "Archive_Name"}) {
-    if (kept_as.empty() && NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) {
-      kept_as = key;
-    }
-  }
+  const std::string kept_as = OldLogKeptAs(platform, file);
   console.Write("Erasing  old files . . .");
   if (kept_as.empty()) EraseOldFile(platform, "quorvik.log");
   EraseOldFile(platform, "english.set");
@@ -242,13 +290,16 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  static constexpr OptionSpec kOptions[] = {{"--help", 0, ""}, {"--version", 0, ""}};
+  static constexpr OptionSpec kOptions[] = {
+      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
       "The settings file defaults to Quorvik.Ini.",
       "",
       "Options:",
+      "  --check            whether the file needs upgrading and what qv_u would",
+      "                     change; writes nothing",
       "  --help, --version",
       "",
   };
@@ -267,6 +318,7 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
   }
   const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
   try {
+    if (line.Has("--check")) return CheckUpgrade(platform, file);
     const int error = Upgrade(platform, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const FatalStop&) {
