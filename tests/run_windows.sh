@@ -56,8 +56,8 @@ done
 
 # Every other station of tests/stations, set up the Windows way, against its
 # own expected files. The console is not compared (the posting program is
-# another), nor is what a case's own check looks for in the POSIX poster's
-# packets.
+# another), nor are the screen shots, which are the console too, nor is what
+# a case's own check looks for in the POSIX poster's packets.
 for case_dir in "$repo"/tests/stations/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   name=$(basename "$case_dir")
@@ -68,7 +68,8 @@ for case_dir in "$repo"/tests/stations/*; do
   for part in source station overlay runs mask expected; do
     if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
   done
-  grep -v '^console\.txt$' "$case_dir/outputs" > "$variant/outputs"
+  # A case may compare its console alone.
+  grep -v -e '^console\.txt$' -e '^scrshot\.dat$' "$case_dir/outputs" > "$variant/outputs" || true
   printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
   echo "== station $name under Wine, Windows paths"
   bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1

@@ -10,6 +10,7 @@
 #include "common/exit_status.h"
 #include "platform/error_numbers.h"
 #include "platform/fake_platform.h"
+#include "stat/template/programs.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
@@ -186,8 +187,9 @@ TEST(Main, ADryRunChangesNoFileStartsNothingAndShowsTheRealReports) {
     EXPECT_TRUE(dry.processes.calls.empty());
     EXPECT_EQ(real.processes.calls.size(), 3u);
     const std::string& shown = dry.terminal.text;
-    EXPECT_NE(shown.find("The programs the run would have started:\n  /usr/bin/crashwrite DIR "
-                         "outbound/packets TEXT report_en.txt AREA STAT.EXAMPLE"),
+    EXPECT_NE(shown.find("The programs the run would have started:\n  " +
+                         HostPathText("/usr/bin\\crashwrite DIR outbound\\packets TEXT "
+                                      "report_en.txt AREA STAT.EXAMPLE")),
               std::string::npos)
         << shown;
     for (const char* report : {"report_en.txt", "report_ru.txt"}) {
