@@ -10,6 +10,37 @@ namespace qv {
 
 namespace {
 
+// A file below, opened through the overlay: it knows its path and where it
+// is read, so that a copy of its rest can be kept as that stretch of it.
+class BelowInputFile : public InputFile {
+ public:
+  BelowInputFile(std::unique_ptr<InputFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  size_t Read(char* data, size_t n) override {
+    const size_t got = file_->Read(data, n);
+    pos_ += static_cast<int64_t>(got);
+    return got;
+  }
+  int64_t Size() override { return file_->Size(); }
+  void Seek(int64_t offset) override {
+    file_->Seek(offset);
+    pos_ = std::clamp<int64_t>(offset, 0, Size());
+  }
+  std::optional<std::string_view> Map() override { return file_->Map(); }
+  std::optional<FileStamp> Stamp() override { return file_->Stamp(); }
+  bool CanReadAt() const override { return file_->CanReadAt(); }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    return file_->ReadAt(offset, data, n);
+  }
+  const std::string& Path() const { return path_; }
+  int64_t Position() const { return pos_; }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  std::string path_;
+  int64_t pos_ = 0;
+};
+
 // Writes into an entry of the overlay; a file erased while open takes the
 // writes into nowhere, as on the host.
 class OverlayOutputFile : public OutputFile {
@@ -20,21 +51,42 @@ class OverlayOutputFile : public OutputFile {
   }
   void Sync() override {}
   void Close() override {}
+  // The rest of a file below, into a file still empty, is kept as where it
+  // lies.
+  int64_t CopyFrom(InputFile& from) override {
+    auto* below = dynamic_cast<BelowInputFile*>(&from);
+    if (below == nullptr) return OutputFile::CopyFrom(from);
+    const int64_t size = below->Size();
+    const int64_t start = below->Position();
+    if (start >= size) return 0;
+    if (!entry_.exists || !entry_.base.empty() || !entry_.bytes.empty()) {
+      return OutputFile::CopyFrom(from);
+    }
+    entry_.base = below->Path();
+    entry_.base_offset = start;
+    entry_.base_size = size - start;
+    below->Seek(size);
+    return entry_.base_size;
+  }
 
  private:
   MemoryOverlayFileSystem::Entry& entry_;
 };
 
-// The first bytes of a file below, then the bytes kept here (as they were
-// when the file was opened).
+// A stretch of a file below, then the bytes kept here (as they were when the
+// file was opened).
 class OverlayInputFile : public InputFile {
  public:
-  OverlayInputFile(std::unique_ptr<InputFile> base, int64_t base_size, std::string tail)
-      : base_(std::move(base)), base_size_(base_size), tail_(std::move(tail)) {}
+  OverlayInputFile(std::unique_ptr<InputFile> base, int64_t base_offset, int64_t base_size,
+                   std::string tail)
+      : base_(std::move(base)),
+        base_offset_(base_offset),
+        base_size_(base_size),
+        tail_(std::move(tail)) {}
   size_t Read(char* data, size_t n) override {
     if (pos_ < base_size_) {
       const auto want = static_cast<size_t>(std::min<int64_t>(base_size_ - pos_, n));
-      base_->Seek(pos_);
+      base_->Seek(base_offset_ + pos_);
       const size_t got = base_->Read(data, want);
       // A file below that shrank meanwhile ends where it ends.
       if (got == 0) base_size_ = pos_;
@@ -52,6 +104,7 @@ class OverlayInputFile : public InputFile {
 
  private:
   std::unique_ptr<InputFile> base_;
+  int64_t base_offset_;
   int64_t base_size_;
   std::string tail_;
   int64_t pos_ = 0;
@@ -123,7 +176,7 @@ MemoryOverlayFileSystem::Entry* MemoryOverlayFileSystem::Adopt(const std::string
     return nullptr;
   }
   Entry& entry = entries_[Key(path)];
-  entry = Entry{path, true, path, *size, ""};
+  entry = Entry{path, true, path, *size, 0, ""};
   return &entry;
 }
 
@@ -131,6 +184,7 @@ std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
   std::string content;
   if (!entry.base.empty() && entry.base_size > 0) {
     if (auto file = below_.OpenRead(entry.base)) {
+      file->Seek(entry.base_offset);
       content.resize(static_cast<size_t>(entry.base_size));
       size_t got = 0;
       while (got < content.size()) {
@@ -146,7 +200,11 @@ std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
 
 std::unique_ptr<InputFile> MemoryOverlayFileSystem::OpenRead(const std::string& path, int* error) {
   const Entry* entry = Find(path);
-  if (!entry) return below_.OpenRead(path, error);
+  if (!entry) {
+    std::unique_ptr<InputFile> file = below_.OpenRead(path, error);
+    if (!file) return nullptr;
+    return std::make_unique<BelowInputFile>(std::move(file), path);
+  }
   if (!entry->exists) {
     SetError(error, ENOENT);
     return nullptr;
@@ -156,7 +214,8 @@ std::unique_ptr<InputFile> MemoryOverlayFileSystem::OpenRead(const std::string& 
   }
   std::unique_ptr<InputFile> base = below_.OpenRead(entry->base, error);
   if (!base) return nullptr;
-  return std::make_unique<OverlayInputFile>(std::move(base), entry->base_size, entry->bytes);
+  return std::make_unique<OverlayInputFile>(std::move(base), entry->base_offset, entry->base_size,
+                                            entry->bytes);
 }
 
 std::unique_ptr<OutputFile> MemoryOverlayFileSystem::Create(const std::string& path, int* error) {
@@ -172,7 +231,7 @@ std::unique_ptr<OutputFile> MemoryOverlayFileSystem::Create(const std::string& p
   }
   Entry& entry = entries_[Key(path)];
   const std::string written = entry.written.empty() ? path : entry.written;
-  entry = Entry{written, true, "", 0, ""};
+  entry = Entry{written, true, "", 0, 0, ""};
   return std::make_unique<OverlayOutputFile>(entry);
 }
 

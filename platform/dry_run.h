@@ -16,7 +16,9 @@ namespace qv {
 
 // Reads the files of the file system below and keeps every change in memory;
 // the files below are never changed. A file appended to is kept as the
-// bytes below plus what was appended, so a big file is never copied whole.
+// bytes below plus what was appended, and a copy of the rest of a file below
+// (the cut of a log) as that stretch of it, so a big file is never copied
+// into memory.
 // Paths are matched as written, ignoring letter case (as the host forgives it
 // for an existing file); a file named by two different paths is two files.
 class MemoryOverlayFileSystem : public FileSystem {
@@ -44,8 +46,9 @@ class MemoryOverlayFileSystem : public FileSystem {
   struct Entry {
     std::string written;  // the path as first given
     bool exists = true;   // false: erased here (its bytes are kept for LastContent)
-    std::string base;     // a file below whose first base_size bytes come first
+    std::string base;     // a file below whose base_size bytes from base_offset come first
     int64_t base_size = 0;
+    int64_t base_offset = 0;
     std::string bytes;  // the rest, here
   };
 

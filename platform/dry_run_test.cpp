@@ -64,6 +64,26 @@ TEST_F(Overlay, WritesAreReadBackAndNeverReachTheFilesBelow) {
   EXPECT_EQ(files.LastContent("reports/old.txt"), std::nullopt);  // never written
 }
 
+TEST_F(Overlay, TheCutOfABigFileBelowIsKeptAsWhereItLies) {
+  // As PurgeAFile cuts a log: the rest from an offset, copied into a
+  // temporary file that replaces the log.
+  auto old_log = files.OpenRead("log.txt");
+  ASSERT_NE(old_log, nullptr);
+  old_log->Seek(14);
+  below.FailOn("read", 1, 5);  // a read of the bytes would fail here
+  ReplaceFile(files, "log.txt", [&](OutputFile& out) {
+    while (out.CopyFrom(*old_log) > 0) {
+    }
+  });
+  EXPECT_TRUE(below.FaultPending("read"));  // not one byte was read for the copy
+  below.FailOn("read", -1, 0);
+  EXPECT_EQ(ReadAll(files, "log.txt"), "old line two\r\n");
+  auto log = files.OpenAppend("log.txt");
+  log->Write("late\r\n");
+  EXPECT_EQ(ReadAll(files, "log.txt"), "old line two\r\nlate\r\n");
+  EXPECT_EQ(files.LastContent("log.txt"), "old line two\r\nlate\r\n");
+}
+
 TEST_F(Overlay, FailsWhereTheHostWould) {
   int error = 0;
   EXPECT_EQ(files.OpenAppend("missing.txt", &error), nullptr);
