@@ -336,12 +336,6 @@ std::optional<std::string> MemoryOverlayFileSystem::LastContent(const std::strin
   return Content(*entry);
 }
 
-std::vector<std::string> MemoryOverlayFileSystem::Changed() const {
-  std::vector<std::string> paths;
-  for (const auto& [key, entry] : entries_) paths.push_back(entry.written);
-  return paths;
-}
-
 ProgramResult ListingProcesses::Run(const std::string& program,
                                     const std::vector<std::string>& args, Console& /*console*/) {
   commands_.push_back(CommandLineOf(program, args));

@@ -40,8 +40,6 @@ class MemoryOverlayFileSystem : public FileSystem {
   // (a report that @EraseFile removed after it was posted); nullopt when the
   // run never wrote it.
   std::optional<std::string> LastContent(const std::string& path);
-  // The paths the run changed, as first written.
-  std::vector<std::string> Changed() const;
 
   struct Entry {
     std::string written;  // the path as first given

@@ -30,7 +30,7 @@ constexpr const char* kHelp[] = {
     "                        program starts (each is listed); the reports go to",
     "                        standard output",
     "  --output DIR          with --dry-run: the reports go into the folder DIR",
-    "  --date YYYY-MM-DD     the date of the run (before QUORVIK_DATE)",
+    "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE",
     "  -C DIR, --station DIR run in the station folder DIR",
     "  --help, --version",
     "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",

@@ -16,7 +16,7 @@ struct RunOptions {
   bool check = false;        // --check: read every file of the station, name every problem
   bool dry_run = false;      // --dry-run: the day's run changing no file, starting no program
   std::string output;        // --output DIR: where a dry run puts its reports; empty: stdout
-  std::optional<Date> date;  // --date YYYY-MM-DD, before QUORVIK_DATE
+  std::optional<Date> date;  // --date YYYY-MM-DD; wins over QUORVIK_DATE
   std::string station;       // -C DIR, --station DIR: the folder the run works in
   std::vector<std::string> settings;  // the operands; the first names the settings file
   std::string error;                  // what is wrong with the command line; empty when nothing
