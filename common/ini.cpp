@@ -6,6 +6,7 @@
 #include "common/config.h"
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_charset.h"
 #include "platform/text_reader.h"
 
 namespace qv {
@@ -124,12 +125,6 @@ bool IsWordChar(unsigned char c) {
          (c >= 128 && c <= 159) || c == '-' || c == '+' || c == '_' || c == '=';
 }
 
-std::string LeadingWord(const std::string& line) {
-  size_t n = 0;
-  while (n < line.size() && IsWordChar(static_cast<unsigned char>(line[n]))) ++n;
-  return line.substr(0, n);
-}
-
 // The value of a line whose first `key_length` characters are the key: two
 // separator characters are skipped, a ';' starts a comment, an opening
 // double quote goes with everything from the next one.
@@ -163,7 +158,7 @@ std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
 std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
-  IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
+  IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
   if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
   TextReader reader(std::move(*input));
   std::vector<std::string> lines;
@@ -174,15 +169,32 @@ IniFile IniFile::Load(Platform& platform, const std::string& file) {
 
 std::string IniFile::Value(std::string_view key,
                            std::span<const std::string_view> known_keys) const {
-  for (const std::string& line : lines_) {
-    if (line.compare(0, key.size(), key) == 0) return Cut(ValueAfter(line, key.size()), kMaxText);
+  const std::optional<Answer> answer = Find(key, known_keys);
+  return answer ? answer->value : "";
+}
+
+std::optional<IniFile::Answer> IniFile::Find(std::string_view key,
+                                             std::span<const std::string_view> known_keys) const {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& line = lines_[i];
+    if (line.compare(0, key.size(), key) == 0) {
+      return Answer{i, std::string(key), true, Cut(ValueAfter(line, key.size()), kMaxText)};
+    }
   }
-  for (const std::string& line : lines_) {
-    const std::string word = LeadingWord(line);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string word = LeadingWord(lines_[i]);
     if (IsOtherKey(word, key, known_keys)) continue;
-    if (KeysAlike(key, word)) return Cut(ValueAfter(line, word.size()), kMaxText);
+    if (KeysAlike(key, word)) {
+      return Answer{i, word, false, Cut(ValueAfter(lines_[i], word.size()), kMaxText)};
+    }
   }
-  return "";
+  return std::nullopt;
+}
+
+std::string LeadingWord(const std::string& line) {
+  size_t n = 0;
+  while (n < line.size() && IsWordChar(static_cast<unsigned char>(line[n]))) ++n;
+  return line.substr(0, n);
 }
 
 std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {

@@ -3,6 +3,7 @@
 // with everything from the next one.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ class IniFile {
   // begins with the key exactly, else the first whose leading word is near
   // it (KeysAlike) and names no other of `known_keys`.
   std::string Value(std::string_view key, std::span<const std::string_view> known_keys) const;
+
+  // The line that answers `key`, as Value finds it, and how.
+  struct Answer {
+    size_t line = 0;    // 0-based
+    std::string word;   // the line's leading word (the key itself when exact)
+    bool exact = true;  // false: found by the typo-tolerant pass
+    std::string value;  // as Value gives it
+  };
+  std::optional<Answer> Find(std::string_view key,
+                             std::span<const std::string_view> known_keys) const;
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
@@ -47,5 +58,7 @@ std::string GetIniValue(Platform& platform, const std::string& file, std::string
 
 // The typo-tolerant comparison of the fuzzy pass.
 bool KeysAlike(std::string_view key, std::string_view word);
+// The leading word of a settings line: the characters a key may hold.
+std::string LeadingWord(const std::string& line);
 
 }  // namespace qv

@@ -62,6 +62,7 @@ void ShowStatus(Console& console, std::string_view text) {
 }
 
 void ShowHint(Console& console, std::string_view text) {
+  const DiagnosticLines diagnostic(console);
   console.Write(kLightGreen, std::string(kSquare) + "Hint" + kSquare);
   console.Write(kLightBlue, std::string(kDot) + " ");
   console.Write(kGrey, text);
@@ -70,6 +71,7 @@ void ShowHint(Console& console, std::string_view text) {
 void FatalError(Console& console, std::string_view message) {
   // Closes a status line or hint left open; at the start of a line it leaves
   // an empty line, so the message stands apart from what came before.
+  const DiagnosticLines diagnostic(console);
   console.LineEnd();
   console.Write(kYellow, "Error: ");
   console.Write(kLightRed, message);
@@ -81,7 +83,16 @@ void FatalError(Console& console, std::string_view message) {
 
 void ShowHintLine(Console& console, std::string_view text) {
   if (console.Page().column != 0) console.LineEnd();
+  const DiagnosticLines diagnostic(console);
   ShowHint(console, text);
+  console.LineEnd();
+}
+
+void ShowIoFailure(Console& console, const IoFailure& failure) {
+  const DiagnosticLines diagnostic(console);
+  console.EndLine();
+  console.Write(kLightRed, DescribeIoFailure(failure.error, failure.action, failure.path));
+  console.SetColour(kGrey);
   console.LineEnd();
 }
 

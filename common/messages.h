@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace qv {
 
@@ -30,12 +31,17 @@ inline constexpr const char* kCopyright = "Copyright (c) 2026 The Quorvik team";
 inline constexpr const char* kLicence =
     "MIT licence: free to use, copy, change and share; no warranty.";
 
+// The banner and status lines go to the output stream; hints, errors and the
+// run-time error line are diagnostics.
 void ShowBanner(Console& console, std::string_view title);
 void ShowStatus(Console& console, std::string_view text);
 void ShowHint(Console& console, std::string_view text);
 // A hint on a line of its own: a line begun before it is ended first.
 void ShowHintLine(Console& console, std::string_view text);
 [[noreturn]] void FatalError(Console& console, std::string_view message);
+// The run-time error line of a file failure no step handled, on a line of
+// its own (a line begun before it is ended first).
+void ShowIoFailure(Console& console, const IoFailure& failure);
 
 // "error <n>, <the system's text for it>".
 std::string ErrorText(int error);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/exit_status.h"
 #include "platform/fake_platform.h"
 
 namespace qv {
@@ -152,6 +153,18 @@ TEST_F(Messages, BannerBox) {
                 "\xB3 E-mail: quorvik@example.org, ICQ 000-000-000\n"
                 "\xB3 Home page: https://quorvik.example.org/\n\xC0" +
                 edge + "\n\n");
+}
+
+TEST(ExitStatusOfFileFailure, KeepsTheErrorNumberWhereNoOwnStatusCanBeMistakenForIt) {
+  const struct {
+    int error;
+    int status;
+  } cases[] = {{2, 2},   {5, 5},   {13, 13},  {28, 28},   {63, 63}, {1, 74},
+               {64, 74}, {75, 74}, {122, 74}, {1117, 74}, {0, 74},  {-1, 74}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(ExitStatusOfFileFailure(c.error), c.status);
+  }
 }
 
 TEST(DescribeIoFailure, NamesTheErrorNumberItsTextTheActionAndTheFile) {

@@ -83,33 +83,46 @@ std::string PadText(std::string_view text, int16_t width, int side) {
 
 std::string IntToText(int64_t value) { return std::to_string(value); }
 
-int32_t TextToInt(std::string_view text) {
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+int32_t TextToInt(std::string_view text) { return ReadIntText(text).value_or(0); }
+
+std::optional<int32_t> ReadIntText(std::string_view text) {
   bool negative = false;
   size_t i = SkipBlanksAndSign(text, negative);
   if (i < text.size() && text[i] == '$') {
     ++i;
-    if (i == text.size()) return 0;
+    if (i == text.size()) return std::nullopt;
     uint64_t value = 0;
     for (; i < text.size(); ++i) {
       const int digit = HexDigit(text[i]);
-      if (digit < 0) return 0;
+      if (digit < 0) return std::nullopt;
       value = value * 16 + static_cast<uint64_t>(digit);
-      if (value > 0xFFFFFFFFu) return 0;
+      if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     // The 32 bits are taken as a signed number; the sign then wraps like it.
     uint32_t bits = static_cast<uint32_t>(value);
     if (negative) bits = 0u - bits;
     return static_cast<int32_t>(bits);
   }
-  if (i == text.size()) return 0;
+  if (i == text.size()) return std::nullopt;
   int64_t value = 0;
   for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return 0;
+    if (!IsDigit(text[i])) return std::nullopt;
     value = value * 10 + (text[i] - '0');
-    if (value > int64_t{1} << 31) return 0;
+    if (value > int64_t{1} << 31) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) return 0;
+  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(value);
 }
 
@@ -149,7 +162,9 @@ std::string RealToText(double value) {
   return result;
 }
 
-double TextToReal(std::string_view text) {
+double TextToReal(std::string_view text) { return ReadRealText(text).value_or(0); }
+
+std::optional<double> ReadRealText(std::string_view text) {
   bool negative = false;
   size_t i = SkipBlanksAndSign(text, negative);
   const size_t number = i;
@@ -159,18 +174,18 @@ double TextToReal(std::string_view text) {
     ++i;
     while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return std::nullopt;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     size_t exponent_digits = 0;
     while (i < text.size() && IsDigit(text[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return 0;
+    if (exponent_digits == 0) return std::nullopt;
   }
-  if (i != text.size()) return 0;
+  if (i != text.size()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data() + number, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return negative ? -value : value;
 }
 

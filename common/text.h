@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::string Cut(std::string_view text, size_t width);
 std::string PadText(std::string_view text, int16_t width, int side);
 std::string IntToText(int64_t value);
 int32_t TextToInt(std::string_view text);
+// The number a text holds whole, as TextToInt and TextToReal read it;
+// nullopt where they give 0 for want of a number.
+std::optional<int32_t> ReadIntText(std::string_view text);
+std::optional<double> ReadRealText(std::string_view text);
+// Whether two texts are equal when the letter case of A-Z is ignored (the
+// values of settings such as Log_Format).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // Two decimals, halves away from zero after rounding to 15 significant
 // digits; never "-0.00"; non-finite values give "0.00".
 std::string RealToText(double value);

@@ -39,6 +39,16 @@ TEST(IntToText, ShortestDecimal) {
   EXPECT_EQ(IntToText(2147483647), "2147483647");
 }
 
+TEST(EqualIgnoringCase, OnlyTheLatinLettersCaseIsIgnored) {
+  EXPECT_TRUE(EqualIgnoringCase("binkd", "BinkD"));
+  EXPECT_TRUE(EqualIgnoringCase("T-Mail", "t-mail"));
+  EXPECT_TRUE(EqualIgnoringCase("", ""));
+  EXPECT_FALSE(EqualIgnoringCase("binkd", "binkd "));
+  EXPECT_FALSE(EqualIgnoringCase("binkd", "bink"));
+  EXPECT_FALSE(EqualIgnoringCase("[", "{"));        // 0x5B and 0x7B are no letters
+  EXPECT_FALSE(EqualIgnoringCase("\x80", "\xA0"));  // code page 866 letters keep their case
+}
+
 TEST(TextToInt, Cases) {
   const struct {
     const char* text;

@@ -42,13 +42,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char FromCodePoint(char32_t c) {
-  if (c < 0x80) return static_cast<char>(c);
-  for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == c) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
+char FromCodePoint(char32_t c) { return CodePointToCp866(c); }
 
 // The length of a UTF-8 sequence by its first byte; 0 for a byte that
 // cannot start one.
@@ -130,21 +124,40 @@ void Console::PutByte(uint8_t byte) {
   if (++page_.column == TextPage::kColumns) NewLine();
 }
 
-void Console::Show(std::string_view cp866) {
+void Console::Select(Stream stream) {
+  if (stream == selected_) return;
+  terminal_.SelectStream(stream);
+  selected_ = stream;
+}
+
+void Console::EndTerminalLine() {
+  Select(line_has_piece_ ? line_stream_ : stream_);
+  terminal_.LineEnd();
+  line_has_piece_ = false;
+}
+
+void Console::Show(std::string_view cp866, Stream stream) {
   size_t start = 0;
   while (start <= cp866.size()) {
     const size_t newline = cp866.find('\n', start);
     const size_t stop = newline == std::string_view::npos ? cp866.size() : newline;
-    if (stop > start) terminal_.Put(cp866.substr(start, stop - start), colour_);
+    if (stop > start) {
+      Select(stream);
+      terminal_.Put(cp866.substr(start, stop - start), colour_);
+      line_has_piece_ = true;
+      line_stream_ = stream;
+    }
     if (newline == std::string_view::npos) break;
+    Select(stream);
     terminal_.LineEnd();
+    line_has_piece_ = false;
     start = newline + 1;
   }
 }
 
 void Console::Write(std::string_view text) {
   for (char c : text) PutByte(static_cast<uint8_t>(c));
-  Show(text);
+  Show(text, stream_);
 }
 
 void Console::Write(uint8_t colour, std::string_view text) {
@@ -154,7 +167,7 @@ void Console::Write(uint8_t colour, std::string_view text) {
 
 void Console::LineEnd() {
   NewLine();
-  terminal_.LineEnd();
+  EndTerminalLine();
 }
 
 void Console::EndLine() { LineEnd(); }
@@ -163,7 +176,9 @@ void Console::Clear() {
   for (int row = 0; row < TextPage::kRows; ++row) BlankRow(page_, row);
   page_.column = 0;
   page_.row = 0;
+  Select(Stream::kOutput);
   terminal_.Clear();
+  line_has_piece_ = false;
 }
 
 void Console::ProgramOutput(std::string_view bytes) {
@@ -198,12 +213,21 @@ void Console::ProgramOutput(std::string_view bytes) {
     }
     shown.push_back(text[i]);
   }
-  Show(shown);
+  Show(shown, Stream::kOutput);
 }
 
 void Console::RestorePage(const TextPage& page) {
   page_ = page;
+  Select(Stream::kOutput);
   terminal_.Redraw(page_);
+}
+
+char CodePointToCp866(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (int i = 0; i < 128; ++i) {
+    if (kUpperHalf[i] == c) return static_cast<char>(0x80 + i);
+  }
+  return '?';
 }
 
 std::string Cp866ToUtf8(std::string_view cp866) {

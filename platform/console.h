@@ -37,6 +37,20 @@ struct TextPage {
   bool operator==(const TextPage&) const = default;
 };
 
+// The two output streams of a host: what the run shows, and its diagnostics
+// (errors and hints), which a host sends to standard error.
+//
+// Diagnostics take one way to standard error: through the Console, inside a
+// DiagnosticLines (below), so that the page model and the screen shots hold
+// them in screen order with everything else, and a terminal shows them as it
+// always did. The Console tells the Terminal the stream of what follows
+// (SelectStream). The only bytes that pass the page model are an export's
+// data (Terminal::WriteData), which go to standard output as they are.
+enum class Stream : uint8_t {
+  kOutput,
+  kDiagnostic,
+};
+
 // The device behind the page model.
 class Terminal {
  public:
@@ -49,13 +63,13 @@ class Terminal {
   virtual void Flush() {}
   // True when the device shows UTF-8 (and started programs print it).
   virtual bool TakesUtf8() const { return false; }
+  // The stream of the pieces and line ends that follow, until the next call;
+  // a device with one stream shows both alike.
+  virtual void SelectStream(Stream /*stream*/) {}
   // Data for another program (an export): the bytes go to the standard
   // output as they are, past the page model and its character set. Throws
   // IoFailure when the output does not take them (a full disk, a closed pipe).
   virtual void WriteData(std::string_view bytes) = 0;
-  // A line for the operator beside such data: to the standard error,
-  // converted as Put converts, with a line end. Never fails.
-  virtual void WriteErrorLine(std::string_view cp866) = 0;
 };
 
 class Console {
@@ -83,15 +97,43 @@ class Console {
   void RestorePage(const TextPage& page);
   Terminal& Device() { return terminal_; }
 
+  // The stream of what is written from now on (started programs' output is
+  // always kOutput). The page holds both in screen order; a line end goes to
+  // the stream of the last piece of its line, so a diagnostic line stays
+  // whole on its stream.
+  void SetStream(Stream stream) { stream_ = stream; }
+  Stream CurrentStream() const { return stream_; }
+
  private:
   void PutByte(uint8_t byte);
   void NewLine();
-  void Show(std::string_view cp866);
+  void Show(std::string_view cp866, Stream stream);
+  void Select(Stream stream);
+  void EndTerminalLine();
   Terminal& terminal_;
   TextPage page_;
   uint8_t colour_ = kGrey;
-  std::string partial_utf8_;  // a program's character cut between two reads
-  bool held_cr_ = false;      // a program's CR whose LF may follow in the next read
+  Stream stream_ = Stream::kOutput;
+  Stream selected_ = Stream::kOutput;  // as the terminal was told last
+  bool line_has_piece_ = false;
+  Stream line_stream_ = Stream::kOutput;  // of the current line's last piece
+  std::string partial_utf8_;              // a program's character cut between two reads
+  bool held_cr_ = false;                  // a program's CR whose LF may follow in the next read
+};
+
+// Marks what is written to the console while it lives as diagnostics.
+class DiagnosticLines {
+ public:
+  explicit DiagnosticLines(Console& console) : console_(console), before_(console.CurrentStream()) {
+    console_.SetStream(Stream::kDiagnostic);
+  }
+  ~DiagnosticLines() { console_.SetStream(before_); }
+  DiagnosticLines(const DiagnosticLines&) = delete;
+  DiagnosticLines& operator=(const DiagnosticLines&) = delete;
+
+ private:
+  Console& console_;
+  Stream before_;
 };
 
 // Code page 866 to UTF-8, byte by byte (the lower half is ASCII).
@@ -99,5 +141,7 @@ std::string Cp866ToUtf8(std::string_view cp866);
 // UTF-8 to code page 866; characters it lacks become '?', and so do bytes
 // that are not UTF-8 unless `keep_invalid_bytes` keeps them unchanged.
 std::string Utf8ToCp866(std::string_view utf8, bool keep_invalid_bytes = false);
+// The code page 866 byte of a Unicode character; '?' when it has none.
+char CodePointToCp866(char32_t c);
 
 }  // namespace qv

@@ -42,6 +42,38 @@ TEST(Console, WriteFillsPageAndTerminal) {
   EXPECT_EQ(terminal.pieces[2].colour, kGrey);
 }
 
+TEST(Console, DiagnosticsGoApartWithTheLineEndsOfTheirLines) {
+  RecordingTerminal terminal;
+  Console console(terminal);
+  console.Write("status . . . ");
+  {
+    const DiagnosticLines diagnostic(console);
+    console.LineEnd();  // ends the status line: an output line end
+    console.Write("Error: x");
+    console.LineEnd();
+    console.LineEnd();  // an empty line of its own takes the stream it is written in
+  }
+  console.Write("out ");
+  {
+    const DiagnosticLines diagnostic(console);
+    console.Write("hint");  // ends the line: its line end goes with it
+  }
+  console.LineEnd();
+  console.ProgramOutput("poster\r\n");  // a started program's output is never a diagnostic
+  EXPECT_EQ(console.CurrentStream(), Stream::kOutput);
+
+  // The page and the whole text hold everything in screen order.
+  EXPECT_EQ(terminal.text, "status . . . \nError: x\n\nout hint\nposter\n");
+  EXPECT_EQ(Trimmed(console.Page(), 3), "out hint");
+  EXPECT_EQ(terminal.diagnostics, "Error: x\n\nhint\n");
+  ASSERT_EQ(terminal.pieces.size(), 5u);
+  EXPECT_EQ(terminal.pieces[0].stream, Stream::kOutput);
+  EXPECT_EQ(terminal.pieces[1].stream, Stream::kDiagnostic);
+  EXPECT_EQ(terminal.pieces[2].stream, Stream::kOutput);
+  EXPECT_EQ(terminal.pieces[3].stream, Stream::kDiagnostic);
+  EXPECT_EQ(terminal.pieces[4].stream, Stream::kOutput);
+}
+
 TEST(Console, WritingPastTheLastColumnWraps) {
   RecordingTerminal terminal;
   Console console(terminal);

@@ -337,6 +337,12 @@ std::vector<DirEntry> FakeFileSystem::List(const std::string& dir, const std::st
   return entries;
 }
 
+IoResult<void> FakeFileSystem::ChangeDirectory(const std::string& dir) {
+  if (!IsDirectory(dir) || files_.count(Key(dir))) return IoError(ENOENT);
+  directory_changes.push_back(dir);
+  return {};
+}
+
 // ---------------------------------------------------------------------------
 
 FixedClock::FixedClock(int year, int month, int day) {
@@ -350,10 +356,14 @@ FixedClock::FixedClock(int year, int month, int day) {
 
 void RecordingTerminal::Put(std::string_view cp866, uint8_t colour) {
   text.append(cp866);
-  pieces.push_back(Piece{std::string(cp866), colour});
+  if (stream_ == Stream::kDiagnostic) diagnostics.append(cp866);
+  pieces.push_back(Piece{std::string(cp866), colour, stream_});
 }
 
-void RecordingTerminal::LineEnd() { text.push_back('\n'); }
+void RecordingTerminal::LineEnd() {
+  text.push_back('\n');
+  if (stream_ == Stream::kDiagnostic) diagnostics.push_back('\n');
+}
 
 void RecordingTerminal::Clear() {
   text.clear();
@@ -368,11 +378,6 @@ void RecordingTerminal::WriteData(std::string_view bytes) {
     ThrowIoFailure(data_error, "write", "standard output");
   }
   data.append(bytes);
-}
-
-void RecordingTerminal::WriteErrorLine(std::string_view cp866) {
-  errors.append(cp866);
-  errors.push_back('\n');
 }
 
 ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
@@ -400,7 +405,7 @@ std::optional<std::string> FakeProcesses::GetEnv(const std::string& name) {
 }
 
 void PrintTo(const RecordingTerminal::Piece& piece, std::ostream* out) {
-  *out << int{piece.colour} << ':';
+  *out << int{piece.colour} << (piece.stream == Stream::kDiagnostic ? ":diagnostic:" : ":");
   PrintQuoted(piece.text, out);
 }
 

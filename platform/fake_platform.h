@@ -53,6 +53,10 @@ class FakeFileSystem : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
   std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
+  // Records the folder (a path of the fake is not moved by it); fails with
+  // ENOENT when there is no such folder.
+  IoResult<void> ChangeDirectory(const std::string& dir) override;
+  std::vector<std::string> directory_changes;
 
   // Internal: a fault check by the fake's files.
   int Fault(const std::string& operation);
@@ -88,32 +92,36 @@ class FixedClock : public Clock {
   std::optional<Date> date_;
 };
 
-// Records the console: the plain text with '\n' line ends, and the colour of
-// every piece.
+// Records the console: the plain text with '\n' line ends, and the colour and
+// stream of every piece.
 class RecordingTerminal : public Terminal {
  public:
   struct Piece {
     std::string text;
     uint8_t colour;
+    Stream stream = Stream::kOutput;
     bool operator==(const Piece&) const = default;
   };
   void Put(std::string_view cp866, uint8_t colour) override;
   void LineEnd() override;
   void Clear() override;
   void Redraw(const TextPage& page) override;
+  void SelectStream(Stream stream) override { stream_ = stream; }
   void WriteData(std::string_view bytes) override;
-  void WriteErrorLine(std::string_view cp866) override;
 
   std::string text;           // everything shown since the last Clear, '\n' line ends
+  std::string diagnostics;    // what went to the diagnostic stream, '\n' line ends
   std::vector<Piece> pieces;  // every piece, kept across clears
   int clears = 0;
   int redraws = 0;
-  std::string data;    // the standard output's bytes (WriteData)
-  std::string errors;  // the standard error's lines, '\n' line ends
+  std::string data;  // the standard output's bytes (WriteData)
   // When not 0, a WriteData that would take `data` past `data_room` bytes
   // keeps what fits and throws IoFailure with this error (a full disk).
   int data_error = 0;
   size_t data_room = 0;
+
+ private:
+  Stream stream_ = Stream::kOutput;
 };
 
 class FakeProcesses : public Processes {
@@ -132,6 +140,12 @@ class FakeProcesses : public Processes {
   std::optional<std::string> GetEnv(const std::string& name) override;
   void Sleep(uint32_t milliseconds) override { slept.push_back(milliseconds); }
   CommandLineStyle Style() const override { return style; }
+  // The error of a program named in start_errors; 0 for any other.
+  int CanStart(const std::string& program) override {
+    const auto it = start_errors.find(program);
+    return it == start_errors.end() ? 0 : it->second;
+  }
+  std::map<std::string, int> start_errors;
 
   std::vector<Call> calls;
   std::vector<uint32_t> slept;

@@ -14,7 +14,7 @@ constexpr size_t kCopyBlock = 1 << 20;
 }  // namespace
 
 IoFailure::IoFailure(int error_number, std::string failed_action, std::string failed_path)
-    : error(error_number != 0 ? error_number : EIO),
+    : error(error_number != 0 ? error_number : kHostIoError),
       action(std::move(failed_action)),
       path(std::move(failed_path)),
       text_(action + " of \"" + path + "\": " + SystemErrorText(error) + " (error " +
@@ -23,6 +23,8 @@ IoFailure::IoFailure(int error_number, std::string failed_action, std::string fa
 void ThrowIoFailure(int error, std::string action, std::string path) {
   throw IoFailure(error, std::move(action), std::move(path));
 }
+
+IoResult<void> FileSystem::ChangeDirectory(const std::string& /*dir*/) { return IoError(ENOSYS); }
 
 int64_t OutputFile::CopyFrom(InputFile& from) {
   std::vector<char> buffer(kCopyBlock);

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error_numbers.h"
+
 namespace qv {
 
 // A failure of a file operation that the caller does not handle itself: the
@@ -38,9 +40,10 @@ class IoFailure : public std::exception {
 [[noreturn]] void ThrowIoFailure(int error, std::string action, std::string path);
 
 // The operating system's error number of a failed file operation. A 0 (no
-// number to be had) becomes EIO, so that a failure never reads as success.
+// number to be had) becomes the host's input/output error, so that a failure
+// never reads as success.
 struct IoError {
-  explicit IoError(int number) : error(number != 0 ? number : EIO) {}
+  explicit IoError(int number) : error(number != 0 ? number : kHostIoError) {}
   int error;
 };
 
@@ -170,6 +173,9 @@ class FileSystem {
   // such as "*.set" or "*.*", ignoring letter case, sorted by name; none when
   // the folder cannot be read.
   virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
+  // Makes `dir` the current folder of the program and of the programs it
+  // starts; a file system that cannot fails with ENOSYS.
+  virtual IoResult<void> ChangeDirectory(const std::string& dir);
 };
 
 // Reads a whole (small) file; fails when it cannot be opened.

@@ -236,6 +236,11 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixInputFile>(fd, host);
   }
 
+  IoResult<void> ChangeDirectory(const std::string& dir) override {
+    if (chdir(ResolveHostPath(dir).c_str()) != 0) return IoError(errno);
+    return {};
+  }
+
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
     const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -120,6 +121,14 @@ int WaitFor(pid_t pid, int64_t deadline, bool& timed_out) {
 
 class PosixProcesses : public Processes {
  public:
+  int CanStart(const std::string& program) override {
+    const std::string path = ResolveHostPath(program);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return access(path.c_str(), X_OK) == 0 ? 0 : errno;
+  }
+
   ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                     Console& console) override {
     ProgramResult result;

@@ -1,6 +1,7 @@
 // The console's device on a POSIX host: a colour terminal through ANSI
 // sequences, or plain text lines when the output is a file, a pipe or
-// NO_COLOR is set.
+// NO_COLOR is set. Diagnostics go to standard error, each stream coloured
+// only when it is a terminal itself.
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,28 +42,34 @@ class PosixTerminal : public Terminal {
  public:
   PosixTerminal() {
     const char* no_colour = std::getenv("NO_COLOR");
-    colour_ = isatty(STDOUT_FILENO) && !(no_colour != nullptr && *no_colour != '\0');
+    const bool colour_allowed = !(no_colour != nullptr && *no_colour != '\0');
+    output_colour_ = colour_allowed && isatty(STDOUT_FILENO);
+    diagnostic_colour_ = colour_allowed && isatty(STDERR_FILENO);
     const char* charset = std::getenv("QUORVIK_CONSOLE_CHARSET");
     utf8_ = !(charset != nullptr && EqualsIgnoreCase(charset, "cp866"));
   }
 
   void Put(std::string_view cp866, uint8_t colour) override {
+    const bool tinted =
+        (diagnostic_ ? diagnostic_colour_ : output_colour_) && (colour & 0x0F) != kGrey;
     std::string out;
-    if (colour_ && (colour & 0x0F) != kGrey) out = ColourSequence(colour);
+    if (tinted) out = ColourSequence(colour);
     out += utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);
-    if (colour_ && (colour & 0x0F) != kGrey) out += kReset;  // every piece ends grey
+    if (tinted) out += kReset;  // every piece ends grey
     Emit(out);
   }
 
   void LineEnd() override { Emit("\n"); }
 
+  void SelectStream(Stream stream) override { diagnostic_ = stream == Stream::kDiagnostic; }
+
   void Clear() override {
-    if (colour_) Emit("\x1b[0m\x1b[H\x1b[2J");
+    if (output_colour_) EmitOutput("\x1b[0m\x1b[H\x1b[2J");
   }
 
   void Redraw(const TextPage& page) override {
     // A plain output already holds the text once; only a screen is repainted.
-    if (!colour_) return;
+    if (!output_colour_) return;
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     for (int row = 0; row < TextPage::kRows; ++row) {
       int last = TextPage::kColumns - 1;
@@ -84,7 +91,7 @@ class PosixTerminal : public Terminal {
       out += kReset;
     }
     out += "\x1b[" + std::to_string(page.row + 1) + ";" + std::to_string(page.column + 1) + "H";
-    Emit(out);
+    EmitOutput(out);
   }
 
   bool TakesUtf8() const override { return utf8_; }
@@ -100,22 +107,15 @@ class PosixTerminal : public Terminal {
     }
   }
 
-  void WriteErrorLine(std::string_view cp866) override {
-    std::string line = utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);
-    line += '\n';
-    std::string_view bytes = line;
-    while (!bytes.empty()) {
-      const ssize_t done = write(STDERR_FILENO, bytes.data(), bytes.size());
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return;
-      bytes.remove_prefix(static_cast<size_t>(done));
-    }
-  }
-
  private:
-  static void Emit(std::string_view bytes) {
+  void Emit(std::string_view bytes) const {
+    EmitTo(diagnostic_ ? STDERR_FILENO : STDOUT_FILENO, bytes);
+  }
+  static void EmitOutput(std::string_view bytes) { EmitTo(STDOUT_FILENO, bytes); }
+
+  static void EmitTo(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-      const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+      const ssize_t done = write(fd, bytes.data(), bytes.size());
       if (done < 0) {
         if (errno == EINTR) continue;
         return;  // an operator's console that went away is no reason to stop
@@ -124,7 +124,9 @@ class PosixTerminal : public Terminal {
     }
   }
 
-  bool colour_ = false;
+  bool output_colour_ = false;
+  bool diagnostic_colour_ = false;
+  bool diagnostic_ = false;
   bool utf8_ = true;
 };
 

@@ -79,10 +79,15 @@ ProgramResult Processes::RunCommandLine(const std::string& program, const std::s
   return Run(program, args, console);
 }
 
+std::string Processes::Interpreter() {
+  const std::string interpreter = GetEnv("COMSPEC").value_or("");
+  if (!interpreter.empty()) return interpreter;
+  return Style() == CommandLineStyle::kDos ? "cmd.exe" : "/bin/sh";
+}
+
 ProgramResult Processes::RunInterpreter(const std::string& parameters, Console& console) {
   const bool dos = Style() == CommandLineStyle::kDos;
-  std::string interpreter = GetEnv("COMSPEC").value_or("");
-  if (interpreter.empty()) interpreter = dos ? "cmd.exe" : "/bin/sh";
+  const std::string interpreter = Interpreter();
   if (!dos && StartsWithSwitchC(parameters)) {
     const size_t begin = parameters.find_first_not_of(' ', 2);
     return Run(interpreter, {"-c", begin == std::string::npos ? "" : parameters.substr(begin)},

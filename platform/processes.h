@@ -53,6 +53,10 @@ class Processes {
                                     Console& console) {
     return Run(program, SplitCommandTail(tail), console);
   }
+  // Whether `program`, a path taken literally as Run takes it, names a file
+  // the host can start: 0, or the error number of why not. A host that
+  // cannot tell says 0.
+  virtual int CanStart(const std::string& /*program*/) { return 0; }
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
   virtual CommandLineStyle Style() const = 0;
@@ -69,8 +73,10 @@ class Processes {
   // quoting rules still hold).
   ProgramResult RunCommandLine(const std::string& program, const std::string& parameters,
                                Console& console);
-  // Starts the command interpreter that COMSPEC names (the host's own when
-  // it is unset or empty) with a parameter text. The DOS interpreter's
+  // The command interpreter: the one COMSPEC names, or the host's own when
+  // it is unset or empty.
+  std::string Interpreter();
+  // Starts the command interpreter (Interpreter) with a parameter text. The DOS interpreter's
   // "/C command" runs one command line; a POSIX shell is given it whole
   // after "-c".
   ProgramResult RunInterpreter(const std::string& parameters, Console& console);

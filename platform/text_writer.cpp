@@ -76,7 +76,7 @@ IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::
     size_t got = 0;
     while (got < tail_size) {
       const size_t n = in->Read(tail + got, tail_size - got);
-      if (n == 0) ThrowIoFailure(EIO, "read", path);  // shorter than its size just now
+      if (n == 0) ThrowIoFailure(kHostIoError, "read", path);  // shorter than its size just now
       got += n;
     }
   }

@@ -235,6 +235,10 @@ class Win32FileSystem : public FileSystem {
     return Outcome(DeleteFileW(HostPathW(path).c_str()));
   }
 
+  IoResult<void> ChangeDirectory(const std::string& dir) override {
+    return Outcome(SetCurrentDirectoryW(HostPathW(dir).c_str()));
+  }
+
   IoResult<void> Rename(const std::string& from, const std::string& to) override {
     // Both names absolute: the replace of Wine fails on relative ones.
     const std::wstring source = AbsolutePathW(HostPathW(from));

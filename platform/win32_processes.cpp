@@ -45,6 +45,12 @@ namespace {
 
 class Win32Processes : public Processes {
  public:
+  int CanStart(const std::string& program) override {
+    const DWORD attributes = GetFileAttributesW(HostPathW(program).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_DIRECTORY : 0;
+  }
+
   ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                     Console& console) override {
     return RunWithTail(program, JoinCommandTail(args), console);

@@ -2,7 +2,8 @@
 // through the wide-character console API, so code page 866 shows right
 // whatever the console's code page, and colours through its attributes. When
 // the output is a file or a pipe it is plain text lines, UTF-8 unless
-// QUORVIK_CONSOLE_CHARSET is cp866, as on every host.
+// QUORVIK_CONSOLE_CHARSET is cp866, as on every host. Diagnostics go to the
+// standard error handle, a console window or a file of its own.
 #include <windows.h>
 
 #include <string>
@@ -39,9 +40,10 @@ bool VariableSet(const wchar_t* name) {
 
 class Win32Terminal : public Terminal {
  public:
-  Win32Terminal() : out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
-    DWORD mode = 0;
-    console_ = out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
+  Win32Terminal()
+      : out_(GetStdHandle(STD_OUTPUT_HANDLE)), diagnostic_out_(GetStdHandle(STD_ERROR_HANDLE)) {
+    console_ = IsConsole(out_);
+    diagnostic_console_ = IsConsole(diagnostic_out_);
     utf8_ = !VariableIs(L"QUORVIK_CONSOLE_CHARSET", L"cp866");
     if (!console_) return;
     colour_ = !VariableSet(L"NO_COLOR");
@@ -67,24 +69,28 @@ class Win32Terminal : public Terminal {
   }
 
   void Put(std::string_view cp866, uint8_t colour) override {
-    if (!console_) {
-      Emit(utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866));
+    const HANDLE to = diagnostic_ ? diagnostic_out_ : out_;
+    if (!(diagnostic_ ? diagnostic_console_ : console_)) {
+      Emit(to, utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866));
       return;
     }
     const bool tinted = colour_ && (colour & 0x0F) != kGrey;
-    if (tinted) SetConsoleTextAttribute(out_, Attribute(colour));
+    if (tinted) SetConsoleTextAttribute(to, Attribute(colour));
     const std::wstring wide = WidenCp866(cp866);
-    EmitWide(wide);
-    if (tinted) SetConsoleTextAttribute(out_, ordinary_);  // every piece ends grey
+    EmitWide(to, wide);
+    if (tinted) SetConsoleTextAttribute(to, ordinary_);  // every piece ends grey
   }
 
   void LineEnd() override {
-    if (console_) {
-      EmitWide(L"\r\n");
+    const HANDLE to = diagnostic_ ? diagnostic_out_ : out_;
+    if (diagnostic_ ? diagnostic_console_ : console_) {
+      EmitWide(to, L"\r\n");
     } else {
-      Emit("\r\n");
+      Emit(to, "\r\n");
     }
   }
+
+  void SelectStream(Stream stream) override { diagnostic_ = stream == Stream::kDiagnostic; }
 
   void Clear() override {
     if (!console_) return;
@@ -135,7 +141,7 @@ class Win32Terminal : public Terminal {
   // UTF-8 they are, whatever its code page.
   void WriteData(std::string_view bytes) override {
     if (console_) {
-      EmitWide(WidenUtf8(bytes));
+      EmitWide(out_, WidenUtf8(bytes));
       return;
     }
     if (out_ == nullptr || out_ == INVALID_HANDLE_VALUE) return;
@@ -147,23 +153,6 @@ class Win32Terminal : public Terminal {
       if (done == 0) ThrowIoFailure(ERROR_WRITE_FAULT, "write", "standard output");
       bytes.remove_prefix(done);
     }
-  }
-
-  void WriteErrorLine(std::string_view cp866) override {
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
-    DWORD mode = 0;
-    if (GetConsoleMode(err, &mode)) {
-      std::wstring wide = WidenCp866(cp866);
-      wide += L"\r\n";
-      DWORD done = 0;
-      WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
-      return;
-    }
-    std::string line = utf8_ ? Cp866ToUtf8(cp866) : std::string(cp866);
-    line += "\r\n";
-    DWORD done = 0;
-    WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &done, nullptr);
   }
 
  private:
@@ -186,10 +175,15 @@ class Win32Terminal : public Terminal {
     return wide;
   }
 
-  void EmitWide(std::wstring_view text) {
+  static bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+  }
+
+  static void EmitWide(HANDLE to, std::wstring_view text) {
     while (!text.empty()) {
       DWORD done = 0;
-      if (!WriteConsoleW(out_, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) ||
+      if (!WriteConsoleW(to, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) ||
           done == 0) {
         return;  // an operator's console that went away is no reason to stop
       }
@@ -197,11 +191,11 @@ class Win32Terminal : public Terminal {
     }
   }
 
-  void Emit(std::string_view bytes) {
-    if (out_ == nullptr || out_ == INVALID_HANDLE_VALUE) return;
+  static void Emit(HANDLE to, std::string_view bytes) {
+    if (to == nullptr || to == INVALID_HANDLE_VALUE) return;
     while (!bytes.empty()) {
       DWORD done = 0;
-      if (!WriteFile(out_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+      if (!WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
           done == 0) {
         return;
       }
@@ -210,7 +204,10 @@ class Win32Terminal : public Terminal {
   }
 
   HANDLE out_;
+  HANDLE diagnostic_out_;
   bool console_ = false;
+  bool diagnostic_console_ = false;
+  bool diagnostic_ = false;
   bool colour_ = false;
   bool utf8_ = true;
   WORD ordinary_ = kGrey;

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# The bad-input table: each case spoils one input of a copy of the example
-# station, runs the built program there and checks the result it expects:
+# The bad-input table, and with it the table of exit statuses against their
+# causes: each case spoils one input of a copy of the example station (or
+# gives a wrong command line), runs the built program there and checks the
+# result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
+#   finished:<text>   exit 69: the run went to its end, but a report was not
+#                     written or posted; <text> on standard error
 #   upgraded          qv_u: exit 0 and settings that end with the version
-#   message:<text>    a non-zero exit below 128 and <text> on the console
+#   exit=<n>:<text>   exit status n and <text> on the console (1: the run
+#                     stopped with a message; 2-63: a file failure's error
+#                     number; 64: a usage error)
+# Errors, hints and the run-time error line must reach standard error only.
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
 # inputs the program only reads are byte-identical afterwards, and every
 # state file is unchanged or validly replaced (see check_state).
@@ -136,9 +143,15 @@ bad_case() {
   [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
   [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
   QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
-    timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" > "$dir.console" 2>&1 < /dev/null || status=$?
+    timeout --kill-after=5 "$limit" "${runner[@]}" "$bin/$program" "$@" \
+    > "$dir.stdout" 2> "$dir.stderr" < /dev/null || status=$?
+  cat "$dir.stdout" "$dir.stderr" > "$dir.console"
   if [ $status -eq 124 ] || [ $status -ge 128 ]; then
     problems+="  exit $status: a hang or a crash"$'\n'
+  fi
+  # Errors, hints and the run-time error line go to standard error only.
+  if grep -aqE '^(Error: |Runtime error |■Hint■)' "$dir.stdout"; then
+    problems+="  a diagnostic on standard output: $(grep -aE '^(Error: |Runtime error |■Hint■)' "$dir.stdout" | head -1)"$'\n'
   fi
   case "$expect" in
     report*)
@@ -147,6 +160,11 @@ bad_case() {
       if [ "$expect" != report ] && ! grep -aqF -- "${expect#report:}" "$dir.console"; then
         problems+="  no \"${expect#report:}\" on the console"$'\n'
       fi ;;
+    finished:*)
+      [ $status -eq 69 ] || problems+="  exit $status, 69 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#finished:}" "$dir.stderr" ||
+        problems+="  no \"${expect#finished:}\" on standard error"$'\n'
+      grep -aqF -- "2 reports done" "$dir.stdout" || problems+="  the run did not go to its end"$'\n' ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -156,9 +174,12 @@ bad_case() {
       if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
         problems+="  no \"${expect#done:}\" on the console"$'\n'
       fi ;;
-    message:*)
-      [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
-      grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
+    exit=*)
+      local want=${expect#exit=} text
+      text=${want#*:}
+      want=${want%%:*}
+      [ $status -eq "$want" ] || problems+="  exit $status, $want was expected"$'\n'
+      grep -aqF -- "$text" "$dir.console" || problems+="  no \"$text\" on the console"$'\n' ;;
   esac
   problems+=$(check_state)
   cd "$scratch_root"
@@ -212,8 +233,12 @@ spoil_posting_missing() { set_setting PostProgram_Template '/no/such/poster @Rep
 spoil_posting_fails() { set_setting PostProgram_Template '/bin/false @ReportFileName'; }
 spoil_posting_stderr() { set_setting PostProgram_Template '/bin/sh -c "echo poster complains >&2; exit 0"'; }
 spoil_posting_hangs() { set_setting PostProgram_Template '/bin/sleep 1000'; }
+spoil_program_fails() { sed -i 's|/C cp report_en.txt report_en.bak|/C cp no-such-report report_en.bak|' quorvik.tpl; }
 spoil_read_only_folder() { chmod -R a+rX .; chmod -R a-w .; }
 spoil_qvu_garbage_settings() { garbage 5000 11 > Quorvik.ini; }
+spoil_usage_unknown_option() { :; }
+spoil_usage_bad_date() { :; }
+spoil_qvu_usage() { :; }
 spoil_qvu_thousand_lines() { spoil_settings_thousand_lines; }
 spoil_qvu_missing_settings() { rm Quorvik.ini; }
 spoil_qvu_directory_settings() { replace_by_dir Quorvik.ini; }
@@ -235,12 +260,12 @@ for kind in notify money; do
 done
 spoil_directory_report() { replace_by_dir report_en.txt; }
 
-bad_case garbage_log "message:impossible to detect today's station activity" quorvik
+bad_case garbage_log "exit=1:impossible to detect today's station activity" quorvik
 bad_case nul_bytes report quorvik
 bad_case ten_mb_line report quorvik
 bad_case utf8_log report quorvik
 bad_case cp1251_log report quorvik
-bad_case cr_line_ends "message:impossible to detect today's station activity" quorvik
+bad_case cr_line_ends "exit=1:impossible to detect today's station activity" quorvik
 bad_case trailing_ctrl_z report quorvik
 bad_case thousand_sessions report quorvik
 bad_case archive_garbage report quorvik
@@ -249,57 +274,62 @@ bad_case notify_long report quorvik
 bad_case money_short report quorvik
 bad_case money_long report quorvik
 bad_case settings_thousand_lines report quorvik
-bad_case self_include "message:more than 16 templates nested" quorvik
+bad_case self_include "exit=1:more than 16 templates nested" quorvik
 bad_case eleven_arguments report quorvik
 bad_case define_eleven_operands report quorvik
 
-bad_case posting_missing "report:could not be started" quorvik
-bad_case posting_fails "report:ended with status 1" quorvik
+bad_case posting_missing "finished:report_en.txt\" was not posted (posting program \"/no/such/poster\" could not be started" quorvik
+bad_case posting_fails "finished:ended with status 1); the file is kept to post by hand." quorvik
 bad_case posting_stderr "report:poster complains" quorvik
-bad_case posting_hangs "report:ran past its time bound and was stopped" quorvik
+bad_case posting_hangs "finished:ran past its time bound and was stopped" quorvik
+bad_case program_fails "finished:Program \"/bin/sh\" ended with status 1." quorvik
 
-bad_case empty_settings "message:Error" quorvik
-bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik
-bad_case directory_settings "message:Error" quorvik
-bad_case empty_log "message:Error" quorvik
-bad_case missing_log "message:Error" quorvik
-bad_case directory_log "message:Error" quorvik
+bad_case empty_settings "exit=1:Error" quorvik
+bad_case missing_settings "exit=1:Cannot load \"Quorvik.ini\" file." quorvik
+bad_case directory_settings "exit=1:Error" quorvik
+bad_case empty_log "exit=1:Error" quorvik
+bad_case missing_log "exit=1:Error" quorvik
+bad_case directory_log "exit=1:Error" quorvik
 bad_case empty_archive report quorvik
 bad_case missing_archive report quorvik
-bad_case directory_archive "message:archive.log" quorvik
+bad_case directory_archive "exit=21:archive.log" quorvik
 bad_case empty_notify report quorvik
 bad_case missing_notify report quorvik
 bad_case directory_notify report quorvik
 bad_case empty_money report quorvik
 bad_case missing_money report quorvik
-bad_case directory_money "message:Quorvik.\$\$" quorvik
+bad_case directory_money "exit=21:Quorvik.\$\$" quorvik
 bad_case empty_template done quorvik
-bad_case missing_template "message:Error" quorvik
-bad_case directory_template "message:Error" quorvik
+bad_case missing_template "exit=1:Error" quorvik
+bad_case directory_template "exit=1:Error" quorvik
 bad_case empty_header report quorvik
 bad_case missing_header report quorvik
 bad_case directory_header report quorvik
 bad_case empty_language report quorvik
-bad_case missing_language "message:Cannot load \"eng.set\" file." quorvik
-bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
+bad_case missing_language "exit=1:Cannot load \"eng.set\" file." quorvik
+bad_case directory_language "exit=1:Cannot load \"eng.set\" file." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
 bad_case directory_include report quorvik
-bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
+bad_case directory_report "finished:Report \"report_en.txt\" was not posted: it was not written whole." quorvik
 if [ "$(id -u)" = 0 ]; then
-  bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
+  bad_case read_only_folder "exit=13:Permission denied" quorvik-as-nobody
 else
-  bad_case read_only_folder "message:Permission denied" quorvik
+  bad_case read_only_folder "exit=13:Permission denied" quorvik
 fi
+
+bad_case usage_unknown_option "exit=64:Unknown option --frobnicate (try --help)" quorvik --frobnicate
+bad_case usage_bad_date "exit=64:Option --date: \"2026-12-32\" is not a date" quorvik --date 2026-12-32
+bad_case qvu_usage "exit=64:Unknown option -x (try --help)" qv_u -x
 
 bad_case qvu_garbage_settings upgraded qv_u
 bad_case qvu_thousand_lines upgraded qv_u
-bad_case qvu_missing_settings "message:Cannot load \"Quorvik.Ini\" file." qv_u
-bad_case qvu_directory_settings "message:Quorvik.Ini" qv_u
+bad_case qvu_missing_settings "exit=1:Cannot load \"Quorvik.Ini\" file." qv_u
+bad_case qvu_directory_settings "exit=1:Quorvik.Ini" qv_u
 if [ "$(id -u)" = 0 ]; then
-  bad_case qvu_read_only_folder "message:(13)done" qv_u-as-nobody
+  bad_case qvu_read_only_folder "exit=13:(13)done" qv_u-as-nobody
 else
-  bad_case qvu_read_only_folder "message:(13)done" qv_u
+  bad_case qvu_read_only_folder "exit=13:(13)done" qv_u
 fi
 
 echo "$tried bad inputs tried, $failed failed"

@@ -70,7 +70,8 @@ for case_dir in "$repo"/tests/stations/*; do
   for part in source station overlay runs mask expected; do
     if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
   done
-  grep -v -e '^console\.txt$' -e '^scrshot\.dat$' "$case_dir/outputs" > "$variant/outputs"
+  # A case may compare its console alone.
+  grep -v -e '^console\.txt$' -e '^scrshot\.dat$' "$case_dir/outputs" > "$variant/outputs" || true
   printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
   echo "== station $name under Wine, Windows paths"
   bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1

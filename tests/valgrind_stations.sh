@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every end-to-end station and the bad-input table with quorvik and
+# Runs every end-to-end station, the bad-input table and the dry run with quorvik and
 # qv_u under valgrind's memcheck: a memory error or a leak makes the program
 # exit 99, which the comparisons show, and leaves its report in the log.
 #   tests/valgrind_stations.sh BIN_DIR
@@ -29,6 +29,7 @@ for station in "$repo"/tests/stations/*/; do
   bash "$repo/tests/run_station.sh" "$wrapped" "$station" || failed=1
 done
 bash "$repo/tests/bad_inputs.sh" "$wrapped" | grep -v '^ok ' || failed=1
+bash "$repo/tests/dry_run.sh" "$wrapped" || failed=1
 runs=$(ls "$log".* 2>/dev/null | wc -l)
 if cat "$log".* 2>/dev/null | grep -q .; then
   echo "valgrind found errors:"

@@ -1,16 +1,20 @@
 #include "upgrade/upgrade.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/text.h"
+#include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/text_charset.h"
 #include "platform/text_reader.h"
 
 namespace qv {
@@ -142,14 +146,17 @@ void WriteUpgraded(Platform& platform, const std::string& file,
   ReplaceFile(
       platform.files, file,
       [&](OutputFile& out) {
-        TextReader reader(platform.files.OpenRead(file).OrThrow("open", file));
+        std::string old_text = ReadWholeFile(platform.files, file).OrThrow("open", file);
+        // The added lines keep the file in the charset the operator saved it in.
+        const bool utf8 = ReadCharset(old_text).charset == TextCharset::kUtf8;
+        TextReader reader(std::make_unique<MemoryInputFile>(std::move(old_text)));
         std::string line;
         // Lines are copied whole, however long, so nothing of them is lost.
         while (reader.ReadFullLine(line)) {
           if (!IsDropped(line)) out.Write(line + "\r\n");
         }
         for (const std::string& extra : added) {
-          if (!IsDropped(extra)) out.Write(extra + "\r\n");
+          if (!IsDropped(extra)) out.Write((utf8 ? Cp866ToUtf8(extra) : extra) + "\r\n");
         }
         out.Write(std::string("Program_Version: \"") + kProgramVersion + "\"\r\n");
       },
@@ -160,6 +167,58 @@ void WriteUpgraded(Platform& platform, const std::string& file,
 void EraseOldFile(Platform& platform, const std::string& name) {
   if (!platform.files.OpenRead(name)) return;
   platform.files.Erase(name).OrThrow("erase", name);
+}
+
+// The key whose value names the old version's "quorvik.log", which is then
+// kept; "" when none does.
+std::string OldLogKeptAs(Platform& platform, const std::string& file) {
+  // The old log shares its name with what a station may have set as its
+  // mailer log or archive; erasing it then would lose the station's data.
+  for (const char* key : {"Log_Path", "Archive_Name"}) {
+    if (NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) return key;
+  }
+  return "";
+}
+
+constexpr const char* kOldFiles[] = {"quorvik.log", "english.set", "russian.set"};
+
+// qv_u --check: what the upgrade would do, with nothing written. The file
+// needs upgrading when its Program_Version is not this version's, as
+// quorvik's own hint says.
+int CheckUpgrade(Platform& platform, const std::string& file) {
+  Console& console = platform.console;
+  const auto say = [&](const std::string& line) {
+    console.Write(line);
+    console.LineEnd();
+  };
+  const Marks marks = ScanSettings(platform, file);
+  const std::string version = GetIniValue(platform, file, "Program_Version", SettingsKeys());
+  if (version == kProgramVersion) {
+    say(file + " is up to date (Program_Version \"" + version + "\"): nothing to upgrade.");
+    return kExitDone;
+  }
+  say(file + " needs upgrading: its Program_Version is \"" + version + "\", not \"" +
+      kProgramVersion + "\". qv_u would:");
+  TextReader reader(platform.files.OpenRead(file).OrThrow("open", file));
+  std::string line;
+  for (int number = 1; reader.ReadFullLine(line); ++number) {
+    if (IsDropped(line)) say(file + ":" + IntToText(number) + ": drop \"" + line + "\"");
+  }
+  const std::string fe_directory = GetIniValue(platform, file, "FE_Directory", SettingsKeys());
+  for (const std::string& extra : AddedLines(marks, fe_directory)) {
+    if (!extra.empty() && !IsDropped(extra)) say(file + ": add \"" + extra + "\"");
+  }
+  say(file + ": add \"Program_Version: \"" + std::string(kProgramVersion) +
+      "\"\" as its last line");
+  const std::string kept_as = OldLogKeptAs(platform, file);
+  for (const char* old : kOldFiles) {
+    if (!platform.files.OpenRead(old)) continue;
+    say(std::string(old) + (old == std::string("quorvik.log") && !kept_as.empty()
+                                ? ": keep the file, which the settings name as " + kept_as
+                                : ": erase the file"));
+  }
+  say("Nothing was written.");
+  return kExitCheckFound;
 }
 
 int Upgrade(Platform& platform, const std::string& file) {
@@ -184,14 +243,7 @@ int Upgrade(Platform& platform, const std::string& file) {
   console.Write(")done");
   console.LineEnd();
 
-  // The old log shares its name with what a station may have set as its
-  // mailer log or archive; erasing it then would lose the station's data.
-  std::string kept_as;
-  for (const char* key : {"Log_Path", "Archive_Name"}) {
-    if (kept_as.empty() && NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) {
-      kept_as = key;
-    }
-  }
+  const std::string kept_as = OldLogKeptAs(platform, file);
   console.Write("Erasing  old files . . .");
   if (kept_as.empty()) EraseOldFile(platform, "quorvik.log");
   EraseOldFile(platform, "english.set");
@@ -232,25 +284,45 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  if (auto status =
-          HandleOptions(platform.console, args,
-                        {"Usage: qv_u [settings-file]",
-                         "Brings a settings file of an earlier version up to the current one.",
-                         "The settings file defaults to Quorvik.Ini.",
-                         "Exit status: 0 done, 1 the settings file cannot be read, otherwise",
-                         "the error number of a failed file operation."})) {
-    return *status;
+  static constexpr OptionSpec kOptions[] = {
+      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}};
+  static constexpr const char* kHelp[] = {
+      "Usage: qv_u [options] [settings-file]",
+      "Brings a settings file of an earlier version up to the current one.",
+      "The settings file defaults to Quorvik.Ini.",
+      "",
+      "Options:",
+      "  --check            whether the file needs upgrading and what qv_u would",
+      "                     change; writes nothing",
+      "  --help, --version",
+      "",
+  };
+  const CommandLine line = ParseCommandLine(args, kOptions);
+  Console& console = platform.console;
+  if (!line.error.empty()) return ShowUsageError(console, line.error);
+  if (line.Has("--help")) {
+    std::vector<const char*> help(std::begin(kHelp), std::end(kHelp));
+    help.insert(help.end(), std::begin(kUpgradeExitHelp), std::end(kUpgradeExitHelp));
+    ShowHelp(console, help);
+    return kExitDone;
   }
-  const std::string file = args.empty() ? kDefaultUpgradeFile : args[0];
+  if (line.Has("--version")) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
   try {
-    return Upgrade(platform, file);
+    if (line.Has("--check")) return CheckUpgrade(platform, file);
+    const int error = Upgrade(platform, file);
+    return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const FatalStop&) {
-    return 1;
+    return kExitStopped;
   } catch (const IoFailure& failure) {
-    platform.console.EndLine();
-    platform.console.Write(kGrey, DescribeIoFailure(failure.error, failure.action, failure.path));
-    platform.console.LineEnd();
-    return failure.error;
+    const DiagnosticLines diagnostic(console);
+    console.EndLine();
+    console.Write(kGrey, DescribeIoFailure(failure.error, failure.action, failure.path));
+    console.LineEnd();
+    return ExitStatusOfFileFailure(failure.error);
   }
 }
 

@@ -106,7 +106,8 @@ TEST(UpgradeOptions, VersionAndHelpTouchNoFile) {
     EXPECT_EQ(fake.files.Files().size(), 1u);
   }
   FakePlatform fake;
-  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 2);
+  EXPECT_EQ(UpgradeMain(fake.platform, {"--upgrade-all"}), 64);
+  EXPECT_EQ(fake.terminal.diagnostics, "Unknown option --upgrade-all (try --help)\n");
 }
 
 TEST(UpgradeOptions, VersionNamesTheReleaseAndTheLicence) {
@@ -130,6 +131,55 @@ TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
                 kClosingHints);
   EXPECT_EQ(fake.console.Page().RowText(1).substr(0, 32), "\xB3 Quorvik new version ini-check.");
   EXPECT_EQ(fake.console.CurrentColour(), kGrey);
+}
+
+TEST_F(Upgrade, ASettingsFileSavedInUtf8StaysUtf8) {
+  // Its added comments are written in UTF-8 too, or the file would no
+  // longer be UTF-8 and its own Cyrillic would read as mojibake.
+  const std::string first = Dos({"; Настройки узла"});
+  fake.files.Put("Quorvik.Ini", Cp866ToUtf8(first + kOldSettings));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fake.files.Get("Quorvik.Ini"), Cp866ToUtf8(first + kOldUpgraded));
+}
+
+TEST_F(Upgrade, CheckTellsWhatTheUpgradeWouldDoAndWritesNothing) {
+  fake.files.Put("Quorvik.Ini", kOldSettings);
+  fake.files.Put("english.set", "x");
+  fake.files.Put("quorvik.log", "old log");
+  const auto before = fake.files.Files();
+  EXPECT_EQ(Run({"--check"}), 78);
+  EXPECT_EQ(fake.files.Files(), before);
+  std::string expected =
+      "Quorvik.Ini needs upgrading: its Program_Version is \"1.9\", not \"2.0.1 alpha 7\". "
+      "qv_u would:\n"
+      "Quorvik.Ini:2: drop \"Program_Version: \"1.9\"\"\n"
+      "Quorvik.Ini:5: drop \"Show_Logo: Yes\"\n"
+      "Quorvik.Ini:6: drop \"LangSet: english.set\"\n"
+      "Quorvik.Ini:7: drop \"FE_Directory: C:\\FE ; echo mail\"\n"
+      "Quorvik.Ini:9: drop \"  ; ===== End of main settings =====\"\n";
+  // The lines it adds, as the upgrade writes them.
+  const std::string upgraded = kOldUpgraded;
+  size_t at = upgraded.find("%End notify\r\n") + 13;
+  while (at < upgraded.size()) {
+    const size_t end = upgraded.find("\r\n", at);
+    const std::string line = upgraded.substr(at, end - at);
+    if (line.rfind("Program_Version", 0) != 0) expected += "Quorvik.Ini: add \"" + line + "\"\n";
+    at = end + 2;
+  }
+  expected +=
+      "Quorvik.Ini: add \"Program_Version: \"2.0.1 alpha 7\"\" as its last line\n"
+      "quorvik.log: erase the file\n"
+      "english.set: erase the file\n"
+      "Nothing was written.\n";
+  EXPECT_EQ(fake.terminal.text, expected);
+
+  FakePlatform current;
+  current.files.Put("Quorvik.Ini", Dos({kVersionLine, "Log_Path: quorvik.log"}));
+  current.files.Put("quorvik.log", "the mailer's log");
+  EXPECT_EQ(UpgradeMain(current.platform, {"--check"}), 0);
+  EXPECT_EQ(current.terminal.text,
+            "Quorvik.Ini is up to date (Program_Version \"2.0.1 alpha 7\"): nothing to "
+            "upgrade.\n");
 }
 
 TEST_F(Upgrade, CurrentFileGetsOneEmptyLineMorePerRun) {

@@ -20,6 +20,11 @@
 
 namespace qv {
 
+// The end markers of the bands' sections of line templates.
+inline constexpr std::string_view kSessionsListEnd = "@/SessionsListDetailBand";
+inline constexpr std::string_view kNotifyListEnd = "@/NotifyListBand";
+inline constexpr std::string_view kEmptyCallsEnd = "@/EmptyCallsBand";
+
 // Bands with a section of line templates read from the current template.
 // A session whose byte counts overflow 32 bits shows them on the console.
 void SessionsListDetailBand(TextReader& template_file, const DayLog& day,

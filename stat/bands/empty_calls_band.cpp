@@ -6,7 +6,7 @@
 namespace qv {
 
 void EmptyCallsBand(TextReader& template_file, const DayLog& day, ReportSink& report) {
-  const BandSection section = CollectBandSection(template_file, "@/EmptyCallsBand");
+  const BandSection section = CollectBandSection(template_file, kEmptyCallsEnd);
   for (const EmptyCall& entry : day.EmptyCalls) {
     WriteBandLines(report, section, [&](const CludgeCall& call) -> std::optional<std::string> {
       if (call.Name == "@Address") return FormatColumn(entry.Address, call);

@@ -126,7 +126,7 @@ std::optional<std::string> StationColumn(const WatchedStation& station, const Cl
 void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
                     const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
                     ReportSink& report) {
-  const BandSection section = CollectBandSection(template_file, "@/NotifyListBand");
+  const BandSection section = CollectBandSection(template_file, kNotifyListEnd);
   for (const std::string& address : notify_list) {
     WatchedStation station = Examine(day, calls_time, address);
     KeepNotifyFile(store, today, station);

@@ -62,7 +62,7 @@ std::optional<std::string> SessionColumn(Console& console, std::string_view divi
 
 void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
                             std::string_view digits_divider, Console& console, ReportSink& report) {
-  const BandSection section = CollectBandSection(template_file, "@/SessionsListDetailBand");
+  const BandSection section = CollectBandSection(template_file, kSessionsListEnd);
   const auto& sessions = day.Sessions;
   const size_t count = std::min<size_t>(std::max(day.Count(), 0), sessions.size());
   for (size_t i = 0; i < count; ++i) {

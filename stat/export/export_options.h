@@ -1,21 +1,31 @@
-// The options that read the station's files instead of making the day's
-// run, and change no file but the page they are asked to write:
+// The runs that read the station's files instead of making the day's run,
+// and change no file but the page they are asked to write:
 //   quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--sessions] [settings-file]
 //   quorvik --html=FILE [settings-file]
-// The data goes to the standard output, every message to the standard error.
+// The command line is read with the others (stat/run/run_options.h). The
+// data goes to the standard output, every message to the standard error.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
+#include "stat/export/export_writer.h"
 
 namespace qv {
 
-// The exit status when one of these options was given (0 done, 1 stopped
-// with a message, 2 a bad option, or the error number of a failed file
-// operation); nullopt when none was, and the day's run goes on.
-std::optional<int> RunExportOptions(Platform& platform, const std::vector<std::string>& args);
+struct ExportRequest {
+  std::optional<ExportFormat> format;  // --export=csv|json
+  std::optional<std::string> page;     // --html=FILE
+  DateRange range;                     // --from, --to
+  bool sessions = false;               // --sessions
+  bool Wanted() const { return format.has_value() || page.has_value(); }
+};
+
+// Makes the export or the page of `request` from the station that the
+// settings file `settings` describes; returns the exit status: 0 done, 1
+// stopped with a message, or the status of a failed file operation
+// (common/exit_status.h).
+int RunExport(Platform& platform, const ExportRequest& request, const std::string& settings);
 
 }  // namespace qv

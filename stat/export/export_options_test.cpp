@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "platform/fake_platform.h"
 #include "stat/run/main_sequence.h"
+#include "stat/run/run_options.h"
 
 namespace qv {
 namespace {
@@ -29,19 +31,30 @@ struct Station {
                    "Network_Address: 2:5020/9999\r\nSysop_Name: Ivan\r\n");
     fake.files.Put("days.log", kBlock16 + kBlock17);
   }
-  std::optional<int> Run(std::vector<std::string> args) {
-    return RunExportOptions(fake.platform, args);
-  }
+  int Run(std::vector<std::string> args) { return Main(fake.platform, args); }
+  // Nothing but the data reached the standard output: every line shown was
+  // a diagnostic.
+  bool OnlyDiagnosticsShown() const { return fake.terminal.text == fake.terminal.diagnostics; }
 };
 
-TEST(RunExportOptions, WithoutItsOptionsTheDaysRunGoesOn) {
-  Station s;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"Quorvik.ini"}, {"--help"}, {"--version"}, {"--exported"}}) {
-    EXPECT_EQ(s.Run(args), std::nullopt);
+TEST(RunExportOptions, OnlyItsOwnOptionsAskForTheExport) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"Quorvik.ini"},
+                                               {"--help"},
+                                               {"--version"},
+                                               {"--exported"},
+                                               {"--dry-run"}}) {
+    EXPECT_FALSE(ParseRunOptions(args).exports.Wanted()) << args.size();
   }
-  EXPECT_EQ(s.fake.terminal.data, "");
-  EXPECT_EQ(s.fake.terminal.errors, "");
+  const RunOptions csv = ParseRunOptions({"--export=csv", "--sessions", "--to", "2026-12-16"});
+  EXPECT_EQ(csv.error, "");
+  EXPECT_EQ(csv.exports.format, ExportFormat::kCsv);
+  EXPECT_TRUE(csv.exports.sessions);
+  EXPECT_EQ(csv.exports.range.To, ParseIsoDate("2026-12-16"));
+  const RunOptions page = ParseRunOptions({"--html", "site/index.html", "-C", "station"});
+  EXPECT_EQ(page.error, "");
+  EXPECT_EQ(page.exports.page, "site/index.html");
+  EXPECT_EQ(page.station, "station");
 }
 
 TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
@@ -50,7 +63,7 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
     const char* says;
   } cases[] = {
       {{"--export=xml"}, "--export takes csv or json (--export=csv), not \"xml\""},
-      {{"--export"}, "--export takes csv or json"},
+      {{"--export"}, "Option --export needs a value, csv|json"},
       {{"--export=csv", "--export=json"}, "--export is given twice"},
       {{"--html="}, "--html needs the page's file: --html=FILE"},
       {{"--html=a.html", "--export=csv"}, "--export and --html are two runs"},
@@ -67,11 +80,12 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
     Station s;
-    EXPECT_EQ(s.Run(c.args), 2);
-    EXPECT_NE(s.fake.terminal.errors.find(c.says), std::string::npos) << s.fake.terminal.errors;
-    EXPECT_NE(s.fake.terminal.errors.find("(try --help)\n"), std::string::npos);
+    EXPECT_EQ(s.Run(c.args), kExitUsage);
+    EXPECT_NE(s.fake.terminal.diagnostics.find(c.says), std::string::npos)
+        << s.fake.terminal.diagnostics;
+    EXPECT_NE(s.fake.terminal.diagnostics.find("(try --help)\n"), std::string::npos);
     EXPECT_EQ(s.fake.terminal.data, "");
-    EXPECT_EQ(s.fake.terminal.text, "");  // nothing through the page model
+    EXPECT_TRUE(s.OnlyDiagnosticsShown()) << s.fake.terminal.text;
   }
 }
 
@@ -83,8 +97,8 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
             "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
             "outbound_bytes,weekday\r\n"
             "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu\r\n");
-  EXPECT_EQ(s.fake.terminal.errors, "");
-  EXPECT_EQ(s.fake.terminal.text, "");
+  EXPECT_EQ(s.fake.terminal.diagnostics, "");
+  EXPECT_TRUE(s.OnlyDiagnosticsShown());
 
   Station j;
   EXPECT_EQ(j.Run({"--export=json", "--sessions", "--to=2026-12-16"}), 0);
@@ -100,7 +114,7 @@ TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {
   spoilt.replace(spoilt.find("\r\n10\r\n") + 2, 2, "1O");  // letter O: line 4
   s.fake.files.Put("days.log", spoilt + kBlock17.substr(0, 60));
   EXPECT_EQ(s.Run({"--export=csv"}), 0);
-  EXPECT_EQ(s.fake.terminal.errors,
+  EXPECT_EQ(s.fake.terminal.diagnostics,
             "days.log:4: \"1O\" is not a number of bytes: the day block of 16/12/2026 is left "
             "out\n"
             "days.log:18: the day block of 17/12/2026 is not whole (a run was stopped while it "
@@ -112,29 +126,32 @@ TEST(RunExportOptions, FailuresEndWithAMessageOnStandardError) {
   {
     Station s;
     EXPECT_EQ(s.Run({"--export=csv", "other.ini"}), 1);
-    EXPECT_NE(s.fake.terminal.errors.find("Error: Cannot load \"other.ini\""), std::string::npos)
-        << s.fake.terminal.errors;
-    EXPECT_EQ(s.fake.terminal.text, "");
+    EXPECT_NE(s.fake.terminal.diagnostics.find("Error: Cannot load \"other.ini\""),
+              std::string::npos)
+        << s.fake.terminal.diagnostics;
+    EXPECT_TRUE(s.OnlyDiagnosticsShown());
   }
   {
     Station s;
     s.fake.files.Put("Quorvik.ini", "Station_Name: X\r\n");
     EXPECT_EQ(s.Run({"--html=page.html"}), 1);
-    EXPECT_NE(s.fake.terminal.errors.find("Check \"Archive_Name\" setting"), std::string::npos);
+    EXPECT_NE(s.fake.terminal.diagnostics.find("Check \"Archive_Name\" setting"),
+              std::string::npos);
   }
   {
     Station s;
     (void)s.fake.files.Erase("days.log");
-    EXPECT_EQ(s.Run({"--export=json"}), ENOENT);
-    EXPECT_NE(s.fake.terminal.errors.find("at open of \"days.log\""), std::string::npos);
+    EXPECT_EQ(s.Run({"--export=json"}), ExitStatusOfFileFailure(ENOENT));
+    EXPECT_NE(s.fake.terminal.diagnostics.find("at open of \"days.log\""), std::string::npos);
     EXPECT_EQ(s.fake.terminal.data, "");
   }
   {
     Station s;
     s.fake.terminal.data_error = ENOSPC;
     s.fake.terminal.data_room = 10;
-    EXPECT_EQ(s.Run({"--export=csv"}), ENOSPC);
-    EXPECT_NE(s.fake.terminal.errors.find("at write of \"standard output\""), std::string::npos);
+    EXPECT_EQ(s.Run({"--export=csv"}), ExitStatusOfFileFailure(ENOSPC));
+    EXPECT_NE(s.fake.terminal.diagnostics.find("at write of \"standard output\""),
+              std::string::npos);
   }
 }
 
@@ -150,7 +167,21 @@ TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   EXPECT_NE(page.find("<h1>Test Station</h1>"), std::string::npos);
   EXPECT_NE(page.find("<strong>2:5020/9999</strong> \xC2\xB7 sysop Ivan"), std::string::npos);
   EXPECT_EQ(s.fake.terminal.data, "");
-  EXPECT_EQ(s.fake.terminal.errors, "");
+  EXPECT_EQ(s.fake.terminal.diagnostics, "");
+}
+
+TEST(Main, TheExportRunsInTheStationFolderOfC) {
+  Station s;
+  s.fake.files.MakeDirectory("station");
+  EXPECT_EQ(s.Run({"-C", "station", "--export=csv", "--to", "2026-12-16"}), 0);
+  EXPECT_EQ(s.fake.files.directory_changes, std::vector<std::string>{"station"});
+  EXPECT_NE(s.fake.terminal.data.find("\r\n2026-12-16,"), std::string::npos);
+  // A folder that is not there stops it before any file is read.
+  Station t;
+  EXPECT_EQ(t.Run({"--export=csv", "--station", "nowhere"}), kExitStopped);
+  EXPECT_EQ(t.fake.terminal.data, "");
+  EXPECT_NE(t.fake.terminal.diagnostics.find("Cannot work in the station folder \"nowhere\""),
+            std::string::npos);
 }
 
 TEST(Main, HandsTheExportOptionsOnBeforeTheDaysRun) {

@@ -21,17 +21,6 @@ constexpr std::string_view kArchiveMark = "Sessions archive_v3 : ";
 bool IsYes(const std::string& value) { return value == "Yes"; }
 bool IsNo(const std::string& value) { return value == "No"; }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool EndsWithSetIgnoringCase(const std::string& name) {
   return name.size() >= 4 &&
          EqualIgnoringCase(std::string_view(name).substr(name.size() - 4), ".set");
@@ -50,7 +39,8 @@ bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
 
 }  // namespace
 
-Date ReadToday(Platform& platform) {
+Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
+  if (date_option) return *date_option;
   std::optional<Date> today = platform.clock.Today();
   if (today) return *today;
   std::string message = "Check \"";

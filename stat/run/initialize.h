@@ -2,6 +2,7 @@
 // of the run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ inline constexpr const char* kRunSeparator = "=---====----====----====";
 Config Initialize(Platform& platform, const std::vector<std::string>& args);
 // The name of the "*.set" file whose call phrases occur in the log, or "".
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path);
-// The date of the run, taken once; a bad QUORVIK_DATE stops the run.
-Date ReadToday(Platform& platform);
+// The date of the run, taken once: the date of the command line (--date)
+// when there is one, else the clock's; a bad QUORVIK_DATE stops the run.
+Date ReadToday(Platform& platform, const std::optional<Date>& date_option = std::nullopt);
 
 }  // namespace qv

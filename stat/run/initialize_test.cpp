@@ -398,5 +398,15 @@ TEST(ReadToday, ABadDateVariableStopsTheRun) {
   EXPECT_EQ(today.Day, 29);
 }
 
+TEST(ReadToday, TheDateOfTheCommandLineWinsOverTheClock) {
+  FakePlatform fake;
+  NoDateClock clock;  // as with a bad QUORVIK_DATE, which is then never read
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
+  const Date today = ReadToday(platform, Date{2026, 12, 22, 2});
+  EXPECT_EQ(today.Day, 22);
+  EXPECT_EQ(today.DayOfWeek, 2);
+  EXPECT_EQ(fake.terminal.text, "");
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,13 +1,23 @@
 #include "stat/run/main_sequence.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "platform/dry_run.h"
+#include "platform/memory_file.h"
+#include "platform/replace_file.h"
+#include "platform/text_reader.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
+#include "stat/run/check.h"
 #include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
+#include "stat/run/run_options.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -29,11 +39,13 @@ void ShowLanguageSet(Console& console, const Config& config) {
   console.LineEnd();
 }
 
-void RunSteps(Platform& platform, const std::vector<std::string>& args) {
+// The run goes to its end, so that the day is kept whole; what is left for
+// the operator to do by hand is named last.
+ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
-  const Date today = ReadToday(platform);
-  const Config config = Initialize(platform, args);
+  const Date today = ReadToday(platform, options.date);
+  const Config config = Initialize(platform, options.settings);
   DebugLog journal(platform.files, config.settings);
   ShowLanguageSet(console, config);
 
@@ -43,7 +55,8 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, journal);
-  TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
+  const ReportOutcome reports =
+      TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
   console.Write("done");
   console.LineEnd();
   console.EndLine();
@@ -58,44 +71,111 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   }
   // The day's run is whole: a later run of the day is a run of its own.
   EndDayRun(platform.files, journal);
+  for (const ReportTrouble& trouble : reports.troubles) ShowHintLine(console, TroubleHint(trouble));
+  return reports;
+}
+
+// The text of a file as lines, as the console shows them.
+void ShowLines(Console& console, const std::string& text) {
+  TextReader reader(std::make_unique<MemoryInputFile>(text));
+  std::string line;
+  while (reader.ReadFullLine(line)) {
+    console.Write(line);
+    console.LineEnd();
+  }
+}
+
+// --dry-run: the whole day's run on files that keep every change in memory
+// and programs that are listed rather than started; then the programs, and
+// the reports on the console or in the folder of --output.
+ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
+  Console& console = platform.console;
+  if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
+    FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
+  }
+  MemoryOverlayFileSystem kept(platform.files);
+  ListingProcesses programs(platform.processes);
+  Platform dry{kept, platform.clock, console, programs, platform.drives};
+  const ReportOutcome reports = RunSteps(dry, options);
+
+  console.EndLine();
+  console.Write(kWhite, "Dry run: no file was changed and no program started.");
+  console.SetColour(kGrey);
+  console.LineEnd();
+  if (!programs.Commands().empty()) {
+    console.Write("The programs the run would have started:");
+    console.LineEnd();
+    for (const std::string& command : programs.Commands()) {
+      console.Write("  " + command);
+      console.LineEnd();
+    }
+  }
+  std::vector<std::string> shown;
+  for (const std::string& report : reports.reports) {
+    if (std::find(shown.begin(), shown.end(), report) != shown.end()) continue;
+    shown.push_back(report);
+    const std::string text = kept.LastContent(report).value_or("");
+    if (options.output.empty()) {
+      console.Write(kWhite, "Report \"" + report + "\":");
+      console.SetColour(kGrey);
+      console.LineEnd();
+      ShowLines(console, text);
+      continue;
+    }
+    const size_t slash = report.find_last_of("/\\");
+    const std::string copy =
+        options.output + "/" + (slash == std::string::npos ? report : report.substr(slash + 1));
+    ReplaceFile(platform.files, copy, [&](OutputFile& out) { out.Write(text); });
+    console.Write("Report \"" + report + "\" is in \"" + copy + "\".");
+    console.LineEnd();
+  }
+  return reports;
+}
+
+// -C DIR: the run works in the station's folder, as `make -C` does.
+void EnterStation(Platform& platform, const std::string& station) {
+  if (const IoResult<void> entered = platform.files.ChangeDirectory(station); !entered) {
+    FatalError(platform.console, "Cannot work in the station folder \"" + station + "\" (" +
+                                     ErrorText(entered.error()) + ").");
+  }
 }
 
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
-  // The export and the page read the station's files and make no day's run.
-  if (auto status = RunExportOptions(platform, args)) return *status;
-  if (auto status = HandleOptions(
-          platform.console, args,
-          {"Usage: quorvik [settings-file]",
-           "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
-           "               [--sessions] [settings-file]",
-           "       quorvik --html=FILE [settings-file]",
-           "Reads the mailer log of the working day, keeps the sessions archive,",
-           "writes and posts the reports its templates describe, and cuts the",
-           "log and archive to size. The settings file defaults to Quorvik.ini.",
-           "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-           "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-           "error number of a failed file operation.",
-           "--export writes the archived days, or with --sessions the archived",
-           "sessions, to standard output as CSV or JSON; --html writes a web page",
-           "of the station's figures and charts. Both only read the station's files."})) {
-    return *status;
+  const RunOptions options = ParseRunOptions(args);
+  Console& console = platform.console;
+  if (!options.error.empty()) return ShowUsageError(console, options.error);
+  if (options.help) {
+    ShowHelp(console, RunHelp());
+    return kExitDone;
   }
-  int status = 0;
+  if (options.version) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  int status = kExitDone;
   try {
-    RunSteps(platform, args);
+    if (!options.station.empty()) EnterStation(platform, options.station);
+    // The export and the page read the station's files and make no day's run.
+    if (options.exports.Wanted()) {
+      return RunExport(platform, options.exports, options.SettingsFile());
+    }
+    if (options.check) {
+      status = CheckStation(platform, options.SettingsFile());
+      console.Device().Flush();
+      return status;
+    }
+    const ReportOutcome reports =
+        options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
+    if (reports.Failed()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
-    status = 1;
+    status = kExitStopped;
   } catch (const IoFailure& failure) {
-    platform.console.EndLine();
-    platform.console.Write(kLightRed,
-                           DescribeIoFailure(failure.error, failure.action, failure.path));
-    platform.console.SetColour(kGrey);
-    platform.console.LineEnd();
-    status = failure.error;
+    ShowIoFailure(console, failure);
+    status = ExitStatusOfFileFailure(failure.error);
   }
-  platform.console.Device().Flush();
+  console.Device().Flush();
   return status;
 }
 

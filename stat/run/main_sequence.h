@@ -11,8 +11,7 @@ namespace qv {
 inline constexpr const char* kQuorvikTitle = "Quorvik. Version 2.0.1 alpha 7";
 
 // Runs quorvik with the given arguments (after the program name); returns
-// the exit status: 0 for a normal run, 1 after FatalError, the error number
-// after an unhandled file failure.
+// the exit status (common/exit_status.h).
 int Main(Platform& platform, const std::vector<std::string>& args);
 
 }  // namespace qv

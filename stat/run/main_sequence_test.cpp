@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <string>
 
+#include "common/exit_status.h"
+#include "platform/error_numbers.h"
 #include "platform/fake_platform.h"
+#include "stat/template/programs.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
@@ -30,25 +36,224 @@ const char* kLanguage =
     "LanguageSet_Caption: Test\r\n";
 
 TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
+  // A wrong command line is told on the diagnostic stream, the rest on the
+  // output stream.
   const struct {
-    const char* option;
+    std::vector<std::string> args;
     int status;
     const char* shown;
+    bool diagnostic;
   } cases[] = {
-      {"--version", 0,
+      {{"--version"},
+       0,
        "Quorvik 2.0.1~alpha7\n"
        "Copyright (c) 2026 The Quorvik team\n"
-       "MIT licence: free to use, copy, change and share; no warranty.\n"},
-      {"--help", 0, "Usage: quorvik [settings-file]\n"},
-      {"--frobnicate", 2, "Unknown option --frobnicate (try --help)\n"},
+       "MIT licence: free to use, copy, change and share; no warranty.\n",
+       false},
+      {{"--help"}, 0, "Usage: quorvik [options] [settings-file]\n", false},
+      {{"Quorvik.ini", "--help"}, 0, "Usage: quorvik [options] [settings-file]\n", false},
+      {{"--frobnicate"}, 64, "Unknown option --frobnicate (try --help)\n", true},
+      {{"-x"}, 64, "Unknown option -x (try --help)\n", true},
+      {{"--help=yes"}, 64, "Unknown option --help=yes (try --help)\n", true},
+      {{"--date"}, 64, "Option --date needs a value, YYYY-MM-DD (try --help)\n", true},
+      {{"--date", "2026-02-30"},
+       64,
+       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD.\n",
+       true},
+      {{"--date=22.12.2026"},
+       64,
+       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD.\n",
+       true},
+      {{"-C"}, 64, "Option -C needs a value, DIR (try --help)\n", true},
+      {{"--station="}, 64, "Option --station names no folder.\n", true},
+      {{"--export=csv", "--check"}, 64, "Options --export and --check do not go together.\n", true},
+      {{"--html=a.html", "--date", "2026-12-22"},
+       64,
+       "Options --html and --date do not go together.\n",
+       true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
+    SCOPED_TRACE(c.args[0]);
     FakePlatform fake;
-    EXPECT_EQ(Main(fake.platform, {c.option}), c.status);
+    EXPECT_EQ(Main(fake.platform, c.args), c.status);
     EXPECT_EQ(fake.terminal.text.rfind(c.shown, 0), 0u) << fake.terminal.text;
+    EXPECT_EQ(fake.terminal.diagnostics, c.diagnostic ? c.shown : "");
     EXPECT_TRUE(fake.files.Files().empty());
   }
+}
+
+TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
+  FakePlatform fake;
+  ASSERT_EQ(Main(fake.platform, {"--help"}), 0);
+  for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
+                           "  64    the command line is wrong", "  69    the run is done, but",
+                           "  78    --check found errors", "--check", "--dry-run", "--output DIR",
+                           "  74    a file operation failed"}) {
+    EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderBeforeAnyFileIsRead) {
+  FakePlatform fake;  // its clock says 2026-12-23
+  testing::LoadStation(fake.files, "examples/station");
+  fake.files.MakeDirectory("station");
+  size_t changes_at_first_open = 99;
+  fake.files.before_open = [&](const std::string&) {
+    if (changes_at_first_open == 99) changes_at_first_open = fake.files.directory_changes.size();
+  };
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-C", "station"}), 0)
+      << fake.terminal.text;
+  EXPECT_EQ(fake.files.directory_changes, std::vector<std::string>{"station"});
+  EXPECT_EQ(changes_at_first_open, 1u);
+  EXPECT_NE(fake.files.Get("archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+            std::string::npos);
+  EXPECT_NE(fake.files.Get("report_en.txt").find("Report of 22/12/2026"), std::string::npos);
+}
+
+TEST(Main, AStationFolderThatIsNotThereStopsTheRun) {
+  FakePlatform fake;
+  EXPECT_EQ(Main(fake.platform, {"--station", "nowhere"}), 1);
+  EXPECT_EQ(fake.terminal.diagnostics,
+            "\nError: Cannot work in the station folder \"nowhere\" (error 2, " +
+                SystemErrorText(2) + ").\n\n");
+}
+
+TEST(Main, TheExitStatusTellsTheKindOfFailure) {
+  const struct {
+    const char* cause;
+    std::function<void(FakePlatform&)> spoil;
+    int status;
+    std::string diagnostic;
+  } cases[] = {
+      {"none", [](FakePlatform&) {}, 0, ""},
+      {"FatalError", [](FakePlatform& f) { (void)f.files.Erase("tmail.log"); }, 1,
+       "Error: Unable to open \"tmail.log\""},
+      {"an injected EIO", [](FakePlatform& f) { f.files.FailOn("read", 1, kHostIoError); },
+       ExitStatusOfFileFailure(kHostIoError),
+       "Runtime error " + std::to_string(kHostIoError) + " (" + SystemErrorText(kHostIoError) +
+           ") at read of \"Quorvik.ini\"."},
+      // The error number 1 would read as a stopped run.
+      {"EPERM", [](FakePlatform& f) { f.files.FailOn("rename", 1, 1); }, 74,
+       "Runtime error 1 (" + SystemErrorText(1) + ") at rename of"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    fake.clock.Set(Date{2026, 12, 22, 2});
+    c.spoil(fake);
+    EXPECT_EQ(Main(fake.platform, {}), c.status) << fake.terminal.text;
+    EXPECT_NE(fake.terminal.diagnostics.find(c.diagnostic), std::string::npos)
+        << fake.terminal.diagnostics;
+  }
+#ifndef _WIN32
+  EXPECT_EQ(SystemErrorText(kHostIoError), "Input/output error");  // never "No such file"
+#endif
+}
+
+TEST(Main, AStationSavedInUtf8MakesTheSameBytesAsInCodePage866) {
+  // The files an operator edits, saved by a UTF-8 editor; the log, the
+  // archive and the outbound stay code page 866.
+  const std::vector<std::string> edited = {"Quorvik.ini", "eng.set",     "rus.set",
+                                           "quorvik.tpl", "russian.tpl", "header.tpl"};
+  FakePlatform cp866;
+  FakePlatform utf8;
+  for (FakePlatform* fake : {&cp866, &utf8}) {
+    testing::LoadStation(fake->files, "examples/station");
+    fake->clock.Set(Date{2026, 12, 22, 2});
+    std::string settings = fake->files.Get("Quorvik.ini");
+    const std::string name = "Station_Name: Quorvik Example Station";
+    ASSERT_NE(settings.find(name), std::string::npos);
+    settings.replace(settings.find(name), name.size(), "Station_Name: \x93\xA7\xA5\xAB");
+    fake->files.Put("Quorvik.ini", settings);
+  }
+  for (const std::string& name : edited) utf8.files.Put(name, Cp866ToUtf8(utf8.files.Get(name)));
+  ASSERT_EQ(Main(cp866.platform, {}), 0) << cp866.terminal.text;
+  ASSERT_EQ(Main(utf8.platform, {}), 0) << utf8.terminal.text;
+  EXPECT_EQ(utf8.terminal.text, cp866.terminal.text);
+  for (const auto& [path, content] : cp866.files.Files()) {
+    if (std::find(edited.begin(), edited.end(), path) != edited.end()) continue;
+    EXPECT_EQ(utf8.files.Get(path), content) << path;
+  }
+  EXPECT_NE(utf8.files.Get("report_ru.txt").find("\x91\xA5\xE1\xE1\xA8\xA8"), std::string::npos);
+  EXPECT_NE(utf8.files.Get("report_en.txt").find("\x93\xA7\xA5\xAB"), std::string::npos);
+}
+
+TEST(Main, ADryRunChangesNoFileStartsNothingAndShowsTheRealReports) {
+  // The cutting station's settings also cut the log and the archive.
+  for (const char* overlay : {"", "tests/stations/cutting/overlay"}) {
+    SCOPED_TRACE(overlay);
+    FakePlatform dry;
+    FakePlatform real;
+    for (FakePlatform* fake : {&dry, &real}) {
+      testing::LoadStation(fake->files, "examples/station");
+      if (*overlay) testing::LoadStation(fake->files, overlay);
+      fake->clock.Set(Date{2026, 12, 22, 2});
+    }
+    const auto before = dry.files.Files();
+    ASSERT_EQ(Main(dry.platform, {"--dry-run"}), 0) << dry.terminal.text;
+    ASSERT_EQ(Main(real.platform, {}), 0) << real.terminal.text;
+    EXPECT_EQ(dry.files.Files(), before);
+    EXPECT_TRUE(dry.processes.calls.empty());
+    EXPECT_EQ(real.processes.calls.size(), 3u);
+    const std::string& shown = dry.terminal.text;
+    EXPECT_NE(shown.find("The programs the run would have started:\n  " +
+                         dry.processes.HostPath("/usr/bin\\crashwrite DIR outbound\\packets TEXT "
+                                                "report_en.txt AREA STAT.EXAMPLE")),
+              std::string::npos)
+        << shown;
+    for (const char* report : {"report_en.txt", "report_ru.txt"}) {
+      std::string lines = real.files.Get(report);
+      ASSERT_FALSE(lines.empty()) << report;
+      for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+        lines.erase(at, 1);
+      }
+      EXPECT_NE(shown.find("Report \"" + std::string(report) + "\":\n" + lines), std::string::npos)
+          << report;
+    }
+    // The cutting station's dry run cut the log and the archive in memory.
+    if (*overlay) {
+      EXPECT_NE(shown.find("Cutting log-file \"tmail.log\" . . . done"), std::string::npos);
+      EXPECT_NE(shown.find("Cutting log-file \"archive.log\" . . . done"), std::string::npos);
+    }
+  }
+}
+
+TEST(Main, ADryRunPutsTheReportsIntoTheOutputFolder) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  EXPECT_EQ(Main(fake.platform, {"--dry-run", "--output", "out"}), 1);
+  EXPECT_NE(fake.terminal.diagnostics.find("The folder \"out\" of --output is not there."),
+            std::string::npos);
+  fake.files.MakeDirectory("out");
+  const auto before = fake.files.Files();
+  ASSERT_EQ(Main(fake.platform, {"--dry-run", "--output", "out"}), 0) << fake.terminal.text;
+  auto after = fake.files.Files();
+  EXPECT_NE(after["out/report_en.txt"].find("Report of 22/12/2026"), std::string::npos);
+  EXPECT_NE(after["out/report_ru.txt"], "");
+  after.erase("out/report_en.txt");
+  after.erase("out/report_ru.txt");
+  EXPECT_EQ(after, before);  // nothing else
+  EXPECT_NE(fake.terminal.text.find("Report \"report_en.txt\" is in \"out/report_en.txt\"."),
+            std::string::npos);
+}
+
+TEST(Main, CheckOfTheExampleStationFindsNothingWritesNothingStartsNothing) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  const auto before = fake.files.Files();
+  EXPECT_EQ(Main(fake.platform, {"--check"}), 0);
+  EXPECT_EQ(fake.terminal.text,
+            "Checked 6 files (Quorvik.ini, eng.set, rus.set, quorvik.tpl, header.tpl, "
+            "russian.tpl): 0 errors, 0 notes.\n");
+  EXPECT_EQ(fake.files.Files(), before);
+  EXPECT_TRUE(fake.processes.calls.empty());
+  // A settings file of its own name, and one that is not there.
+  EXPECT_EQ(Main(fake.platform, {"--check", "other.ini"}), 78);
+  EXPECT_NE(fake.terminal.text.find("other.ini: error: the settings cannot be read (error 2, "),
+            std::string::npos)
+      << fake.terminal.text;
 }
 
 TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
@@ -62,6 +267,11 @@ TEST(Main, MissingLogStopsAfterTheOpenStatusLine) {
                        "Error: Failed to load log-file.\n"),
             std::string::npos)
       << shown;
+  // The status lines stay on the output stream; the hint and the error go
+  // apart, each a whole line.
+  EXPECT_EQ(fake.terminal.diagnostics,
+            "\xFEHint\xFE\xFA Language set autodetection failed.\n"
+            "Error: Failed to load log-file.\n\n");
 }
 
 TEST(Main, NormalRunWritesTheReportAndEndsWithZero) {

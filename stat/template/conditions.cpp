@@ -57,7 +57,7 @@ bool Compare(const CludgeTable& cludges, const std::string& expression, const st
 void SkipToEndIf(TextReader& template_file) {
   std::string line;
   while (template_file.ReadLine(line)) {
-    if (line.find("@/If()") != std::string::npos) return;
+    if (line.find(kEndIfMarker) != std::string::npos) return;
   }
 }
 

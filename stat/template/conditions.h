@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/journal.h"
 #include "platform/files.h"
@@ -15,6 +16,9 @@ namespace qv {
 // numbers, #AsString texts (= and <> only).
 bool Compare(const CludgeTable& cludges, const std::string& expression, const std::string& type,
              DebugJournal& journal);
+// The end marker of @If: a false condition skips the lines up to it.
+inline constexpr std::string_view kEndIfMarker = "@/If()";
+
 // Reads the template up to and including the next line that holds "@/If()".
 void SkipToEndIf(TextReader& template_file);
 

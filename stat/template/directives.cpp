@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "common/text.h"
 #include "platform/text_reader.h"
@@ -65,12 +66,17 @@ TokenOutcome OutboundDynamic(EngineContext& e, Call, TextReader&, std::string&) 
 }
 
 TokenOutcome Post(EngineContext& e, Call call, TextReader&, std::string&) {
-  PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform, e.journal);
+  if (auto trouble = PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform,
+                                    e.journal)) {
+    e.outcome.troubles.push_back(std::move(*trouble));
+  }
   return TokenOutcome::kTaken;
 }
 
 TokenOutcome Execute(EngineContext& e, Call call, TextReader&, std::string&) {
-  ExecuteProgram(call.Args[0], call.Args[1], e.platform);
+  if (auto trouble = ExecuteProgram(call.Args[0], call.Args[1], e.platform)) {
+    e.outcome.troubles.push_back(std::move(*trouble));
+  }
   return TokenOutcome::kTaken;
 }
 
@@ -140,30 +146,32 @@ TokenOutcome WriteToConsole(EngineContext& e, Call call, TextReader&, std::strin
   return TokenOutcome::kEndTemplate;
 }
 
+using Form = DirectiveForm;
+
 constexpr std::array kDirectives = {
     Directive{"@Delay", nullptr, Delay},
-    Directive{"@FileName", nullptr, FileName},
-    Directive{"@OpenFile", nullptr, OpenFile},
+    Directive{"@FileName", nullptr, FileName, Form::kNamesReport},
+    Directive{"@OpenFile", nullptr, OpenFile, Form::kOpensReport},
     Directive{"@CloseFile", nullptr, CloseFile},
     Directive{"@EraseFile", &Settings::Erase_Statistics, EraseFile},
     Directive{"@TearLine", nullptr, TearLine},
-    Directive{"@Header", nullptr, HeaderLines},
+    Directive{"@Header", nullptr, HeaderLines, Form::kHeader},
     Directive{"@Signature", nullptr, Signature},
     Directive{"@OutboundDynamicBand", nullptr, OutboundDynamic},
-    Directive{"@PostStatistics", &Settings::Post_Statistics, Post},
-    Directive{"@ExecuteProgram", nullptr, Execute},
+    Directive{"@PostStatistics", &Settings::Post_Statistics, Post, Form::kPosts},
+    Directive{"@ExecuteProgram", nullptr, Execute, Form::kStarts},
     Directive{"", nullptr, CludgeValue},
     Directive{"@DiskSpaceInformationBand", nullptr, DiskSpace},
-    Directive{"@NotifyListBand", nullptr, NotifyList},
-    Directive{"@EmptyCallsBand", nullptr, EmptyCalls},
+    Directive{"@NotifyListBand", nullptr, NotifyList, Form::kSection, kNotifyListEnd},
+    Directive{"@EmptyCallsBand", nullptr, EmptyCalls, Form::kSection, kEmptyCallsEnd},
     Directive{"@BusyGraphBand", nullptr, BusyGraph},
-    Directive{"@SessionsListDetailBand", nullptr, SessionsList},
+    Directive{"@SessionsListDetailBand", nullptr, SessionsList, Form::kSection, kSessionsListEnd},
     Directive{"@WeeklyOutcomeBand", nullptr, WeeklyOutcome},
-    Directive{"@Define", nullptr, Define},
-    Directive{"@Include", nullptr, Include},
-    Directive{"@If", nullptr, If},
-    Directive{"@Break", nullptr, Break},
-    Directive{"@Write", nullptr, WriteToConsole},
+    Directive{"@Define", nullptr, Define, Form::kDefine},
+    Directive{"@Include", nullptr, Include, Form::kInclude},
+    Directive{"@If", nullptr, If, Form::kCondition, kEndIfMarker},
+    Directive{"@Break", nullptr, Break, Form::kEndsFile},
+    Directive{"@Write", nullptr, WriteToConsole, Form::kEndsFile},
 };
 
 }  // namespace

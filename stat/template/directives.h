@@ -3,6 +3,7 @@
 // templates of one run are interpreted.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,12 +22,13 @@ namespace qv {
 
 struct EngineContext {
   EngineContext(const ReportInputs& in, Platform& p, DebugJournal& j, NotifyStore& n)
-      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j) {}
+      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j, outcome) {}
   const ReportInputs& inputs;
   Platform& platform;
   DebugJournal& journal;
   NotifyStore& notify;
   CludgeTable cludges;
+  ReportOutcome outcome;  // what the engine returns; built up as the templates run
   ReportFiles report;
   int include_depth = 0;
 };
@@ -41,12 +43,31 @@ enum class TokenOutcome {
 using DirectiveHandler = TokenOutcome (*)(EngineContext& engine, const CludgeCall& call,
                                           TextReader& template_file, std::string& replacement);
 
+// What a directive does to the reading of the template, for a reader that
+// follows the templates without running them (the checker).
+enum class DirectiveForm : uint8_t {
+  kPlain,
+  kSection,      // reads the template's lines up to its end marker (a band)
+  kCondition,    // may skip the template's lines up to its end marker (@If)
+  kDefine,       // defines the cludge its first argument names
+  kInclude,      // runs the template file its first argument names
+  kEndsFile,     // ends the template file
+  kNamesReport,  // names the report file
+  kOpensReport,  // opens the report file named last
+  kHeader,       // copies "header.tpl"
+  kPosts,        // starts the posting program
+  kStarts,       // starts the program its first argument names
+};
+
 struct Directive {
   // The token's name; empty for the row that looks the name up among the cludges.
   std::string_view name;
   // The setting that must be on for the row to take the token; none when null.
   bool Settings::*guard;
   DirectiveHandler handler;
+  DirectiveForm form = DirectiveForm::kPlain;
+  // For kSection and kCondition: the text of the line that ends it.
+  std::string_view end_marker = {};
 };
 
 std::span<const Directive> Directives();

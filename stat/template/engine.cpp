@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_charset.h"
 #include "platform/text_reader.h"
 #include "stat/template/directives.h"
 #include "stat/template/standard_cludges.h"
@@ -43,7 +44,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     FatalError(console, "Cannot include \"" + template_file + "\": more than " +
                             IntToText(kMaxTemplateNesting) + " templates nested.");
   }
-  auto file = engine.platform.files.OpenRead(template_file);
+  auto file = OpenOperatorText(engine.platform.files, template_file);
   engine.journal.Note(kNoteTemplateOpen);
   if (!file) {
     // An included file that cannot be read yields no lines; without the main
@@ -67,8 +68,8 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   engine.journal.Note(kNoteTemplateClose);
 }
 
-void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
-                    NotifyStore& notify) {
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
+                             NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
     LoadStandardCludges(engine.cludges, inputs, platform.console, journal);
@@ -80,6 +81,7 @@ void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal
     engine.report.Abandon();
     throw;
   }
+  return std::move(engine.outcome);
 }
 
 }  // namespace qv

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/messages.h"
 #include "stat/template/engine_test_support.h"
+#include "stat/template/programs.h"
 
 namespace qv {
 namespace {
@@ -240,6 +242,85 @@ TEST_F(TemplateEngineTest, DebugLinesOfARun) {
                               kNoteReportClose,
                               kNoteTemplateClose,
                           }));
+}
+
+TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
+  using Kind = ReportTrouble::Kind;
+  const std::string poster = fake.processes.HostPath("C:\\FE\\post.exe");
+  const auto result = [](bool started, int status, bool timed_out) {
+    ProgramResult r;
+    r.started = started;
+    r.start_error = started ? 0 : 2;
+    r.exit_status = status;
+    r.timed_out = timed_out;
+    return r;
+  };
+  const struct {
+    const char* cause;
+    ProgramResult poster, tool;
+    bool report_writable;
+    std::vector<ReportTrouble> troubles;
+  } cases[] = {
+      {"all well", result(true, 0, false), result(true, 0, false), true, {}},
+      {"posting program missing",
+       result(false, 0, false),
+       result(true, 0, false),
+       true,
+       {{Kind::kNotPosted, "a.txt",
+         "posting program \"" + poster + "\" could not be started (" + ErrorText(2) + ")"}}},
+      {"posting fails",
+       result(true, 10, false),
+       result(true, 0, false),
+       true,
+       {{Kind::kNotPosted, "a.txt", "posting program \"" + poster + "\" ended with status 10"}}},
+      {"posting over time",
+       result(true, 137, true),
+       result(true, 0, false),
+       true,
+       {{Kind::kNotPosted, "a.txt",
+         "posting program \"" + poster + "\" ran past its time bound and was stopped"}}},
+      {"program fails",
+       result(true, 0, false),
+       result(true, 1, false),
+       true,
+       {{Kind::kProgramFailed, "tool", "ended with status 1"}}},
+      {"program over time",
+       result(true, 0, false),
+       result(true, 137, true),
+       true,
+       {{Kind::kProgramFailed, "tool", "ran past its time bound and was stopped"}}},
+      {"report not writable",
+       result(true, 0, false),
+       result(true, 0, false),
+       false,
+       {{Kind::kNotWritten, "a.txt", "cannot create it: " + ErrorText(EACCES)},
+        {Kind::kPostSkipped, "a.txt", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    FakePlatform station;
+    SilentJournal quiet;
+    NotifyFile store(station.files, quiet);
+    settings.Template_FileName = "t.tpl";
+    settings.PostProgram_Template = "C:\\FE\\post.exe @ReportFileName";
+    settings.Post_Statistics = true;
+    station.files.Put("t.tpl",
+                      "@FileName(a.txt)@OpenFile()\r\na\r\n@CloseFile()@PostStatistics(s)\r\n"
+                      "@ExecuteProgram(tool,x)\r\n@FileName(b.txt)@OpenFile()\r\nb\r\n");
+    if (!c.report_writable) station.files.MakeReadOnly("a.txt.$$$");
+    station.processes.behaviour = [&](const FakeProcesses::Call& call, Console&) {
+      return call.program == "tool" ? c.tool : c.poster;
+    };
+    const ReportOutcome outcome = TemplateEngine(inputs, station.platform, quiet, store);
+    EXPECT_EQ(outcome.troubles, c.troubles);
+    // The report left open at the end is made whole too; a report that was
+    // not written is neither listed nor posted.
+    const std::vector<std::string> made = c.report_writable
+                                              ? std::vector<std::string>{"a.txt", "b.txt"}
+                                              : std::vector<std::string>{"b.txt"};
+    EXPECT_EQ(outcome.reports, made);
+    EXPECT_EQ(station.processes.calls.size(), c.report_writable ? 2u : 1u);
+  }
 }
 
 TEST_F(TemplateEngineTest, ReportThatCannotBeCreatedIsNamed) {

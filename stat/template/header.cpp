@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/text_charset.h"
 #include "platform/text_reader.h"
 #include "stat/template/engine.h"
 
@@ -44,7 +45,7 @@ void Header(const Settings& settings, const Date& today, FileSystem& files, Repo
       {"@Date", date},
   }};
 
-  auto file = files.OpenRead(kHeaderFile);
+  auto file = OpenOperatorText(files, kHeaderFile);
   journal.Note(kNoteHeaderOpen);
   if (!file) return;  // no header lines, and no message
   TextReader header(std::move(*file));

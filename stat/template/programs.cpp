@@ -13,7 +13,6 @@ namespace qv {
 
 namespace {
 
-
 constexpr int kPostMacroPasses = 6;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -42,7 +41,6 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 }
 
 }  // namespace
-
 
 std::string BuildPostCommand(const Settings& settings, const Processes& processes,
                              const std::string& report_file_name, const std::string& area,
@@ -98,18 +96,27 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
                               const std::string& report_file_name, const std::string& area,
                               const std::string& subject) {
   Processes& processes = platform.processes;
-  const ProgramCommand command = SplitProgramCommand(
-      BuildPostCommand(settings, processes, report_file_name, area, subject));
+  const ProgramCommand command =
+      SplitProgramCommand(BuildPostCommand(settings, processes, report_file_name, area, subject));
   StartedProgram started;
   started.program = processes.HostPath(command.program);
-  started.result =
-      processes.RunCommandLine(started.program, command.parameters, platform.console);
+  started.result = processes.RunCommandLine(started.program, command.parameters, platform.console);
   return started;
 }
 
-void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
-                    ReportFiles& report, Platform& platform, DebugJournal& journal) {
+std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
+                                            const Settings& settings, ReportFiles& report,
+                                            Platform& platform, DebugJournal& journal) {
   journal.Note(kNotePosting);
+  if (report.WriteFailed()) {
+    // What the file holds is an older report, or nothing: posting it would
+    // send that as today's.
+    const std::string text = "Report file " + Quoted(report.FileName()) + " is not posted";
+    ShowHintLine(platform.console, text + ": it was not written whole.");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(true);
+    return ReportTrouble{ReportTrouble::Kind::kPostSkipped, report.FileName(), ""};
+  }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
@@ -117,23 +124,33 @@ void PostStatistics(const std::string& subject, const std::string& area, const S
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) return;
+  if (trouble.empty()) return std::nullopt;
   // The run goes on, but a report that did not reach its area must not pass
   // unnoticed.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
   ShowHintLine(platform.console, text + ".");
   journal.Note("TemplateEngine: " + text);
+  return ReportTrouble{ReportTrouble::Kind::kNotPosted, report.FileName(),
+                       "posting program " + Quoted(started.program) + " " + trouble};
 }
 
-void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform) {
+std::string ExecutedProgramPath(const std::string& program, Processes& processes) {
+  return program == "#COMSPEC" ? processes.Interpreter() : processes.HostPath(program);
+}
+
+std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
+                                            const std::string& parameters, Platform& platform) {
   Processes& processes = platform.processes;
-  // Neither the exit status nor a failure to start is examined here; the
-  // screen stays as the program left it.
-  if (program == "#COMSPEC") {
-    processes.RunInterpreter(parameters, platform.console);
-  } else {
-    processes.RunCommandLine(processes.HostPath(program), parameters, platform.console);
-  }
+  // The screen stays as the program left it; a failure is named after it.
+  StartedProgram started;
+  started.program = ExecutedProgramPath(program, processes);
+  started.result = program == "#COMSPEC"
+                       ? processes.RunInterpreter(parameters, platform.console)
+                       : processes.RunCommandLine(started.program, parameters, platform.console);
+  const std::string trouble = ProgramTrouble(started);
+  if (trouble.empty()) return std::nullopt;
+  ShowHintLine(platform.console, "Program " + Quoted(started.program) + " " + trouble + ".");
+  return ReportTrouble{ReportTrouble::Kind::kProgramFailed, started.program, trouble};
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // screen as the program left it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -10,15 +11,25 @@
 #include "platform/platform.h"
 #include "platform/processes.h"
 #include "stat/template/report_files.h"
+#include "stat/template/report_outcome.h"
 
 namespace qv {
 
 // @PostStatistics(subject,area): posts the report last named; a posting that
-// fails is named in a hint, and the report is then kept by @EraseFile.
-void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
-                    ReportFiles& report, Platform& platform, DebugJournal& journal);
+// fails is named in a hint and returned, and the report is then kept by
+// @EraseFile. A report that was not written whole is not posted.
+std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
+                                            const Settings& settings, ReportFiles& report,
+                                            Platform& platform, DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
-void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform);
+// A program that cannot be started, fails or runs past its bound is named in
+// a hint and returned.
+std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
+                                            const std::string& parameters, Platform& platform);
+
+// The path of the program @ExecuteProgram(program,...) starts: "#COMSPEC" is
+// the command interpreter of COMSPEC, else the host's own.
+std::string ExecutedProgramPath(const std::string& program, Processes& processes);
 
 // A program as it was started, and how it went.
 struct StartedProgram {
@@ -41,6 +52,5 @@ struct ProgramCommand {
   std::string parameters;
 };
 ProgramCommand SplitProgramCommand(const std::string& command);
-
 
 }  // namespace qv

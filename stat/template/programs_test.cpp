@@ -277,7 +277,8 @@ TEST_F(ProgramsTest, ExecutedProgramLeavesItsScreen) {
   };
   RunTemplate("@ExecuteProgram(tool,x)\r\n");
   EXPECT_NE(fake.console.Page().RowText(0).find("shown"), std::string::npos);
-  EXPECT_EQ(fake.terminal.text.find("Hint"), std::string::npos);  // its status is its own
+  // Its failure is named below what it left.
+  EXPECT_EQ(fake.terminal.diagnostics, "\xFEHint\xFE\xFA Program \"tool\" ended with status 5.\n");
 }
 
 // Real programs on the host: the arguments a started program receives.

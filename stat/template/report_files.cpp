@@ -29,6 +29,9 @@ void ReportFiles::Trouble(const std::string& action, int error) {
   journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
                 ErrorText(error));
   file_.reset();
+  write_failed_ = true;
+  outcome_.troubles.push_back(ReportTrouble{ReportTrouble::Kind::kNotWritten, name_,
+                                            "cannot " + action + " it: " + ErrorText(error)});
 }
 
 void ReportFiles::Name(int arg_count, const std::string& name) {
@@ -36,6 +39,7 @@ void ReportFiles::Name(int arg_count, const std::string& name) {
   if (open_) Close();
   name_ = name;
   last_post_failed_ = false;
+  write_failed_ = false;
 }
 
 void ReportFiles::Open() {
@@ -48,6 +52,7 @@ void ReportFiles::Open() {
     }
     file_.reset();
   }
+  write_failed_ = false;
   temp_name_ = name_ + ".$$$";
   auto file = files_.Create(temp_name_);
   open_ = true;
@@ -71,6 +76,7 @@ void ReportFiles::Close() {
         } else {
           const std::string folder = FolderOf(name_);
           (void)files_.SyncDirectory(folder.empty() ? "." : folder);
+          outcome_.reports.push_back(name_);
         }
       }
     } catch (const IoFailure& failure) {

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/text_writer.h"
 #include "stat/bands/report_sink.h"
+#include "stat/template/report_outcome.h"
 
 namespace qv {
 
@@ -23,8 +24,9 @@ inline constexpr const char* kNoteReportKeep = "TemplateEngine: Keeping ReportFi
 
 class ReportFiles : public ReportSink {
  public:
-  ReportFiles(FileSystem& files, Console& console, DebugJournal& journal)
-      : files_(files), console_(console), journal_(journal) {}
+  // Each report made whole and each trouble is added to `outcome`.
+  ReportFiles(FileSystem& files, Console& console, DebugJournal& journal, ReportOutcome& outcome)
+      : files_(files), console_(console), journal_(journal), outcome_(outcome) {}
   ReportFiles(const ReportFiles&) = delete;
   ReportFiles& operator=(const ReportFiles&) = delete;
 
@@ -49,21 +51,25 @@ class ReportFiles : public ReportSink {
   // The report last named failed to post: a following @EraseFile keeps it.
   void SetPostFailed(bool failed) { last_post_failed_ = failed; }
   bool PostFailed() const { return last_post_failed_; }
+  // The report last named could not be written whole: it is not posted.
+  bool WriteFailed() const { return write_failed_; }
 
  private:
   // A report file that cannot be created or written: a hint and a debug line
-  // name it, and the rest of its text is dropped.
+  // name it, the outcome keeps it, and the rest of its text is dropped.
   void Trouble(const std::string& action, int error);
 
   FileSystem& files_;
   Console& console_;
   DebugJournal& journal_;
+  ReportOutcome& outcome_;
   std::unique_ptr<TextWriter> file_;  // open while open_
   std::string name_;
   // Where the open report is written; empty: written in place.
   std::string temp_name_;
   bool open_ = false;
   bool last_post_failed_ = false;
+  bool write_failed_ = false;
 };
 
 }  // namespace qv

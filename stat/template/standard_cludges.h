@@ -2,6 +2,9 @@
 // the named values that the templates show.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "common/journal.h"
 #include "platform/console.h"
 #include "stat/template/cludges.h"
@@ -11,5 +14,7 @@ namespace qv {
 
 void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Console& console,
                          DebugJournal& journal);
+// Their names, in the order they take the cludge table's entries.
+std::vector<std::string_view> StandardCludgeNames();
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "common/messages.h"
 #include "platform/fake_platform.h"
 
@@ -25,7 +26,7 @@ inline const std::vector<std::string>& AllFileOperations() {
 
 struct SweepFigures {
   int points = 0;                        // faults that happened
-  int went_on = 0;                       // of those, handled by the run, which ended well
+  int went_on = 0;                       // of those, handled by the run, which went to its end
   int files_checked = 0;                 // watched files looked at after a failed run
   int files_intact = 0;                  // of those, byte-identical to their old or new content
   int files_degraded = 0;                // reports a run that went on made from less data
@@ -95,7 +96,9 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         const int status = RunCatching(sweep, fake);
         if (fake.files.FaultPending(operation)) break;  // called fewer times
         ++figures.points;
-        if (status == 0) ++figures.went_on;
+        // A run that ends with a report it could not write went to its end too.
+        const bool ended = status == kExitDone || status == kExitFinishedWithFailures;
+        if (ended) ++figures.went_on;
         SCOPED_TRACE(operation + " #" + std::to_string(nth) + " fails with " +
                      std::to_string(error));
         for (const std::string& path : sweep.watched) {
@@ -108,8 +111,8 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
             intact = intact || (it == state.end() ? !has : has && now == it->second);
           }
           const bool may_degrade =
-              status == 0 && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
-                                 sweep.degradable.end();
+              ended && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
+                           sweep.degradable.end();
           if (intact) {
             ++figures.files_intact;
           } else if (may_degrade) {

@@ -1,0 +1,111 @@
+#include "stat/run/settings_check.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_platform.h"
+#include "tests/support/station_files.h"
+
+namespace qv {
+namespace {
+
+// The example station with one settings line replaced.
+std::vector<std::string> FoundWith(const std::string& from, const std::string& to) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  std::string settings = fake.files.Get("Quorvik.ini");
+  const size_t at = settings.find(from + "\r\n");
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) settings.replace(at, from.size(), to);
+  fake.files.Put("Quorvik.ini", settings);
+  std::vector<std::string> found;
+  for (const Finding& f : CheckSettings(fake.platform, "Quorvik.ini").findings) {
+    found.push_back(FindingLine(f));
+  }
+  return found;
+}
+
+TEST(CheckSettings, NamesEachValueTheRunReadsOtherwiseThanWritten) {
+  const struct {
+    const char* from;
+    const char* to;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"Work_Time: 08:00-23:00", "Work_Time: 22:00-06:30", {}},
+      {"Work_Time: 08:00-23:00", "Work_Time: 00:00-24:00", {}},
+      {"Work_Time: 08:00-23:00", "Work_Time: CM", {}},
+      {"Work_Time: 08:00-23:00",
+       "Work_Time: 8-23",
+       {"Quorvik.ini:19: error: Work_Time \"8-23\" is not of the form HH:MM-HH:MM within "
+        "00:00-24:00; the run reads a working day of 1437 minutes from hour 0"}},
+      {"Work_Time: 08:00-23:00",
+       "Work_Time: 08:00-24:30",
+       {"Quorvik.ini:19: error: Work_Time \"08:00-24:30\" is not of the form HH:MM-HH:MM within "
+        "00:00-24:00; the run reads a working day of 990 minutes from hour 8"}},
+      {"Work_Time: 08:00-23:00",
+       "Work_Time: 8 to 23",
+       {"Quorvik.ini:19: error: Work_Time \"8 to 23\" is neither HH:MM-HH:MM nor CM; the run "
+        "stops"}},
+      {"Debug: No",
+       "Debug: yes",
+       {"Quorvik.ini:22: error: Debug \"yes\" is neither Yes nor No; the run reads No"}},
+      {"Erase_Statistics: No",
+       "Erase_Statistics: no",
+       {"Quorvik.ini:50: error: Erase_Statistics \"no\" is neither Yes nor No; the run reads "
+        "Yes"}},
+      {"LogFile_Size_Limit: 200000",
+       "LogFile_Size_Limit: 200000 ; bytes",
+       {"Quorvik.ini:36: error: LogFile_Size_Limit \"200000 \" is not a whole number; the run "
+        "reads 0"}},
+      {"ArchiveFile_Size_Limit: 100000",
+       "ArchiveFile_Size_Limit: 9999",
+       {"Quorvik.ini:40: error: ArchiveFile_Size_Limit 9999 is below 10000; the run stops"}},
+      {"Free_Minutes: 5",
+       "Free_Minutes: 5 min",
+       {"Quorvik.ini:70: error: Free_Minutes \"5 min\" is not a number; the run reads 0"}},
+      {"Template_FileName: quorvik.tpl",
+       "Tempalte_FileName: quorvik.tpl",
+       {"Quorvik.ini:60: note: Tempalte_FileName: read as Template_FileName"}},
+      {"Sysop_Name: Ivan Petrov",
+       "Sysop_Name: Ivan Petrov\r\nSysop_Name: Someone",
+       {"Quorvik.ini:55: note: Sysop_Name is set again; the run reads line 54"}},
+      {"Archive_Name: archive.log",
+       "Archive_Name: old/archive.log",
+       {"Quorvik.ini:66: error: the folder \"old/\" of Archive_Name is not there"}},
+      {"Archive_Name: archive.log",
+       "Archive_Name: new.log",
+       {"Quorvik.ini:66: note: Archive_Name \"new.log\" is not there yet; the run makes it"}},
+      {"Log_Path: tmail.log",
+       "Log_Path: outbound",
+       {"Quorvik.ini:31: error: Log_Path \"outbound\" is a folder; the run stops"}},
+      // qv_u's key is no key of quorvik's, but no unknown one either.
+      {"Digits_Divider: \" \"", "Digits_Divider: \" \"\r\nFE_Directory: C:\\FE", {}},
+      {"BusyGraph_UsedChar: #",
+       "BusyGraph_UsedChar: ##",
+       {"Quorvik.ini:73: note: BusyGraph_UsedChar \"##\": only its first character, \"#\", is "
+        "used"}},
+      {"2:463/68",
+       "2:463/68\r\nthe boss",
+       {"Quorvik.ini:84: note: \"the boss\" is not an address; the run watches 0:0/0.0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    EXPECT_EQ(FoundWith(c.from, c.to), c.found);
+  }
+}
+
+TEST(CheckSettings, ALanguageSetLangSetNamesIsReadWhenNoneIsDetected) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  (void)fake.files.Erase("eng.set");
+  (void)fake.files.Erase("rus.set");
+  const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+  std::vector<std::string> found;
+  for (const Finding& f : check.findings) found.push_back(FindingLine(f));
+  EXPECT_EQ(found, std::vector<std::string>{"eng.set: error: the language set cannot be read "
+                                            "(error 2, " +
+                                            SystemErrorText(2) + ")"});
+  EXPECT_EQ(check.files, std::vector<std::string>{"Quorvik.ini"});
+}
+
+}  // namespace
+}  // namespace qv
