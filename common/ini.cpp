@@ -1,5 +1,6 @@
 #include "common/ini.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -43,6 +44,15 @@ constexpr std::array<std::string_view, 31> kSettingsKeys = {
     "BusyGraph_NotUsedChar",
     "Digits_Divider",
     "FE_Directory",
+    "Log_Format",
+    "Binkd_Log_Path",
+};
+
+// The keys that came after the DOS program are found only as spelled: the
+// typo-tolerant pass would take lines that the old files hold for them (a
+// "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a
+// station that uses none of them would read otherwise than before.
+constexpr std::array<std::string_view, 2> kExactOnlyKeys = {
     "Log_Format",
     "Binkd_Log_Path",
 };
@@ -181,8 +191,17 @@ std::optional<IniFile::Answer> IniFile::Find(std::string_view key,
       return Answer{i, std::string(key), true, Cut(ValueAfter(line, key.size()), kMaxText)};
     }
   }
+  const bool exact_only =
+      std::find(kExactOnlyKeys.begin(), kExactOnlyKeys.end(), key) != kExactOnlyKeys.end();
   for (size_t i = 0; i < lines_.size(); ++i) {
     const std::string word = LeadingWord(lines_[i]);
+    if (exact_only) {
+      // Its letter case is forgiven, as the old keys' is.
+      if (EqualIgnoringCase(word, key)) {
+        return Answer{i, word, false, Cut(ValueAfter(lines_[i], word.size()), kMaxText)};
+      }
+      continue;
+    }
     if (IsOtherKey(word, key, known_keys)) continue;
     if (KeysAlike(key, word)) {
       return Answer{i, word, false, Cut(ValueAfter(lines_[i], word.size()), kMaxText)};

@@ -28,7 +28,9 @@ class IniFile {
 
   // The value of `key`, or "" when no line answers: the first line that
   // begins with the key exactly, else the first whose leading word is near
-  // it (KeysAlike) and names no other of `known_keys`.
+  // it (KeysAlike) and names no other of `known_keys`. The keys that came
+  // after the DOS program (Log_Format, Binkd_Log_Path) only answer as spelled,
+  // letter case aside.
   std::string Value(std::string_view key, std::span<const std::string_view> known_keys) const;
 
   // The line that answers `key`, as Value finds it, and how.

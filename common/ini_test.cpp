@@ -96,6 +96,41 @@ TEST_F(Ini, AnotherRealKeyNeverAnswersTheFuzzyPass) {
   EXPECT_EQ(GetIniValue(fake.platform, "english.lng", "Using_Text", LanguageSetKeys()), "");
 }
 
+TEST_F(Ini, TheKeysOfTheNewSettingsAreNeverGuessed) {
+  // Lines of an old file that the typo-tolerant pass would take for them.
+  const struct {
+    const char* line;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Log_Pth: tmail.log", "Log_Format", ""},
+      {"Log_Pth: tmail.log", "Binkd_Log_Path", ""},
+      {"Log_Pth: tmail.log", "Log_Path", "tmail.log"},
+      {"the boss", "Log_Format", ""},
+      {"the boss", "Binkd_Log_Path", ""},
+      {"Log_Formt: binkd", "Log_Format", ""},
+      {"Binkd_Log_Pth: b.log", "Binkd_Log_Path", ""},
+      // As spelled, and in another letter case.
+      {"Log_Format: binkd", "Log_Format", "binkd"},
+      {"log_format: binkd", "Log_Format", "binkd"},
+      {"BINKD_LOG_PATH: b.log", "Binkd_Log_Path", "b.log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.key);
+    File("Quorvik.ini", {c.line});
+    EXPECT_EQ(Settings(c.key), c.value);
+  }
+  // Found past the notify line, and leniently (--check notes it), as an old
+  // key in another letter case is.
+  const IniFile file({"%Notify list", "the boss", "log_format: binkd"});
+  const auto answer = file.Find("Log_Format", SettingsKeys());
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->line, 2u);
+  EXPECT_FALSE(answer->exact);
+  EXPECT_EQ(answer->word, "log_format");
+  EXPECT_EQ(answer->value, "binkd");
+}
+
 TEST_F(Ini, NothingAlikeGivesEmpty) {
   File("Quorvik.ini", {"; comment", "", "%Notify list", "2:5020/1 Someone", "%End notify"});
   EXPECT_EQ(Settings("Min_Cost"), "");
