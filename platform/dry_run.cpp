@@ -315,12 +315,18 @@ std::optional<std::string> MemoryOverlayFileSystem::LastContent(const std::strin
   return Content(*entry);
 }
 
+ProgramResult ListingProcesses::Listed(const std::string& program, std::string line) {
+  commands_.push_back(std::move(line));
+  // A program the host could not start fails as it would in a real run.
+  ProgramResult result;
+  result.start_error = host_.CanStart(program);
+  result.started = result.start_error == 0;
+  return result;
+}
+
 ProgramResult ListingProcesses::Run(const std::string& program,
                                     const std::vector<std::string>& args, Console& /*console*/) {
-  commands_.push_back(CommandLineOf(program, args));
-  ProgramResult result;
-  result.started = true;
-  return result;
+  return Listed(program, CommandLineOf(program, args));
 }
 
 ProgramResult ListingProcesses::RunWithTail(const std::string& program, const std::string& tail,
@@ -330,10 +336,7 @@ ProgramResult ListingProcesses::RunWithTail(const std::string& program, const st
     line += ' ';
     line += tail;
   }
-  commands_.push_back(line);
-  ProgramResult result;
-  result.started = true;
-  return result;
+  return Listed(program, std::move(line));
 }
 
 }  // namespace qv

@@ -65,7 +65,7 @@ class MemoryOverlayFileSystem : public FileSystem {
 };
 
 // Starts nothing: each program is listed with its command line and taken as
-// run well.
+// run well, unless the host could not start it at all.
 class ListingProcesses : public Processes {
  public:
   explicit ListingProcesses(Processes& host) : host_(host) {}
@@ -83,6 +83,7 @@ class ListingProcesses : public Processes {
   const std::vector<std::string>& Commands() const { return commands_; }
 
  private:
+  ProgramResult Listed(const std::string& program, std::string line);
   Processes& host_;
   std::vector<std::string> commands_;
 };

@@ -122,6 +122,12 @@ TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
                                      "/usr/bin/poster TEXT r.txt SUBJECT \"Daily statistics\" \"\"",
                                      "C:\\FE\\feutil.exe post r.txt -Subj \"A b\""}));
   EXPECT_EQ(terminal.text, "");
+  // One the host could not start fails as in a real run, and is listed too.
+  host.start_errors["/no/poster"] = 2;
+  const ProgramResult missing = programs.Run("/no/poster", {"r.txt"}, console);
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.start_error, 2);
+  EXPECT_EQ(programs.Commands().back(), "/no/poster r.txt");
 }
 
 }  // namespace
