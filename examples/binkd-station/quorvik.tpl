@@ -5,6 +5,7 @@
 @Define(@AverageKBytes,@TotalBytesReceived+@TotalBytesSent/1000/@Sessions,#AsReal)
 @Define(@ReportTitle,Daily statistics,#AsString)
 @FileName(report_en.txt)@OpenFile()
+CHRS: CP866 2
 @Header()
  @ReportTitle() of @StationName() (@NetworkAddress()) for @Date()
  Sysop @SysOpName(), day @Day() of month @Month() of @Year(), weekday @DayOfWeek()

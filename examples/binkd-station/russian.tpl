@@ -1,5 +1,6 @@
 // Русский отчёт станции. Шаблон в кодовой странице 866.
 @FileName(report_ru.txt)@OpenFile()
+CHRS: CP866 2
 @Header()
  Статистика станции @StationName() (@NetworkAddress()) за @Date()
  
