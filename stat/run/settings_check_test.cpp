@@ -107,5 +107,48 @@ TEST(CheckSettings, ALanguageSetLangSetNamesIsReadWhenNoneIsDetected) {
   EXPECT_EQ(check.files, std::vector<std::string>{"Quorvik.ini"});
 }
 
+TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRead) {
+  const auto findings = [](const char* station, const std::string& from, const std::string& to,
+                           bool put_a_set = false) {
+    FakePlatform fake;
+    testing::LoadStation(fake.files, station);
+    std::string settings = fake.files.Get("Quorvik.ini");
+    const size_t at = settings.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) settings.replace(at, from.size(), to);
+    fake.files.Put("Quorvik.ini", settings);
+    // A language set the run never reads: its empty phrases are no problem.
+    if (put_a_set) fake.files.Put("broken.set", "LanguageSet_Caption: Broken\r\n");
+    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    std::vector<std::string> found;
+    for (const Finding& f : check.findings) found.push_back(FindingLine(f));
+    found.push_back("read: " + std::to_string(check.files.size()));
+    return found;
+  };
+  using Lines = std::vector<std::string>;
+  // The binkd example as it is, and with a language set beside it.
+  EXPECT_EQ(findings("examples/binkd-station", "", ""), Lines{"read: 1"});
+  EXPECT_EQ(findings("examples/binkd-station", "", "", true), Lines{"read: 1"});
+  EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd", "Log_Format: BinkD"),
+            Lines{"read: 1"});
+  EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd",
+                     "Log_Format: binkd\r\nBinkd_Log_Path: other.log"),
+            (Lines{"Quorvik.ini:24: note: Binkd_Log_Path is left alone: Log_Path is the binkd "
+                   "log of this station",
+                   "read: 1"}));
+  EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd", "Log_Format: ifcico"),
+            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail nor binkd; "
+                   "the run stops",
+                   "Quorvik.ini: error: no *.set file holds a call phrase of the log, and "
+                   "LangSet is empty; the run stops",
+                   "read: 1"}));
+  // A T-Mail station with binkd beside it: the binkd log must be there.
+  EXPECT_EQ(findings("examples/station", "Log_Path: tmail.log",
+                     "Log_Path: tmail.log\r\nBinkd_Log_Path: binkd.log"),
+            (Lines{"Quorvik.ini:32: error: Binkd_Log_Path \"binkd.log\" cannot be read (error 2, " +
+                       SystemErrorText(2) + "); the run stops",
+                   "read: 3"}));
+}
+
 }  // namespace
 }  // namespace qv
