@@ -7,16 +7,16 @@ namespace qv {
 
 namespace {
 
-const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.name == name) return &spec;
+const OptionForm* FindLong(std::span<const OptionForm> forms, std::string_view name) {
+  for (const OptionForm& form : forms) {
+    if (form.name == name) return &form;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(std::span<const OptionSpec> specs, char name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.short_name != 0 && spec.short_name == name) return &spec;
+const OptionForm* FindShort(std::span<const OptionForm> forms, char name) {
+  for (const OptionForm& form : forms) {
+    if (form.short_name != 0 && form.short_name == name) return &form;
   }
   return nullptr;
 }
@@ -34,7 +34,7 @@ std::optional<std::string> CommandLine::Value(std::string_view name) const {
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             std::span<const OptionSpec> specs) {
+                             std::span<const OptionForm> forms) {
   CommandLine line;
   bool operands_only = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -47,35 +47,35 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       operands_only = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionForm* form = nullptr;
     std::optional<std::string> value;
     std::string shown = arg;
     if (arg[1] == '-') {
       const size_t equals = arg.find('=');
       shown = arg.substr(0, equals);
-      spec = FindLong(specs, shown);
+      form = FindLong(forms, shown);
       if (equals != std::string::npos) value = arg.substr(equals + 1);
     } else {
       shown = arg.substr(0, 2);
-      spec = FindShort(specs, arg[1]);
+      form = FindShort(forms, arg[1]);
       if (arg.size() > 2) value = arg.substr(2);
     }
-    if (spec == nullptr || (spec->value_name.empty() && value)) {
+    if (form == nullptr || (form->value_name.empty() && value)) {
       if (line.error.empty()) line.error = "Unknown option " + arg + " (try --help)";
       continue;
     }
-    if (!spec->value_name.empty() && !value) {
+    if (!form->value_name.empty() && !value) {
       if (i + 1 < args.size()) {
         value = args[++i];
       } else {
         if (line.error.empty()) {
-          line.error = "Option " + shown + " needs a value, " + std::string(spec->value_name) +
+          line.error = "Option " + shown + " needs a value, " + std::string(form->value_name) +
                        " (try --help)";
         }
         continue;
       }
     }
-    line.options.emplace_back(std::string(spec->name), value.value_or(""));
+    line.options.emplace_back(std::string(form->name), value.value_or(""));
   }
   return line;
 }

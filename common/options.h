@@ -14,7 +14,7 @@
 
 namespace qv {
 
-struct OptionSpec {
+struct OptionForm {
   std::string_view name;        // the long form, "--date"
   char short_name = 0;          // 'C' for "-C", or 0
   std::string_view value_name;  // shown in messages; empty when the option takes no value
@@ -34,7 +34,7 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             std::span<const OptionSpec> specs);
+                             std::span<const OptionForm> forms);
 
 // "--version": the program's name and release, the copyright and the licence.
 void ShowVersion(Console& console);

@@ -284,7 +284,7 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr OptionForm kOptions[] = {
       {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",

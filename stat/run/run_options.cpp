@@ -12,12 +12,12 @@ namespace qv {
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"--help", 0, ""},         OptionSpec{"--version", 0, ""},
-    OptionSpec{"--check", 0, ""},        OptionSpec{"--dry-run", 0, ""},
-    OptionSpec{"--output", 0, "DIR"},    OptionSpec{"--date", 0, "YYYY-MM-DD"},
-    OptionSpec{"--station", 'C', "DIR"}, OptionSpec{"--export", 0, "csv|json"},
-    OptionSpec{"--html", 0, "FILE"},     OptionSpec{"--from", 0, "YYYY-MM-DD"},
-    OptionSpec{"--to", 0, "YYYY-MM-DD"}, OptionSpec{"--sessions", 0, ""},
+    OptionForm{"--help", 0, ""},         OptionForm{"--version", 0, ""},
+    OptionForm{"--check", 0, ""},        OptionForm{"--dry-run", 0, ""},
+    OptionForm{"--output", 0, "DIR"},    OptionForm{"--date", 0, "YYYY-MM-DD"},
+    OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json"},
+    OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
+    OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
 };
 
 constexpr const char* kHelp[] = {
