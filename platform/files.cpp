@@ -65,10 +65,13 @@ void ThrowIoFailure(int error, std::string action, std::string path) {
   throw IoFailure(error, std::move(action), std::move(path));
 }
 
-int64_t OutputFile::CopyFrom(InputFile& from) {
+int64_t OutputFile::CopyFrom(InputFile& from, int64_t most) {
   std::vector<char> buffer(kCopyBlock);
   int64_t copied = 0;
-  while (const size_t n = from.Read(buffer.data(), buffer.size())) {
+  while (copied < most) {
+    const size_t ask = static_cast<size_t>(std::min<int64_t>(most - copied, kCopyBlock));
+    const size_t n = from.Read(buffer.data(), ask);
+    if (n == 0) break;
     Write(std::string_view(buffer.data(), n));
     copied += static_cast<int64_t>(n);
   }
@@ -760,7 +763,8 @@ IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::
 }
 
 void ReplaceFile(FileSystem& fs, const std::string& path,
-                 const std::function<void(OutputFile&)>& write, const std::string& temp_name) {
+                 const std::function<void(OutputFile&)>& write, const std::string& temp_name,
+                 const std::function<void()>& renamed) {
   const std::string folder = FolderOf(path);
   std::string temp;
   if (temp_name.empty()) {
@@ -781,10 +785,11 @@ void ReplaceFile(FileSystem& fs, const std::string& path,
     throw;
   }
   file.reset();
-  if (const IoResult<void> renamed = fs.Rename(temp, path); !renamed) {
+  if (const IoResult<void> moved = fs.Rename(temp, path); !moved) {
     (void)fs.Erase(temp);
-    ThrowIoFailure(renamed.error(), "rename", path);
+    ThrowIoFailure(moved.error(), "rename", path);
   }
+  if (renamed) renamed();
   const std::string synced = folder.empty() ? "." : folder;
   fs.SyncDirectory(synced).OrThrow("sync", synced);
 }

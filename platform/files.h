@@ -139,10 +139,11 @@ class OutputFile {
   virtual void Write(std::string_view bytes) = 0;  // throws IoFailure
   virtual void Sync() = 0;                         // to disk; throws IoFailure
   virtual void Close() = 0;                        // throws IoFailure
-  // Writes what is left to read of `from`, from its position to its end;
-  // returns the number of bytes. A host may copy without passing the bytes
-  // through the program. Throws IoFailure.
-  virtual int64_t CopyFrom(InputFile& from);
+  // Writes what is left to read of `from`, from its position to its end but
+  // no more than `most` bytes (a file that grows while it is copied would
+  // otherwise keep the copy going); returns the number of bytes. A host may
+  // copy without passing the bytes through the program. Throws IoFailure.
+  virtual int64_t CopyFrom(InputFile& from, int64_t most = INT64_MAX);
 };
 
 struct DirEntry {
@@ -284,10 +285,12 @@ IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::
 
 // Replaces `path` atomically: `write` fills a temporary file in the same
 // folder (named `temp_name`, or "<name>.$$$" when empty), which is synced,
-// renamed over the target and the folder synced. Throws IoFailure; on any
+// renamed over the target and the folder synced; `renamed`, when given, is
+// called between the rename and the folder sync. Throws IoFailure; on any
 // failure the old file is untouched and the temporary file removed.
 void ReplaceFile(FileSystem& fs, const std::string& path,
-                 const std::function<void(OutputFile&)>& write, const std::string& temp_name = "");
+                 const std::function<void(OutputFile&)>& write, const std::string& temp_name = "",
+                 const std::function<void()>& renamed = nullptr);
 
 // Reads a whole (small) file; fails when it cannot be opened.
 IoResult<std::string> ReadWholeFile(FileSystem& fs, const std::string& path);

@@ -167,13 +167,14 @@ class PosixOutputFile : public OutputFile {
     if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
   }
   // Between two files of the host the bytes are copied by the system.
-  int64_t CopyFrom(InputFile& from) override {
+  int64_t CopyFrom(InputFile& from, int64_t most) override {
 #if defined(__linux__)
     auto* in = dynamic_cast<PosixInputFile*>(&from);
     if (in != nullptr && fd_ >= 0) {
       int64_t copied = 0;
-      while (true) {
-        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, kCopyChunk, 0);
+      while (copied < most) {
+        const size_t ask = static_cast<size_t>(std::min<int64_t>(most - copied, kCopyChunk));
+        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, ask, 0);
         if (done > 0) {
           copied += done;
           Written(done);
@@ -184,13 +185,14 @@ class PosixOutputFile : public OutputFile {
         // File systems and kernels that cannot copy so: the plain way.
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF || errno == ETXTBSY || errno == EPERM) {
-          return copied + OutputFile::CopyFrom(from);
+          return copied + OutputFile::CopyFrom(from, most - copied);
         }
         ThrowIoFailure(errno, "write", path_);
       }
+      return copied;
     }
 #endif
-    return OutputFile::CopyFrom(from);
+    return OutputFile::CopyFrom(from, most);
   }
 
  private:
