@@ -48,13 +48,17 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
   fs.MakeDirectory("dir.set");
   fs.Put("out/0001.out", "abc");
   fs.MakeDirectory("out/empty");
-  EXPECT_EQ(Names(fs.List("", "*.set")),
+  EXPECT_EQ(Names(*fs.List("", "*.set")),
             (std::vector<std::string>{"English.SET", "dir.set/", "russian.set"}));
-  const auto outbound = fs.List("OUT\\", "*.*");
+  const auto outbound = *fs.List("OUT\\", "*.*");
   EXPECT_EQ(Names(outbound), (std::vector<std::string>{"0001.out", "empty/"}));
   EXPECT_EQ(outbound[0].size, 3);
   EXPECT_EQ(outbound[1].size, 0);
-  EXPECT_TRUE(fs.List("missing", "*.*").empty());
+  EXPECT_TRUE(IsNotFound(fs.List("missing", "*.*").error()));
+  EXPECT_EQ(fs.List("quorvik.ini", "*.*").error(), ENOTDIR);
+  fs.FailOn("list", 1, EIO);
+  EXPECT_EQ(fs.List("out", "*.*").error(), EIO);
+  EXPECT_TRUE(fs.List("out", "*.*"));
 }
 
 TEST(FakeFileSystem, FailOnTheNthCallOnly) {

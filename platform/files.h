@@ -100,6 +100,11 @@ class [[nodiscard]] IoResult<void> {
 // numbers differ: errno values on POSIX, system error codes on Windows).
 std::string SystemErrorText(int error);
 
+// Whether a failed operation's error number says that the file, or a folder
+// on its way, does not exist: the one failure that may read as a missing
+// file. Any other failure of a file that is there is a failure.
+bool IsNotFound(int error);
+
 // The state of a file as the host tells it: two looks at a file that give
 // the same stamp saw the same bytes, so what was found in it the first time
 // holds the second.
@@ -168,9 +173,12 @@ class FileSystem {
   virtual IoResult<void> Truncate(const std::string& path, int64_t size) = 0;
   virtual IoResult<void> SyncDirectory(const std::string& dir) = 0;
   // Entries of dir (empty = current folder) whose names match a DOS wildcard
-  // such as "*.set" or "*.*", ignoring letter case, sorted by name; none when
-  // the folder cannot be read.
-  virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
+  // such as "*.set" or "*.*", ignoring letter case, sorted by name. Fails
+  // when the folder cannot be opened or read, or the size of an entry cannot
+  // be had (a missing folder fails as not found, see IsNotFound); an entry
+  // that goes while the folder is read is left out.
+  virtual IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                               const std::string& pattern) = 0;
 };
 
 // DOS wildcard match ('*' and '?'), ignoring the letter case of a-z.

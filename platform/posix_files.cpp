@@ -289,25 +289,37 @@ class PosixFileSystem : public FileSystem {
     return {};
   }
 
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     std::vector<DirEntry> entries;
     const std::string host = ResolveHostPath(dir);
     DIR* handle = opendir(FolderArgument(host));
-    if (handle == nullptr) return entries;
+    if (handle == nullptr) return IoError(errno);
     const int dir_fd = dirfd(handle);
-    while (const dirent* entry = readdir(handle)) {
+    int failure = 0;
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(handle);
+      if (entry == nullptr) {
+        failure = errno;  // 0 at the end
+        break;
+      }
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       if (!WildcardMatch(pattern, entry->d_name)) continue;
       DirEntry found;
       found.name = entry->d_name;
       struct stat st;
-      if (fstatat(dir_fd, entry->d_name, &st, 0) == 0) {
-        found.directory = S_ISDIR(st.st_mode);
-        found.size = found.directory ? 0 : static_cast<int64_t>(st.st_size);
+      if (fstatat(dir_fd, entry->d_name, &st, 0) != 0) {
+        if (errno == ENOENT) continue;  // gone meanwhile, or a link to nothing
+        failure = errno;
+        break;
       }
+      found.directory = S_ISDIR(st.st_mode);
+      found.size = found.directory ? 0 : static_cast<int64_t>(st.st_size);
       entries.push_back(std::move(found));
     }
     closedir(handle);
+    if (failure != 0) return IoError(failure);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
@@ -348,6 +360,8 @@ std::string ResolveHostPath(const std::string& written) {
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
+
+bool IsNotFound(int error) { return error == ENOENT; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 

@@ -100,7 +100,9 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
   Make("OUT/00010002.OUT", "12345");
   Make("OUT/a.flo", "");
   Make("OUT/sub/deep.out", "deep content");
-  const std::vector<DirEntry> all = files_->List(Dos("out\\"), "*.*");
+  // A link to nothing is no entry: its size cannot be had.
+  fsys::create_symlink("nowhere", fsys::path(root_) / "OUT" / "gone.out");
+  const std::vector<DirEntry> all = *files_->List(Dos("out\\"), "*.*");
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].name, "00010002.OUT");
   EXPECT_EQ(all[0].size, 5);
@@ -109,9 +111,12 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
   EXPECT_EQ(all[2].name, "sub");
   EXPECT_TRUE(all[2].directory);
   EXPECT_EQ(all[2].size, 0);
-  const std::vector<DirEntry> outs = files_->List(Dos("OUT"), "*.out");
+  const std::vector<DirEntry> outs = *files_->List(Dos("OUT"), "*.out");
   ASSERT_EQ(outs.size(), 1u);
   EXPECT_EQ(outs[0].name, "00010002.OUT");
+  // A folder that is not there is told apart from one that cannot be read.
+  EXPECT_TRUE(IsNotFound(files_->List(Dos("NO-SUCH"), "*.*").error()));
+  EXPECT_EQ(files_->List(Dos("OUT/a.flo"), "*.*").error(), ENOTDIR);
 }
 
 TEST_F(PosixFiles, EraseRenameTruncate) {

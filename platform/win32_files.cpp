@@ -263,14 +263,20 @@ class Win32FileSystem : public FileSystem {
   // The rename itself writes through; a folder has nothing more to flush.
   IoResult<void> SyncDirectory(const std::string&) override { return {}; }
 
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     std::vector<DirEntry> entries;
     std::wstring search = dir.empty() ? std::wstring() : HostPathW(dir);
     if (!search.empty() && search.back() != L'\\' && search.back() != L':') search += L'\\';
     search += L"*";
     WIN32_FIND_DATAW found;
     const HANDLE handle = FindFirstFileW(search.c_str(), &found);
-    if (handle == INVALID_HANDLE_VALUE) return entries;
+    if (handle == INVALID_HANDLE_VALUE) {
+      // A folder with nothing in it at all (a drive's root) has no first entry.
+      const int error = LastError();
+      if (error == ERROR_FILE_NOT_FOUND) return entries;
+      return IoError(error);
+    }
     do {
       const std::wstring_view wide(found.cFileName);
       if (wide == L"." || wide == L"..") continue;
@@ -286,7 +292,9 @@ class Win32FileSystem : public FileSystem {
                                               found.nFileSizeLow);
       entries.push_back(std::move(entry));
     } while (FindNextFileW(handle, &found));
+    const int ended = LastError();
     FindClose(handle);
+    if (ended != ERROR_NO_MORE_FILES) return IoError(ended);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
@@ -310,6 +318,8 @@ std::string SystemErrorText(int error) {
   if (message.empty()) return "Error " + std::to_string(error);
   return NarrowToCp866(message);
 }
+
+bool IsNotFound(int error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 

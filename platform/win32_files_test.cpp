@@ -28,7 +28,7 @@ class Win32Files : public ::testing::Test {
   // The names of the folder as the file system stores them.
   std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
-    for (const DirEntry& entry : fs->List(dir, "*.*")) names.push_back(entry.name);
+    for (const DirEntry& entry : *fs->List(dir, "*.*")) names.push_back(entry.name);
     return names;
   }
 
@@ -59,7 +59,7 @@ TEST_F(Win32Files, PathsAsWrittenInSettingsFindTheSameFile) {
     EXPECT_EQ(*fs->Size(spelling), 6);
   }
   // Listing keeps the names as stored, whatever the case of the pattern.
-  const std::vector<DirEntry> found = fs->List("t-mail", "*.LOG");
+  const std::vector<DirEntry> found = *fs->List("t-mail", "*.LOG");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "T-Mail.Log");
   EXPECT_EQ(found[0].size, 6);
@@ -81,7 +81,7 @@ TEST_F(Win32Files, ListGivesSizesAndFolders) {
   Write("a.flo", std::string(1500, 'a'));
   Write("b.su0", std::string(10, 'b'));
   ASSERT_TRUE(CreateDirectoryW(L"packets", nullptr));
-  const std::vector<DirEntry> all = fs->List("", "*.*");
+  const std::vector<DirEntry> all = *fs->List("", "*.*");
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].name, "a.flo");
   EXPECT_EQ(all[0].size, 1500);
@@ -89,8 +89,8 @@ TEST_F(Win32Files, ListGivesSizesAndFolders) {
   EXPECT_EQ(all[2].name, "packets");
   EXPECT_TRUE(all[2].directory);
   EXPECT_EQ(all[2].size, 0);
-  EXPECT_EQ(fs->List(".\\", "*.FLO").size(), 1u);
-  EXPECT_TRUE(fs->List("no-such-folder", "*.*").empty());
+  EXPECT_EQ(fs->List(".\\", "*.FLO")->size(), 1u);
+  EXPECT_TRUE(IsNotFound(fs->List("no-such-folder", "*.*").error()));
 }
 
 TEST_F(Win32Files, FailuresGiveTheSystemErrorNumbers) {

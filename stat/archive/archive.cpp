@@ -118,7 +118,7 @@ namespace {
 // written anew without what it held.
 std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
   IoResult<std::unique_ptr<InputFile>> file = files.OpenRead(path);
-  if (!file && file.error() != ENOENT) ThrowIoFailure(file.error(), "open", path);
+  if (!file && !IsNotFound(file.error())) ThrowIoFailure(file.error(), "open", path);
   return std::move(*file);
 }
 

@@ -57,7 +57,7 @@ NotifyRead NotifyFile::Read() {
   journal_.Note(kNoteNotifyOpenRead);
   // Only a file that is not there is created anew; one that exists but cannot
   // be opened keeps its entries.
-  if (!opened) return opened.error() == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
+  if (!opened) return IsNotFound(opened.error()) ? NotifyRead::kMissing : NotifyRead::kUnreadable;
   std::unique_ptr<InputFile> file = std::move(*opened);
   NotifyFileImage read;
   size_t got = 0;

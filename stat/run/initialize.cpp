@@ -77,7 +77,7 @@ Date ReadToday(Platform& platform) {
 }
 
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
-  for (const DirEntry& entry : platform.files.List("", "*.set")) {
+  for (const DirEntry& entry : platform.files.List("", "*.set").OrThrow("list", ".")) {
     if (!EndsWithSetIgnoringCase(entry.name)) continue;
     const IniFile set = IniFile::Load(platform, entry.name);
     const std::string outgoing = set.Value("OutgoingCall_Text", LanguageSetKeys());

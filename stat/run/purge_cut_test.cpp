@@ -145,7 +145,8 @@ class AppendingFiles : public FileSystem {
   IoResult<void> SyncDirectory(const std::string& dir) override {
     return host_.SyncDirectory(dir);
   }
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     return host_.List(dir, pattern);
   }
 

@@ -17,9 +17,9 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {"open",  "read",     "create", "append",
-                                                      "write", "sync",     "close",  "rename",
-                                                      "erase", "truncate", "syncdir"};
+  static const std::vector<std::string> operations = {
+      "open", "read",   "create", "append",   "write",   "sync",
+      "close", "rename", "erase",  "truncate", "syncdir", "list"};
   return operations;
 }
 
