@@ -34,9 +34,10 @@ const char* FolderArgument(const std::string& folder) {
   return folder.empty() ? "." : folder.c_str();
 }
 
-bool Exists(const std::string& path) {
+// 0 when the path is there, else why not.
+int Absence(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
 // The entry of `folder` that is `name` in another letter case; "" when none.
@@ -331,7 +332,10 @@ class PosixFileSystem : public FileSystem {
 std::string ResolveHostPath(const std::string& written) {
   std::string path = written;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || Exists(path)) return path;
+  // Only a name that is not there is looked for in another letter case. One
+  // the host cannot tell about (a failing disk) is used as written, so that
+  // the operation on it meets and names the host's own error.
+  if (path.empty() || Absence(path) != ENOENT) return path;
 
   std::string out = path[0] == '/' ? "/" : "";
   bool lost = false;  // a folder on the way exists in no case: keep the rest as written
@@ -345,7 +349,8 @@ std::string ResolveHostPath(const std::string& written) {
     const std::string folder = out;
     if (!folder.empty() && folder.back() != '/') out.push_back('/');
     out.append(part);
-    if (!lost && !Exists(out)) {
+    const int absence = lost ? 0 : Absence(out);
+    if (absence == ENOENT) {
       const std::string variant = FindCaseVariant(folder, part);
       if (variant.empty()) {
         lost = true;
@@ -353,6 +358,8 @@ std::string ResolveHostPath(const std::string& written) {
         out.resize(out.size() - part.size());
         out.append(variant);
       }
+    } else if (absence != 0) {
+      lost = true;
     }
   }
   if (path.back() == '/' && out.back() != '/') out.push_back('/');

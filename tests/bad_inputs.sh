@@ -269,7 +269,7 @@ bad_case missing_archive report quorvik
 bad_case directory_archive "message:archive.log" quorvik
 bad_case empty_notify report quorvik
 bad_case missing_notify report quorvik
-bad_case directory_notify report quorvik
+bad_case directory_notify "message:Runtime error 21 (Is a directory) at open of \"notify.log\"." quorvik
 bad_case empty_money report quorvik
 bad_case missing_money report quorvik
 bad_case directory_money "message:Quorvik.\$\$" quorvik
@@ -278,13 +278,13 @@ bad_case missing_template "message:Error" quorvik
 bad_case directory_template "message:Error" quorvik
 bad_case empty_header report quorvik
 bad_case missing_header report quorvik
-bad_case directory_header report quorvik
+bad_case directory_header "message:Runtime error 21 (Is a directory) at open of \"header.tpl\"." quorvik
 bad_case empty_language report quorvik
 bad_case missing_language "message:Cannot load \"eng.set\" file." quorvik
-bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
+bad_case directory_language "message:Cannot load \"eng.set\" file (error 21, Is a directory)." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
-bad_case directory_include report quorvik
+bad_case directory_include "message:Runtime error 21 (Is a directory) at open of \"russian.tpl\"." quorvik
 bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "message:Permission denied" quorvik-as-nobody

@@ -15,12 +15,13 @@ struct OpenedLog {
   std::optional<FileStamp> stamp;  // the log as it was opened
 };
 
-// Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
+// Opens the mailer log for one pass; `failure` is the message when it cannot
+// be opened, the error named unless the log is not there.
 OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& journal,
-                  const char* failure) {
+                  const std::string& failure) {
   auto file = platform.files.OpenRead(path);
   journal.Note(kNoteOpeningLog);
-  if (!file) FatalError(platform.console, failure);
+  if (!file) FatalError(platform.console, failure + UnlessMissing(file.error()) + ".");
   OpenedLog log;
   log.stamp = (*file)->Stamp();
   log.reader = std::make_unique<TextReader>(std::move(*file));
@@ -39,7 +40,7 @@ DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
   std::optional<FileStamp> searched;
   DayLog day;
   {
-    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file.");
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file");
     SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
     day_start = log.reader->Offset();
     searched = log.stamp;
@@ -52,7 +53,7 @@ DayLog ReadDay(Platform& platform, const Config& config, const Date& today,
     // A log the mailer has not touched since holds the day where it was
     // found; otherwise it is searched again.
     OpenedLog log =
-        OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file.");
+        OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file");
     if (searched && log.stamp == searched) {
       SeekTodayAt(*log.reader, day_start, journal);
     } else {

@@ -38,7 +38,8 @@ bool EndsWithSetIgnoringCase(const std::string& name) {
 // archive created but not yet written) holds no old data and passes.
 bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
   auto file = files.OpenRead(name);
-  if (!file) return false;
+  if (!file && IsNotFound(file.error())) return false;
+  if (!file) ThrowIoFailure(file.error(), "open", name);
   TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
   return !reader.SkipToLineWith(kArchiveMark);
@@ -83,7 +84,10 @@ std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
     const std::string outgoing = set.Value("OutgoingCall_Text", LanguageSetKeys());
     const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
     auto file = platform.files.OpenRead(log_path);
-    if (!file) FatalError(platform.console, "Unable to open \"" + log_path + "\"");
+    if (!file) {
+      FatalError(platform.console,
+                 "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
+    }
     TextReader log(std::move(*file));
     // Which line holds a phrase does not matter, only that one does: each
     // phrase is looked for in the whole log at once.

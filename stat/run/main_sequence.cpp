@@ -34,7 +34,7 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   const DayTotals totals = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
-  NotifyFile notify(platform.files, journal);
+  NotifyFile notify(platform.files, console, journal);
   TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
   console.Write("done");
   console.LineEnd();

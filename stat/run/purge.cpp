@@ -154,7 +154,12 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
 
   auto probe = files.OpenRead(name);
   journal.Note(kNotePurgeProbeOpen);
-  if (!probe || files.IsDirectory(name)) {
+  const bool directory = files.IsDirectory(name);
+  // A file that is there but cannot be opened is a failure of its own.
+  if (!probe && !IsNotFound(probe.error()) && !directory) {
+    ThrowIoFailure(probe.error(), "open", name);
+  }
+  if (!probe || directory) {
     Result(console, kLightRed, " failed");
     return;
   }
