@@ -327,8 +327,14 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
 }
 
 void EndDayRun(FileSystem& files, DebugJournal& journal) {
-  // The note of an unfinished run goes; a missing note is no error.
-  if (files.Erase(kMoneyDayFile)) journal.Note(kNoteDayNoteErased);
+  // The note of an unfinished run goes; a missing note is no error. A note
+  // that stays would make the next run of the day take itself for the re-run
+  // of an unfinished one and leave its money out of the total.
+  const IoResult<void> erased = files.Erase(kMoneyDayFile);
+  if (!erased && !IsNotFound(erased.error())) {
+    ThrowIoFailure(erased.error(), "erase", kMoneyDayFile);
+  }
+  if (erased) journal.Note(kNoteDayNoteErased);
 }
 
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {

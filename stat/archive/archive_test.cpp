@@ -193,6 +193,24 @@ TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryFinishedRunAddsItsMoney) {
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
 }
 
+TEST_F(RunOnFakes, ANoteOfTheDayThatCannotBeErasedIsAFailure) {
+  settings.Min_Cost = 0.25;
+  Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+  Prepare();
+  ASSERT_TRUE(fake.files.Has(kMoneyDayFile));
+  fake.files.FailOn("erase", 1, EIO);
+  try {
+    EndDay();
+    ADD_FAILURE() << "the end of the run went unnoticed";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, EIO);
+    EXPECT_EQ(failure.path, kMoneyDayFile);
+  }
+  EndDay();  // none left: no error
+  EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
+  EndDay();
+}
+
 TEST_F(RunOnFakes, ARunAfterAnUnfinishedOneSeesWhatThatOneSaw) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
   settings.Min_Cost = 0.25;
