@@ -3,6 +3,8 @@
 # station, runs the built program there and checks the result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
+#   failures:<text>   exit 75 (a report not written or not posted), <text> on
+#                     the console, and "2 reports done" nowhere
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
@@ -156,6 +158,10 @@ bad_case() {
       if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
         problems+="  no \"${expect#done:}\" on the console"$'\n'
       fi ;;
+    failures:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#failures:}" "$dir.console" || problems+="  no \"${expect#failures:}\" on the console"$'\n'
+      ! grep -aqF -- "2 reports done" "$dir.console" || problems+="  \"2 reports done\" on the console"$'\n' ;;
     message:*)
       [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
       grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
@@ -253,10 +259,10 @@ bad_case self_include "message:more than 16 templates nested" quorvik
 bad_case eleven_arguments report quorvik
 bad_case define_eleven_operands report quorvik
 
-bad_case posting_missing "report:could not be started" quorvik
-bad_case posting_fails "report:ended with status 1" quorvik
+bad_case posting_missing "failures:could not be started" quorvik
+bad_case posting_fails "failures:ended with status 1" quorvik
 bad_case posting_stderr "report:poster complains" quorvik
-bad_case posting_hangs "report:ran past its time bound and was stopped" quorvik
+bad_case posting_hangs "failures:ran past its time bound and was stopped" quorvik
 
 bad_case empty_settings "message:Error" quorvik
 bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik
@@ -285,7 +291,7 @@ bad_case directory_language "message:Cannot load \"eng.set\" file (error 21, Is 
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
 bad_case directory_include "message:Runtime error 21 (Is a directory) at open of \"russian.tpl\"." quorvik
-bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
+bad_case directory_report "failures:Cannot create report file \"report_en.txt\"" quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
 else

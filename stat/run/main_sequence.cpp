@@ -21,7 +21,22 @@ void ShowLanguageSet(Console& console, const LanguageSet& language) {
   console.LineEnd();
 }
 
-void RunSteps(Platform& platform, const std::vector<std::string>& args) {
+// "Not written: "a". Not posted: "a", "b"."
+std::string Failures(const ReportOutcome& outcome) {
+  std::string text;
+  const auto list = [&text](const char* what, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (!text.empty()) text += " ";
+    text += what;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? " \"" : ", \"") + names[i] + "\"";
+    text += ".";
+  };
+  list("Not written:", outcome.not_written);
+  list("Not posted:", outcome.not_posted);
+  return text;
+}
+
+ReportOutcome RunSteps(Platform& platform, const std::vector<std::string>& args) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform);
@@ -35,10 +50,17 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
-  TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
-  console.Write("done");
+  const ReportOutcome outcome =
+      TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
+  if (outcome.Clean()) {
+    console.Write("done");
+  } else {
+    console.Write(kLightRed, "failed");
+    console.SetColour(kGrey);
+  }
   console.LineEnd();
   console.EndLine();
+  if (!outcome.Clean()) ShowHintLine(console, Failures(outcome));
 
   if (settings.Purge_LogFile) {
     PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit);
@@ -47,8 +69,12 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
     PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
                PurgeKind::kArchive);
   }
-  // The day's run is whole: a later run of the day is a run of its own.
-  EndDayRun(platform.files, journal);
+  // The day's run is whole: a later run of the day is a run of its own. One
+  // that left a report unwritten or unposted keeps the note of its day, so
+  // that a run made again after the trouble is mended finishes the day: it
+  // counts the money once and posts only what was not posted.
+  if (outcome.Clean()) EndDayRun(platform.files, journal);
+  return outcome;
 }
 
 }  // namespace
@@ -61,13 +87,14 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
                          "writes and posts the reports its templates describe, and cuts the",
                          "log and archive to size. The settings file defaults to Quorvik.ini.",
                          "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-                         "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-                         "error number of a failed file operation."})) {
+                         "Exit status: 0 done, 1 stopped with an error message, 75 done but a",
+                         "report not written or not posted, otherwise the error number of a",
+                         "failed file operation."})) {
     return *status;
   }
   int status = 0;
   try {
-    RunSteps(platform, args);
+    if (!RunSteps(platform, args).Clean()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = 1;
   } catch (const IoFailure& failure) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fake_platform.h"
+#include "stat/archive/statistics.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
@@ -115,6 +116,23 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(fake.files.Get("out.txt"), changed ? "Failed 75.00\r\n" : "Failed 50.00\r\n");
   }
+}
+
+TEST(Main, AReportNotWrittenEndsTheRunWithFailuresAndKeepsTheDayOpen) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  fake.files.MakeDirectory("report_en.txt");  // cannot be written
+  EXPECT_EQ(Main(fake.platform, {}), kExitFinishedWithFailures);
+  const std::string& shown = fake.terminal.text;
+  EXPECT_EQ(shown.find("2 reports done"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 reports failed\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Not written: \"report_en.txt\". Not posted: \"report_en.txt\"."),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(fake.files.Get("report_ru.txt").find("Support and news"), std::string::npos);
+  // The day stays open for a run that finishes it.
+  EXPECT_TRUE(fake.files.Has(kMoneyDayFile));
 }
 
 // A clock that passes midnight as soon as it has been read once.

@@ -69,7 +69,7 @@ TokenOutcome Post(EngineContext& e, Call call, TextReader&, std::string&) {
 }
 
 TokenOutcome Execute(EngineContext& e, Call call, TextReader&, std::string&) {
-  ExecuteProgram(call.Args[0], call.Args[1], e.platform);
+  ExecuteProgram(call.Args[0], call.Args[1], e.report, e.platform, e.journal);
   return TokenOutcome::kTaken;
 }
 

@@ -71,14 +71,15 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   engine.journal.Note(kNoteTemplateClose);
 }
 
-void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
-                    NotifyStore& notify) {
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
+                             DebugJournal& journal, NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
     LoadStandardCludges(engine.cludges, inputs, platform.console, journal);
     RunTemplate(engine, inputs.config.settings.Template_FileName);
     // A report the template left open still gets every line it was given.
     engine.report.CloseAtEnd();
+    return engine.report.Outcome();
   } catch (...) {
     // A report cut off by the failure would replace a whole one.
     engine.report.Abandon();

@@ -143,6 +143,16 @@ void PostStatistics(const std::string& subject, const std::string& area,
                     const Settings& settings, ReportFiles& report, Platform& platform,
                     DebugJournal& journal) {
   journal.Note(kNotePosting);
+  // Posted while it is open, the report would be the one of the day before.
+  if (report.IsOpen()) report.Close();
+  if (report.NotWritten()) {
+    const std::string text =
+        "Report file " + Quoted(report.FileName()) + " was not written, so it is not posted";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(true);
+    return;
+  }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
@@ -159,7 +169,15 @@ void PostStatistics(const std::string& subject, const std::string& area,
 }
 
 void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform) {
+                    const ReportFiles& report, Platform& platform, DebugJournal& journal) {
+  if (report.NotWritten()) {
+    const std::string command = parameters.empty() ? program : program + " " + parameters;
+    const std::string text = "Program " + Quoted(command) + " is not started: report file " +
+                             Quoted(report.FileName()) + " was not written";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    return;
+  }
   const bool comspec = program == "#COMSPEC";
   std::string path;
   if (comspec) {

@@ -13,14 +13,18 @@
 
 namespace qv {
 
-// @PostStatistics(subject,area): posts the report last named; a posting that
-// fails is named in a hint, and the report is then kept by @EraseFile.
+// @PostStatistics(subject,area): posts the report last named, finished first
+// when it is still open; a posting that fails is named in a hint, and the
+// report is then kept by @EraseFile. A report this run could not finish
+// writing is not posted: the file of its name is an older one.
 void PostStatistics(const std::string& subject, const std::string& area,
                     const Settings& settings, ReportFiles& report, Platform& platform,
                     DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
+// While the report last named could not be written the program is not
+// started, lest it copy or send an older report as the day's.
 void ExecuteProgram(const std::string& program, const std::string& parameters,
-                    Platform& platform);
+                    const ReportFiles& report, Platform& platform, DebugJournal& journal);
 
 // A program as it was started, and how it went.
 struct StartedProgram {

@@ -1,5 +1,6 @@
 #include "stat/template/report_files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/messages.h"
@@ -10,7 +11,20 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+void Add(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void Remove(std::vector<std::string>& names, const std::string& name) {
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
 }  // namespace
+
+void ReportFiles::SetPostFailed(bool failed) {
+  last_post_failed_ = failed;
+  if (failed) Add(outcome_.not_posted, name_);
+}
 
 void ReportFiles::Write(std::string_view text) {
   if (!open_ || !file_) return;
@@ -27,12 +41,15 @@ void ReportFiles::Trouble(const std::string& action, int error) {
   journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
                 ErrorText(error));
   file_.reset();
+  failed_ = true;
+  Add(outcome_.not_written, name_);
 }
 
 void ReportFiles::Name(int arg_count, const std::string& name) {
   if (arg_count == 0) FatalError(console_, "Invalid file name in template");
   if (open_) Close();
   name_ = name;
+  failed_ = false;
   last_post_failed_ = false;
 }
 
@@ -49,6 +66,7 @@ void ReportFiles::Open() {
   temp_name_ = name_ + ".$$$";
   auto file = files_.Create(temp_name_);
   open_ = true;
+  failed_ = false;
   journal_.Note(kNoteReportOpen);
   if (file) {
     file_ = std::make_unique<TextWriter>(std::move(*file));
@@ -69,6 +87,7 @@ void ReportFiles::Close() {
         } else {
           const std::string folder = FolderOf(name_);
           (void)files_.SyncDirectory(folder.empty() ? "." : folder);
+          Remove(outcome_.not_written, name_);  // written again after a failure
         }
       }
     } catch (const IoFailure& failure) {
