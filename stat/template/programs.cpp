@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -71,6 +72,19 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 }
 
 }  // namespace
+
+bool DayPostings::MadeBefore(const std::string& posting) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  const auto made = std::find(before_->begin(), before_->end(), posting);
+  if (made == before_->end()) return false;
+  before_->erase(made);
+  return true;
+}
+
+void DayPostings::Note(const std::string& posting) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  NotePosting(files_, today_, posting);
+}
 
 std::string HostPathText(const std::string& path) {
   if (kDosStyleHost) return path;
@@ -140,8 +154,8 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
 }
 
 void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, Platform& platform,
-                    DebugJournal& journal) {
+                    const Settings& settings, ReportFiles& report, DayPostings& postings,
+                    Platform& platform, DebugJournal& journal) {
   journal.Note(kNotePosting);
   // Posted while it is open, the report would be the one of the day before.
   if (report.IsOpen()) report.Close();
@@ -155,12 +169,25 @@ void PostStatistics(const std::string& subject, const std::string& area,
   }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
+  // A run killed or stopped after its posting ended would post it again.
+  const std::string posting = report.FileName() + " to " + chosen_area + ": " + subject;
+  if (postings.MadeBefore(posting)) {
+    const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
+                             chosen_area + " by a run of the day that stopped; not posted again";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(false);
+    return;
+  }
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
     return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) return;
+  if (trouble.empty()) {
+    postings.Note(posting);
+    return;
+  }
   // The run goes on, but a report that did not reach its area must not pass
   // unnoticed.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;

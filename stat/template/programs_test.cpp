@@ -391,7 +391,8 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
   std::filesystem::copy_file(QUORVIK_BIN_DIR "/record_args", folder_ / "feutil.exe");
   settings.PostProgram_Directory = folder_.string();
   engine.report.Name(1, "reports\\REPORT.TXT");
-  PostStatistics("Daily statistics", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("Daily statistics", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_EQ(RecordedArgs(), (folder_ / "feutil.exe").string() +
                                 "\n[post]\n[reports/REPORT.TXT]\n[STAT.AREA]\n[-From]\n"
                                 "[Statistics Center]\n[-To]\n[All]\n[-Subj]\n[Daily statistics]\n");
@@ -402,12 +403,14 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
 TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
   if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_TRUE(engine.report.PostFailed());
   EXPECT_NE(fake.terminal.text.find("\"/bin/sh\" ended with status 4"), std::string::npos);
 
   settings.PostProgram_Template = "missing\\poster.exe x";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_NE(fake.terminal.text.find("\"missing/poster.exe\" could not be started"),
             std::string::npos);
 }
