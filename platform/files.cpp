@@ -65,6 +65,14 @@ void ThrowIoFailure(int error, std::string action, std::string path) {
   throw IoFailure(error, std::move(action), std::move(path));
 }
 
+IoResult<FileTarget> FileSystem::Target(const std::string& path) {
+  if (IsDirectory(path)) return FileTarget{path, FileKind::kDirectory};
+  const IoResult<int64_t> size = Size(path);
+  if (size) return FileTarget{path, FileKind::kRegular};
+  if (IsNotFound(size.error())) return FileTarget{path, FileKind::kMissing};
+  return IoError(size.error());
+}
+
 int64_t OutputFile::CopyFrom(InputFile& from, int64_t most) {
   std::vector<char> buffer(kCopyBlock);
   int64_t copied = 0;
@@ -765,10 +773,13 @@ IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::
 void ReplaceFile(FileSystem& fs, const std::string& path,
                  const std::function<void(OutputFile&)>& write, const std::string& temp_name,
                  const std::function<void()>& renamed) {
-  const std::string folder = FolderOf(path);
+  const FileTarget target = fs.Target(path).OrThrow("open", path);
+  if (target.kind == FileKind::kOther) ThrowIoFailure(NotARegularFile(), "replace", path);
+  const std::string& final_path = target.path;
+  const std::string folder = FolderOf(final_path);
   std::string temp;
   if (temp_name.empty()) {
-    temp = path + ".$$$";
+    temp = final_path + ".$$$";
   } else if (FolderOf(temp_name).empty()) {
     temp = folder + temp_name;  // a bare name goes beside the target
   } else {
@@ -785,7 +796,7 @@ void ReplaceFile(FileSystem& fs, const std::string& path,
     throw;
   }
   file.reset();
-  if (const IoResult<void> moved = fs.Rename(temp, path); !moved) {
+  if (const IoResult<void> moved = fs.Rename(temp, final_path); !moved) {
     (void)fs.Erase(temp);
     ThrowIoFailure(moved.error(), "rename", path);
   }

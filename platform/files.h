@@ -104,6 +104,9 @@ std::string SystemErrorText(int error);
 // on its way, does not exist: the one failure that may read as a missing
 // file. Any other failure of a file that is there is a failure.
 bool IsNotFound(int error);
+// The host's error number for a rewrite that is refused because the target
+// is not a regular file (a device, a FIFO, a socket).
+int NotARegularFile();
 
 // The state of a file as the host tells it: two looks at a file that give
 // the same stamp saw the same bytes, so what was found in it the first time
@@ -157,9 +160,26 @@ struct DirEntry {
   bool directory = false;
 };
 
+// What a path names once its links are followed.
+enum class FileKind {
+  kMissing,
+  kRegular,
+  kDirectory,
+  kOther,  // a device, a FIFO, a socket
+};
+struct FileTarget {
+  std::string path;  // the final target of the path's links; the path itself when it is none
+  FileKind kind = FileKind::kMissing;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Where writing `path` lands: the last of the chain of links it starts
+  // (a relative link read against its own folder), and what that is. A
+  // file that replaces it goes there, so that the link stays and its
+  // target is updated. The default knows no links nor devices.
+  virtual IoResult<FileTarget> Target(const std::string& path);
   // Each fails, with the reason, when the file cannot be opened.
   virtual IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) = 0;
   virtual IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) = 0;
@@ -294,8 +314,11 @@ IoResult<std::unique_ptr<OutputFile>> OpenTextAppend(FileSystem& fs, const std::
 // Replaces `path` atomically: `write` fills a temporary file in the same
 // folder (named `temp_name`, or "<name>.$$$" when empty), which is synced,
 // renamed over the target and the folder synced; `renamed`, when given, is
-// called between the rename and the folder sync. Throws IoFailure; on any
-// failure the old file is untouched and the temporary file removed.
+// called between the rename and the folder sync. A path that is a link is
+// replaced at its final target, in that one's folder. A target that is not
+// a regular file (a device, a FIFO) is never renamed over: that fails with
+// NotARegularFile(). Throws IoFailure; on any failure the old file is
+// untouched and the temporary file removed.
 void ReplaceFile(FileSystem& fs, const std::string& path,
                  const std::function<void(OutputFile&)>& write, const std::string& temp_name = "",
                  const std::function<void()>& renamed = nullptr);

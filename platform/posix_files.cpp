@@ -56,6 +56,9 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
   return best;
 }
 
+// Links followed to a file's final target, as the system itself follows.
+constexpr int kMostLinks = 40;
+
 // Smaller files are read in a few blocks; a mapping would not pay.
 constexpr off_t kMapFrom = off_t{256} << 10;
 
@@ -222,15 +225,34 @@ IoResult<void> Outcome(int rc) {
   return {};
 }
 
+// A file opened for writing without waiting: a FIFO that nobody reads
+// fails (ENXIO) rather than holding the run; then written as usual.
+IoResult<std::unique_ptr<OutputFile>> OpenWriting(const std::string& host, int fd) {
+  if (fd < 0) return IoError(errno);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(fd);
+    return IoError(error);
+  }
+  return std::make_unique<PosixOutputFile>(fd, host);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
-    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO without a writer would hold the open for ever: opened without
+    // waiting, it reads as empty.
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return IoError(errno);
     // A directory opens for reading on POSIX; as a file it does not exist.
     struct stat st;
-    const int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (problem == 0) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) problem = errno;
+    }
     if (problem != 0) {
       close(fd);
       return IoError(problem);
@@ -238,19 +260,42 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixInputFile>(fd, host);
   }
 
+  IoResult<FileTarget> Target(const std::string& path) override {
+    std::string at = ResolveHostPath(path);
+    for (int links = 0; links <= kMostLinks; ++links) {
+      struct stat st;
+      if (lstat(at.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileTarget{at, FileKind::kMissing};
+        return IoError(errno);
+      }
+      if (!S_ISLNK(st.st_mode)) {
+        const FileKind kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+                              : S_ISDIR(st.st_mode) ? FileKind::kDirectory
+                                                    : FileKind::kOther;
+        return FileTarget{at, kind};
+      }
+      std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t length = 0;
+      while ((length = readlink(at.c_str(), link.data(), link.size())) >= 0 &&
+             static_cast<size_t>(length) == link.size()) {
+        link.resize(link.size() * 2);  // grown since the lstat
+      }
+      if (length < 0) return IoError(errno);
+      link.resize(static_cast<size_t>(length));
+      at = link.starts_with('/') ? link : FolderOf(at) + link;
+    }
+    return IoError(ELOOP);
+  }
+
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return IoError(errno);
-    return std::make_unique<PosixOutputFile>(fd, host);
+    return OpenWriting(host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   }
 
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
     const std::string host = ResolveHostPath(path);
     // Opening a directory for writing fails with EISDIR by itself.
-    const int fd = open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return IoError(errno);
-    return std::make_unique<PosixOutputFile>(fd, host);
+    return OpenWriting(host, open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   }
 
   IoResult<int64_t> Size(const std::string& path) override {
@@ -369,6 +414,8 @@ std::string ResolveHostPath(const std::string& written) {
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
 bool IsNotFound(int error) { return error == ENOENT; }
+
+int NotARegularFile() { return ENOTSUP; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 

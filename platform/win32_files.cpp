@@ -224,6 +224,49 @@ class Win32FileSystem : public FileSystem {
                                 data.nFileSizeLow);
   }
 
+  // A device name (NUL, CON, COM1) opens as a character device; a link
+  // (a reparse point) is followed to the path the system gives for it.
+  IoResult<FileTarget> Target(const std::string& path) override {
+    const std::wstring host = HostPathW(path);
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    const HANDLE handle = CreateFileW(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const int error = LastError();
+      if (IsNotFound(error)) return FileTarget{path, FileKind::kMissing};
+      return IoError(error);
+    }
+    FileTarget target{path, FileKind::kRegular};
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
+      target.kind = FileKind::kOther;
+    } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      target.kind = FileKind::kDirectory;
+    } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      std::wstring final_path(MAX_PATH, L'\0');
+      DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                               static_cast<DWORD>(final_path.size()), 0);
+      if (length >= final_path.size()) {
+        final_path.resize(length + 1);
+        length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                           static_cast<DWORD>(final_path.size()), 0);
+      }
+      if (length > 0 && length < final_path.size()) {
+        final_path.resize(length);
+        if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+          final_path.replace(0, 8, L"\\\\");
+        } else if (final_path.rfind(L"\\\\?\\", 0) == 0) {
+          final_path.erase(0, 4);
+        }
+        target.path = NarrowToCp866(final_path);
+      }
+    }
+    CloseHandle(handle);
+    return target;
+  }
+
   bool IsDirectory(const std::string& path) override {
     const std::wstring host = path.empty() ? std::wstring(L".") : HostPathW(path);
     const DWORD attributes = GetFileAttributesW(host.c_str());
@@ -319,7 +362,11 @@ std::string SystemErrorText(int error) {
   return NarrowToCp866(message);
 }
 
-bool IsNotFound(int error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool IsNotFound(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+int NotARegularFile() { return ERROR_NOT_SUPPORTED; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 

@@ -28,7 +28,8 @@ class Win32Files : public ::testing::Test {
   // The names of the folder as the file system stores them.
   std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
-    for (const DirEntry& entry : *fs->List(dir, "*.*")) names.push_back(entry.name);
+    const std::vector<DirEntry> entries = *fs->List(dir, "*.*");
+    for (const DirEntry& entry : entries) names.push_back(entry.name);
     return names;
   }
 

@@ -62,6 +62,19 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
   return list;
 }
 
+// The log and the archive are read whole and cut by putting a new file in
+// their place: a device or FIFO there would be read without end (or wait
+// for a writer) and then be replaced by a regular file.
+void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
+                  const std::string& settings_file) {
+  const IoResult<FileTarget> target = platform.files.Target(path);
+  if (target && target->kind == FileKind::kOther) {
+    FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
+                                     settings_file + "\": \"" + path +
+                                     "\" is a device or FIFO, not a file.");
+  }
+}
+
 }  // namespace
 
 Date ReadToday(Platform& platform) {
@@ -151,6 +164,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   if (s.Log_Path.empty()) {
     FatalError(console, "Check \"Log_Path\" setting in \"" + file + "\".");
   }
+  RefuseDevice(platform, "Log_Path", s.Log_Path, file);
 
   s.PostProgram_Directory = setting("PostProgram_Directory");
   s.PostProgram_Template = setting("PostProgram_Template");
@@ -181,6 +195,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   if (s.Archive_Name.empty()) {
     FatalError(console, "Check \"Archive_Name\" setting in \"" + file + "\"");
   }
+  RefuseDevice(platform, "Archive_Name", s.Archive_Name, file);
   if (IsOldFormatArchive(platform.files, s.Archive_Name)) {
     ShowHint(console, "Archive file format was changed in versions greater then 2.0 alpha 7");
     console.LineEnd();

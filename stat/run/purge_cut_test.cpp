@@ -134,6 +134,7 @@ class AppendingFiles : public FileSystem {
     return host_.Size(path);
   }
   bool IsDirectory(const std::string& path) override { return host_.IsDirectory(path); }
+  IoResult<FileTarget> Target(const std::string& path) override { return host_.Target(path); }
   IoResult<void> Erase(const std::string& path) override { return host_.Erase(path); }
   IoResult<void> Rename(const std::string& from, const std::string& to) override {
     if (to == log_) Force();

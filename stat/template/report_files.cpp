@@ -63,10 +63,19 @@ void ReportFiles::Open() {
     }
     file_.reset();
   }
-  temp_name_ = name_ + ".$$$";
-  auto file = files_.Create(temp_name_);
   open_ = true;
   failed_ = false;
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target) {
+    journal_.Note(kNoteReportOpen);
+    Trouble("create", target.error());
+    return;
+  }
+  // Renamed over, a device would be replaced by a regular file.
+  const bool in_place = target->kind == FileKind::kOther;
+  final_name_ = target->path;
+  temp_name_ = in_place ? std::string() : final_name_ + ".$$$";
+  auto file = files_.Create(in_place ? name_ : temp_name_);
   journal_.Note(kNoteReportOpen);
   if (file) {
     file_ = std::make_unique<TextWriter>(std::move(*file));
@@ -82,10 +91,10 @@ void ReportFiles::Close() {
       if (!temp.empty()) file_->Sync();
       file_->Close();
       if (!temp.empty()) {
-        if (const auto renamed = files_.Rename(temp, name_); !renamed) {
+        if (const auto renamed = files_.Rename(temp, final_name_); !renamed) {
           Trouble("create", renamed.error());
         } else {
-          const std::string folder = FolderOf(name_);
+          const std::string folder = FolderOf(final_name_);
           (void)files_.SyncDirectory(folder.empty() ? "." : folder);
           Remove(outcome_.not_written, name_);  // written again after a failure
         }
@@ -128,7 +137,9 @@ void ReportFiles::Erase() {
     return;
   }
   if (open_) Close();
-  (void)files_.Erase(name_);  // a missing file is no error
+  // A missing file is no error; a device is no report to erase.
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target || target->kind != FileKind::kOther) (void)files_.Erase(name_);
   journal_.Note(kNoteReportErase);
 }
 

@@ -1,6 +1,8 @@
 // The report files a template writes: @FileName, @OpenFile, @CloseFile and
 // @EraseFile. A report is written under a temporary name and takes its own
-// name when closed, so it is never left half written.
+// name when closed, so it is never left half written; a report named by a
+// link takes the place of the link's target, and one named after a device
+// or FIFO is written into it.
 #pragma once
 
 #include <memory>
@@ -73,8 +75,9 @@ class ReportFiles : public ReportSink {
   DebugJournal& journal_;
   std::unique_ptr<TextWriter> file_;  // open while open_
   std::string name_;
-  // Where the open report is written; empty: written in place.
+  // Where the open report is written; empty: written in place (a device).
   std::string temp_name_;
+  std::string final_name_;  // what the report's name names through its links
   bool open_ = false;
   bool failed_ = false;  // writing the report last named failed
   bool last_post_failed_ = false;
