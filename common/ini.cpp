@@ -164,7 +164,10 @@ std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
-  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  if (!input) {
+    FatalError(platform.console,
+               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+  }
   TextReader reader(std::move(*input));
   std::vector<std::string> lines;
   std::string line;

@@ -112,6 +112,15 @@ TEST_F(Ini, MissingFileStopsWithItsMessage) {
   EXPECT_EQ(fake.terminal.text, "\nError: Cannot load \"C:\\QV\\MY.INI\" file.\n\n");
 }
 
+TEST_F(Ini, AFileThatIsThereButCannotBeOpenedIsNamedWithItsError) {
+  File("Quorvik.ini", {"Debug: Yes"});
+  fake.files.FailOn("open", 1, EIO);
+  EXPECT_THROW(GetIniValue(fake.platform, "Quorvik.ini", "Debug", SettingsKeys()), FatalStop);
+  EXPECT_NE(fake.terminal.text.find("Error: Cannot load \"Quorvik.ini\" file (error 5, "),
+            std::string::npos)
+      << fake.terminal.text;
+}
+
 TEST(KeysAlike, Cases) {
   const struct {
     const char* key;

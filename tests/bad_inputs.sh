@@ -3,11 +3,15 @@
 # station, runs the built program there and checks the result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
+#   failures:<text>   exit 75 (a report not written or not posted), <text> on
+#                     the console, and "2 reports done" nowhere
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
 # inputs the program only reads are byte-identical afterwards, and every
-# state file is unchanged or validly replaced (see check_state).
+# state file is unchanged or validly replaced (see check_state). A function
+# check_NAME, when there is one, checks more in the case's folder after the
+# run and prints what it finds wrong.
 #   tests/bad_inputs.sh BIN_DIR [CASE...]
 # BAD_INPUTS_KEEP=1 keeps the scratch folders; a summary line per case goes
 # to stdout.
@@ -64,10 +68,11 @@ snapshot() {
   (cd "$dir" && find . -type f | while read -r f; do mkdir -p "$dir.before/$(dirname "$f")"; cp "$f" "$dir.before/$f"; done)
 }
 
-# The archive is unchanged, or its old text and one whole day block.
+# The archive is unchanged, or its old text and one whole day block (a
+# linked archive is for its case's own check).
 archive_valid() {
   local old="$dir.before/archive.log" new="$dir/archive.log"
-  [ -d "$new" ] && return 0
+  { [ -d "$new" ] || [ -L "$new" ] || [ -p "$new" ]; } && return 0
   [ -f "$new" ] || { [ ! -f "$old" ]; return; }
   [ -f "$old" ] && cmp -s "$old" "$new" && return 0
   local keep=0
@@ -92,7 +97,7 @@ check_state() {
     if [ -f "$dir.before/$f" ] && ! cmp -s "$dir.before/$f" "$dir/$f"; then
       echo "  $f changed"; ok=1
     fi
-  done < <(cd "$dir.before" && read_only_files | grep -v "^./${rewritten:-none}\$")
+  done < <(cd "$dir.before" && read_only_files | grep -Ev "^\./(${rewritten:-none})\$")
   archive_valid || { echo "  archive.log is neither old nor old plus one whole day block"; ok=1; }
   if [ -f notify.log ] && ! cmp -s notify.log "$dir.before/notify.log" 2>/dev/null &&
      [ "$(wc -c < notify.log)" != 13850 ]; then
@@ -132,7 +137,8 @@ bad_case() {
   cd "$dir"
   local runner=()
   rewritten=""
-  [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten=Quorvik.ini
+  # The settings qv_u upgrades, also behind a link.
+  [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten='(conf/)?Quorvik\.ini'
   [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
   [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
   QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
@@ -156,11 +162,16 @@ bad_case() {
       if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
         problems+="  no \"${expect#done:}\" on the console"$'\n'
       fi ;;
+    failures:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#failures:}" "$dir.console" || problems+="  no \"${expect#failures:}\" on the console"$'\n'
+      ! grep -aqF -- "2 reports done" "$dir.console" || problems+="  \"2 reports done\" on the console"$'\n' ;;
     message:*)
       [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
       grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
   esac
   problems+=$(check_state)
+  if declare -F "check_$name" > /dev/null; then problems+=$("check_$name"); fi
   cd "$scratch_root"
   if [ -n "$problems" ]; then
     failed=$((failed + 1))
@@ -235,6 +246,76 @@ for kind in notify money; do
 done
 spoil_directory_report() { replace_by_dir report_en.txt; }
 
+# Links and devices. A state file behind a link is rewritten at its target,
+# so the link stays; a device or FIFO is never renamed over. Devices are
+# made in the scratch folder (as root only), never the machine's own.
+as_root() { [ "$(id -u)" = 0 ]; }
+move_behind_link() {  # file target: the file moves to target, a link takes its place
+  mkdir -p "$(dirname "$2")"
+  mv "$1" "$2"
+  ln -s "$(realpath --relative-to="$(dirname "$1")" "$2")" "$1"
+}
+still_link() {  # file target
+  [ -L "$1" ] && [ "$(realpath "$1")" = "$(realpath "$2")" ] || echo "  $1 is no longer a link to $2"
+}
+spoil_link_log_cut() {
+  move_behind_link tmail.log logs/mailer.log
+  set_setting Purge_LogFile Yes
+  set_setting LogFile_Size_Limit 3000
+}
+check_link_log_cut() {
+  still_link tmail.log logs/mailer.log
+  [ "$(wc -c < logs/mailer.log)" -lt 3000 ] || echo "  the log behind the link was not cut"
+  cmp -s <(tail -c 500 logs/mailer.log) <(tail -c 500 "$dir.before/logs/mailer.log") ||
+    echo "  the cut log does not end as the log did"
+}
+spoil_link_archive_cut() {
+  cp "$repo/tests/stations/cutting/overlay/archive.log" archive.log  # 30000 bytes
+  move_behind_link archive.log data/archive.log
+  set_setting Purge_ArchiveFile Yes
+  set_setting ArchiveFile_Size_Limit 10000
+}
+check_link_archive_cut() {
+  still_link archive.log data/archive.log
+  [ "$(wc -c < data/archive.log)" -lt "$(wc -c < "$dir.before/data/archive.log")" ] ||
+    echo "  the archive behind the link was not cut"
+  tail -n 8 data/archive.log | head -n 1 | grep -q '^= Analyze archive : 22/12/2026' ||
+    echo "  the archive behind the link does not end with the day's block"
+}
+spoil_link_state_files() {
+  cp "$repo/tests/stations/example/expected/notify.log" notify.log
+  printf '\x82\0\0\0\0\x20' > 'Quorvik.$$'
+  cp report_en.txt.old report_en.txt 2>/dev/null || echo "yesterday" > report_en.txt
+  move_behind_link notify.log state/notify.log
+  move_behind_link 'Quorvik.$$' state/money
+  move_behind_link report_en.txt reports/en.txt
+}
+check_link_state_files() {
+  still_link notify.log state/notify.log
+  still_link 'Quorvik.$$' state/money
+  still_link report_en.txt reports/en.txt
+  [ "$(wc -c < state/notify.log)" = 13850 ] || echo "  notify.log's target is not whole"
+  cmp -s state/money "$dir.before/state/money" && echo "  the money total behind the link was not updated"
+  grep -q 'Support and news' reports/en.txt || echo "  the report behind the link is not today's"
+}
+spoil_qvu_link_settings() { move_behind_link Quorvik.ini conf/Quorvik.ini; }
+check_qvu_link_settings() {
+  still_link Quorvik.ini conf/Quorvik.ini
+  tail -n 1 conf/Quorvik.ini | grep -q '^Program_Version: ' || echo "  the settings behind the link were not upgraded"
+}
+spoil_fifo_log() { rm tmail.log; mkfifo tmail.log; }
+spoil_fifo_archive() { rm -f archive.log; mkfifo archive.log; }
+spoil_fifo_money() { mkfifo 'Quorvik.$$'; }
+check_fifo_money() { [ -p 'Quorvik.$$' ] || echo '  Quorvik.$$ is no longer a FIFO'; }
+spoil_fifo_notify() { mkfifo notify.log; }
+check_fifo_notify() { [ -p notify.log ] || echo "  notify.log is no longer a FIFO"; }
+spoil_device_log() { rm tmail.log; mknod tmail.log c 1 5; }  # a zero device
+spoil_device_report() { rm -f report_en.txt; mknod report_en.txt c 1 3; }  # a null device
+check_device_report() {
+  [ -c report_en.txt ] || echo "  report_en.txt is no longer a device"
+  grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
+}
+
 bad_case garbage_log "message:impossible to detect today's station activity" quorvik
 bad_case nul_bytes report quorvik
 bad_case ten_mb_line report quorvik
@@ -253,10 +334,10 @@ bad_case self_include "message:more than 16 templates nested" quorvik
 bad_case eleven_arguments report quorvik
 bad_case define_eleven_operands report quorvik
 
-bad_case posting_missing "report:could not be started" quorvik
-bad_case posting_fails "report:ended with status 1" quorvik
+bad_case posting_missing "failures:could not be started" quorvik
+bad_case posting_fails "failures:ended with status 1" quorvik
 bad_case posting_stderr "report:poster complains" quorvik
-bad_case posting_hangs "report:ran past its time bound and was stopped" quorvik
+bad_case posting_hangs "failures:ran past its time bound and was stopped" quorvik
 
 bad_case empty_settings "message:Error" quorvik
 bad_case missing_settings "message:Cannot load \"Quorvik.ini\" file." quorvik
@@ -269,7 +350,7 @@ bad_case missing_archive report quorvik
 bad_case directory_archive "message:archive.log" quorvik
 bad_case empty_notify report quorvik
 bad_case missing_notify report quorvik
-bad_case directory_notify report quorvik
+bad_case directory_notify "message:Runtime error 21 (Is a directory) at open of \"notify.log\"." quorvik
 bad_case empty_money report quorvik
 bad_case missing_money report quorvik
 bad_case directory_money "message:Quorvik.\$\$" quorvik
@@ -278,20 +359,33 @@ bad_case missing_template "message:Error" quorvik
 bad_case directory_template "message:Error" quorvik
 bad_case empty_header report quorvik
 bad_case missing_header report quorvik
-bad_case directory_header report quorvik
+bad_case directory_header "message:Runtime error 21 (Is a directory) at open of \"header.tpl\"." quorvik
 bad_case empty_language report quorvik
 bad_case missing_language "message:Cannot load \"eng.set\" file." quorvik
-bad_case directory_language "message:Cannot load \"eng.set\" file." quorvik
+bad_case directory_language "message:Cannot load \"eng.set\" file (error 21, Is a directory)." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
-bad_case directory_include report quorvik
-bad_case directory_report "done:Cannot create report file \"report_en.txt\"" quorvik
+bad_case directory_include "message:Runtime error 21 (Is a directory) at open of \"russian.tpl\"." quorvik
+bad_case directory_report "failures:Cannot create report file \"report_en.txt\"" quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "message:Permission denied" quorvik-as-nobody
 else
   bad_case read_only_folder "message:Permission denied" quorvik
 fi
 
+bad_case link_log_cut report quorvik
+bad_case link_archive_cut report quorvik
+bad_case link_state_files report quorvik
+bad_case fifo_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik
+bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik
+bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
+bad_case fifo_notify "report:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
+if as_root; then
+  bad_case device_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO" quorvik
+  bad_case device_report "done" quorvik
+fi
+
+bad_case qvu_link_settings upgraded qv_u
 bad_case qvu_garbage_settings upgraded qv_u
 bad_case qvu_thousand_lines upgraded qv_u
 bad_case qvu_missing_settings "message:Cannot load \"Quorvik.Ini\" file." qv_u

@@ -45,7 +45,7 @@ class BandRun {
   void NotifyList(TextReader& section) {
     if (!store_) {
       journal_ = std::make_unique<DebugLog>(fake.files, debug, false);
-      store_ = std::make_unique<NotifyFile>(fake.files, *journal_);
+      store_ = std::make_unique<NotifyFile>(fake.files, fake.console, *journal_);
     }
     NotifyListBand(section, notify_list, day, totals.CallsTime, today, *store_, report);
   }

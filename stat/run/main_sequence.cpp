@@ -29,7 +29,22 @@ void ShowLanguageSet(Console& console, const Config& config) {
   console.LineEnd();
 }
 
-void RunSteps(Platform& platform, const std::vector<std::string>& args) {
+// "Not written: "a". Not posted: "a", "b"."
+std::string Failures(const ReportOutcome& outcome) {
+  std::string text;
+  const auto list = [&text](const char* what, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    if (!text.empty()) text += " ";
+    text += what;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? " \"" : ", \"") + names[i] + "\"";
+    text += ".";
+  };
+  list("Not written:", outcome.not_written);
+  list("Not posted:", outcome.not_posted);
+  return text;
+}
+
+ReportOutcome RunSteps(Platform& platform, const std::vector<std::string>& args) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform);
@@ -42,11 +57,18 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
   const DayTotals totals = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
-  NotifyFile notify(platform.files, journal);
-  TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
-  console.Write("done");
+  NotifyFile notify(platform.files, console, journal);
+  const ReportOutcome outcome =
+      TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
+  if (outcome.Clean()) {
+    console.Write("done");
+  } else {
+    console.Write(kLightRed, "failed");
+    console.SetColour(kGrey);
+  }
   console.LineEnd();
   console.EndLine();
+  if (!outcome.Clean()) ShowHintLine(console, Failures(outcome));
 
   if (settings.Purge_LogFile) {
     PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
@@ -56,8 +78,12 @@ void RunSteps(Platform& platform, const std::vector<std::string>& args) {
     PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
                PurgeKind::kArchive);
   }
-  // The day's run is whole: a later run of the day is a run of its own.
-  EndDayRun(platform.files, journal);
+  // The day's run is whole: a later run of the day is a run of its own. One
+  // that left a report unwritten or unposted keeps the note of its day, so
+  // that a run made again after the trouble is mended finishes the day: it
+  // counts the money once and posts only what was not posted.
+  if (outcome.Clean()) EndDayRun(platform.files, journal);
+  return outcome;
 }
 
 }  // namespace
@@ -75,8 +101,9 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
            "writes and posts the reports its templates describe, and cuts the",
            "log and archive to size. The settings file defaults to Quorvik.ini.",
            "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
-           "Exit status: 0 done, 1 stopped with an error message, otherwise the",
-           "error number of a failed file operation.",
+           "Exit status: 0 done, 1 stopped with an error message, 75 done but a",
+           "report not written or not posted, otherwise the error number of a",
+           "failed file operation.",
            "--export writes the archived days, or with --sessions the archived",
            "sessions, to standard output as CSV or JSON; --html writes a web page",
            "of the station's figures and charts. Both only read the station's files."})) {
@@ -84,7 +111,7 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   }
   int status = 0;
   try {
-    RunSteps(platform, args);
+    if (!RunSteps(platform, args).Clean()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = 1;
   } catch (const IoFailure& failure) {

@@ -65,12 +65,13 @@ TokenOutcome OutboundDynamic(EngineContext& e, Call, TextReader&, std::string&) 
 }
 
 TokenOutcome Post(EngineContext& e, Call call, TextReader&, std::string&) {
-  PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform, e.journal);
+  PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.postings, e.platform,
+                 e.journal);
   return TokenOutcome::kTaken;
 }
 
 TokenOutcome Execute(EngineContext& e, Call call, TextReader&, std::string&) {
-  ExecuteProgram(call.Args[0], call.Args[1], e.platform);
+  ExecuteProgram(call.Args[0], call.Args[1], e.report, e.platform, e.journal);
   return TokenOutcome::kTaken;
 }
 

@@ -15,19 +15,26 @@
 #include "stat/bands/tokens.h"
 #include "stat/template/cludges.h"
 #include "stat/template/engine.h"
+#include "stat/template/programs.h"
 #include "stat/template/report_files.h"
 
 namespace qv {
 
 struct EngineContext {
   EngineContext(const ReportInputs& in, Platform& p, DebugJournal& j, NotifyStore& n)
-      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j) {}
+      : inputs(in),
+        platform(p),
+        journal(j),
+        notify(n),
+        report(p.files, p.console, j),
+        postings(p.files, in.today) {}
   const ReportInputs& inputs;
   Platform& platform;
   DebugJournal& journal;
   NotifyStore& notify;
   CludgeTable cludges;
   ReportFiles report;
+  DayPostings postings;
   int include_depth = 0;
 };
 

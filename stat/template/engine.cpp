@@ -46,9 +46,14 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   auto file = engine.platform.files.OpenRead(template_file);
   engine.journal.Note(kNoteTemplateOpen);
   if (!file) {
-    // An included file that cannot be read yields no lines; without the main
-    // template there is no report at all.
-    if (main_template) FatalError(console, "Cannot load template file \"" + template_file + "\".");
+    // Without the main template there is no report at all; an included file
+    // that is not there yields no lines. One that is there but cannot be read
+    // stops the run: its lines would be missing from a report that looks whole.
+    if (main_template) {
+      FatalError(console, "Cannot load template file \"" + template_file + "\"" +
+                              UnlessMissing(file.error()) + ".");
+    }
+    if (!IsNotFound(file.error())) ThrowIoFailure(file.error(), "open", template_file);
     return;
   }
   NestingLevel level(engine.include_depth);
@@ -67,14 +72,15 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   engine.journal.Note(kNoteTemplateClose);
 }
 
-void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
-                    NotifyStore& notify) {
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
+                             DebugJournal& journal, NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
     LoadStandardCludges(engine.cludges, inputs, platform.console, journal);
     RunTemplate(engine, inputs.config.settings.Template_FileName);
     // A report the template left open still gets every line it was given.
     engine.report.CloseAtEnd();
+    return engine.report.Outcome();
   } catch (...) {
     // A report cut off by the failure would replace a whole one.
     engine.report.Abandon();

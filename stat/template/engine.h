@@ -11,6 +11,7 @@
 #include "stat/archive/day_figures.h"
 #include "stat/bands/notify_file.h"
 #include "stat/log/day_log.h"
+#include "stat/template/report_files.h"
 
 namespace qv {
 
@@ -37,9 +38,10 @@ struct ReportInputs {
 
 // Runs the main template (Template_FileName): the standard cludges first,
 // then every line. A report the template left open is closed at the end;
-// one being written when the run stops on a failure is dropped.
-void TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
-                    NotifyStore& notify);
+// one being written when the run stops on a failure is dropped. Gives the
+// reports that could not be written or posted.
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
+                             DebugJournal& journal, NotifyStore& notify);
 
 // Code page 866 EN and ER become the Latin H and p they look like, as on
 // every template and header line (never in band output).

@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -42,6 +43,19 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 }
 
 }  // namespace
+
+bool DayPostings::MadeBefore(const std::string& posting) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  const auto made = std::find(before_->begin(), before_->end(), posting);
+  if (made == before_->end()) return false;
+  before_->erase(made);
+  return true;
+}
+
+void DayPostings::Note(const std::string& posting) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  NotePosting(files_, today_, posting);
+}
 
 
 std::string BuildPostCommand(const Settings& settings, const Processes& processes,
@@ -107,17 +121,41 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
   return started;
 }
 
-void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
-                    ReportFiles& report, Platform& platform, DebugJournal& journal) {
+void PostStatistics(const std::string& subject, const std::string& area,
+                    const Settings& settings, ReportFiles& report, DayPostings& postings,
+                    Platform& platform, DebugJournal& journal) {
   journal.Note(kNotePosting);
+  // Posted while it is open, the report would be the one of the day before.
+  if (report.IsOpen()) report.Close();
+  if (report.NotWritten()) {
+    const std::string text =
+        "Report file " + Quoted(report.FileName()) + " was not written, so it is not posted";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(true);
+    return;
+  }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
+  // A run killed or stopped after its posting ended would post it again.
+  const std::string posting = report.FileName() + " to " + chosen_area + ": " + subject;
+  if (postings.MadeBefore(posting)) {
+    const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
+                             chosen_area + " by a run of the day that stopped; not posted again";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(false);
+    return;
+  }
   const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
     return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) return;
+  if (trouble.empty()) {
+    postings.Note(posting);
+    return;
+  }
   // The run goes on, but a report that did not reach its area must not pass
   // unnoticed.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
@@ -125,7 +163,16 @@ void PostStatistics(const std::string& subject, const std::string& area, const S
   journal.Note("TemplateEngine: " + text);
 }
 
-void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform) {
+void ExecuteProgram(const std::string& program, const std::string& parameters,
+                    const ReportFiles& report, Platform& platform, DebugJournal& journal) {
+  if (report.NotWritten()) {
+    const std::string command = parameters.empty() ? program : program + " " + parameters;
+    const std::string text = "Program " + Quoted(command) + " is not started: report file " +
+                             Quoted(report.FileName()) + " was not written";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    return;
+  }
   Processes& processes = platform.processes;
   // Neither the exit status nor a failure to start is examined here; the
   // screen stays as the program left it.

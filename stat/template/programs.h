@@ -3,7 +3,9 @@
 // screen as the program left it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/journal.h"
@@ -13,12 +15,37 @@
 
 namespace qv {
 
-// @PostStatistics(subject,area): posts the report last named; a posting that
-// fails is named in a hint, and the report is then kept by @EraseFile.
-void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
-                    ReportFiles& report, Platform& platform, DebugJournal& journal);
+// The day's postings across runs: those that runs of the day which stopped
+// before their end had made (read at the first posting of this run), and
+// this run's, each noted as it ends well.
+class DayPostings {
+ public:
+  DayPostings(FileSystem& files, const Date& today) : files_(files), today_(today) {}
+  // True when a run of the day that stopped had made `posting` (each made
+  // posting answers once).
+  bool MadeBefore(const std::string& posting);
+  // Notes a posting that ended well; throws IoFailure.
+  void Note(const std::string& posting);
+
+ private:
+  FileSystem& files_;
+  const Date& today_;
+  std::optional<std::vector<std::string>> before_;
+};
+
+// @PostStatistics(subject,area): posts the report last named, finished first
+// when it is still open; a posting that fails is named in a hint, and the
+// report is then kept by @EraseFile. A report this run could not finish
+// writing is not posted: the file of its name is an older one. Nor is one
+// that a run of the day which stopped had posted already.
+void PostStatistics(const std::string& subject, const std::string& area,
+                    const Settings& settings, ReportFiles& report, DayPostings& postings,
+                    Platform& platform, DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
-void ExecuteProgram(const std::string& program, const std::string& parameters, Platform& platform);
+// While the report last named could not be written the program is not
+// started, lest it copy or send an older report as the day's.
+void ExecuteProgram(const std::string& program, const std::string& parameters,
+                    const ReportFiles& report, Platform& platform, DebugJournal& journal);
 
 // A program as it was started, and how it went.
 struct StartedProgram {

@@ -231,6 +231,74 @@ TEST_F(ProgramsTest, NewReportAfterAFailedPostingCanBeErased) {
   EXPECT_FALSE(fake.files.Has("c.txt"));
 }
 
+TEST(ProgramsAfterAFailedReport, AReportThisRunDidNotWriteIsNeitherPostedNorCopied) {
+  // Each fault leaves yesterday's "r.txt" in place; posting it, or copying
+  // it with the program that follows, would pass it off as today's.
+  const struct {
+    const char* operation;
+    int error;
+  } faults[] = {{"create", ENOSPC}, {"write", EIO}, {"write", ENOSPC}, {"sync", EIO},
+                {"close", EIO},     {"rename", EIO}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(std::string(f.operation) + " " + std::to_string(f.error));
+    FakePlatform fake;
+    Config config;
+    config.settings.Template_FileName = "t.tpl";
+    config.settings.PostProgram_Template = "poster @ReportFileName";
+    DayLog day;
+    DayFigures figures;
+    const Date today{2026, 12, 23, 3};
+    SilentJournal journal;
+    NotifyFile notify(fake.files, fake.console, journal);
+    fake.files.Put("r.txt", "yesterday\r\n");
+    fake.files.Put("t.tpl",
+                   "@FileName(r.txt)@OpenFile()\r\ntoday\r\n@CloseFile()@PostStatistics(s)\r\n"
+                   "@ExecuteProgram(cp,r.txt r.bak)\r\n@EraseFile()\r\n"
+                   "@FileName(s.txt)@OpenFile()\r\nother\r\n@CloseFile()@PostStatistics(s)\r\n"
+                   "@ExecuteProgram(cp,s.txt s.bak)\r\n");
+    fake.files.FailOn(f.operation, 1, f.error);
+    const ReportOutcome outcome = TemplateEngine(ReportInputs{config, day, figures, today},
+                                                 fake.platform, journal, notify);
+    EXPECT_EQ(outcome.not_written, std::vector<std::string>{"r.txt"});
+    EXPECT_EQ(outcome.not_posted, std::vector<std::string>{"r.txt"});
+    EXPECT_EQ(fake.files.Get("r.txt"), "yesterday\r\n");  // kept, not erased
+    // Only the other report was posted and copied.
+    ASSERT_EQ(fake.processes.calls.size(), 2u);
+    EXPECT_EQ(fake.processes.calls[0].args, Args{"s.txt"});
+    EXPECT_EQ(fake.processes.calls[1].args, (Args{"s.txt", "s.bak"}));
+    const std::string& shown = fake.terminal.text;
+    EXPECT_NE(shown.find("Report file \"r.txt\" was not written, so it is not posted."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Program \"cp r.txt r.bak\" is not started: report file \"r.txt\" was "
+                         "not written."),
+              std::string::npos)
+        << shown;
+  }
+}
+
+TEST_F(ProgramsTest, AReportStillOpenIsFinishedBeforeItIsPosted) {
+  fake.files.Put("r.txt", "yesterday\r\n");
+  std::string posted;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    posted = fake.files.Get("r.txt");
+    return ProgramResult{true, 0, 0, false};
+  };
+  RunTemplate("@FileName(r.txt)@OpenFile()\r\ntoday\r\n@PostStatistics(s)\r\n");
+  EXPECT_EQ(posted, "today\r\n");
+  EXPECT_TRUE(engine.report.Outcome().Clean());
+}
+
+TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
+  ProgramResult failed;
+  failed.started = true;
+  failed.exit_status = 3;
+  FailPosting(failed);
+  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n");
+  EXPECT_TRUE(engine.report.Outcome().not_written.empty());
+  EXPECT_EQ(engine.report.Outcome().not_posted, std::vector<std::string>{"r.txt"});
+}
+
 TEST_F(ProgramsTest, ExecuteProgramCases) {
   if (!kPosixHost) GTEST_SKIP() << "the cases of a POSIX shell as the interpreter";
   const struct {
@@ -317,7 +385,8 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
   std::filesystem::copy_file(QUORVIK_BIN_DIR "/record_args", folder_ / "feutil.exe");
   settings.PostProgram_Directory = folder_.string();
   engine.report.Name(1, "reports\\REPORT.TXT");
-  PostStatistics("Daily statistics", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("Daily statistics", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_EQ(RecordedArgs(), (folder_ / "feutil.exe").string() +
                                 "\n[post]\n[reports/REPORT.TXT]\n[STAT.AREA]\n[-From]\n"
                                 "[Statistics Center]\n[-To]\n[All]\n[-Subj]\n[Daily statistics]\n");
@@ -328,12 +397,14 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
 TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
   if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_TRUE(engine.report.PostFailed());
   EXPECT_NE(fake.terminal.text.find("\"/bin/sh\" ended with status 4"), std::string::npos);
 
   settings.PostProgram_Template = "missing\\poster.exe x";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_NE(fake.terminal.text.find("\"missing/poster.exe\" could not be started"),
             std::string::npos);
 }
@@ -342,7 +413,7 @@ TEST_F(StartedProgramTest, CommandInterpreterRunsTheCommandLine) {
   if (host_processes_->GetEnv("COMSPEC")) GTEST_SKIP() << "COMSPEC names another interpreter";
   ExecuteProgram("#COMSPEC",
                  std::string("/C \"") + QUORVIK_BIN_DIR "/record_args\" one \"two three\"",
-                 host_platform_);
+                 engine.report, host_platform_, journal);
   EXPECT_EQ(RecordedArgs(), std::string(QUORVIK_BIN_DIR "/record_args") + "\n[one]\n[two three]\n");
 }
 

@@ -1,5 +1,6 @@
 #include "stat/template/report_files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/messages.h"
@@ -12,7 +13,20 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+void Add(std::vector<std::string>& names, const std::string& name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
+void Remove(std::vector<std::string>& names, const std::string& name) {
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
 }  // namespace
+
+void ReportFiles::SetPostFailed(bool failed) {
+  last_post_failed_ = failed;
+  if (failed) Add(outcome_.not_posted, name_);
+}
 
 void ReportFiles::Write(std::string_view text) {
   if (!open_ || !file_) return;
@@ -29,12 +43,15 @@ void ReportFiles::Trouble(const std::string& action, int error) {
   journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
                 ErrorText(error));
   file_.reset();
+  failed_ = true;
+  Add(outcome_.not_written, name_);
 }
 
 void ReportFiles::Name(int arg_count, const std::string& name) {
   if (arg_count == 0) FatalError(console_, "Invalid file name in template");
   if (open_) Close();
   name_ = name;
+  failed_ = false;
   last_post_failed_ = false;
 }
 
@@ -48,9 +65,19 @@ void ReportFiles::Open() {
     }
     file_.reset();
   }
-  temp_name_ = name_ + ".$$$";
-  auto file = files_.Create(temp_name_);
   open_ = true;
+  failed_ = false;
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target) {
+    journal_.Note(kNoteReportOpen);
+    Trouble("create", target.error());
+    return;
+  }
+  // Renamed over, a device would be replaced by a regular file.
+  const bool in_place = target->kind == FileKind::kOther;
+  final_name_ = target->path;
+  temp_name_ = in_place ? std::string() : final_name_ + ".$$$";
+  auto file = files_.Create(in_place ? name_ : temp_name_);
   journal_.Note(kNoteReportOpen);
   if (file) {
     file_ = std::make_unique<TextWriter>(std::move(*file));
@@ -66,11 +93,12 @@ void ReportFiles::Close() {
       if (!temp.empty()) file_->Sync();
       file_->Close();
       if (!temp.empty()) {
-        if (const auto renamed = files_.Rename(temp, name_); !renamed) {
+        if (const auto renamed = files_.Rename(temp, final_name_); !renamed) {
           Trouble("create", renamed.error());
         } else {
-          const std::string folder = FolderOf(name_);
+          const std::string folder = FolderOf(final_name_);
           (void)files_.SyncDirectory(folder.empty() ? "." : folder);
+          Remove(outcome_.not_written, name_);  // written again after a failure
         }
       }
     } catch (const IoFailure& failure) {
@@ -111,7 +139,9 @@ void ReportFiles::Erase() {
     return;
   }
   if (open_) Close();
-  (void)files_.Erase(name_);  // a missing file is no error
+  // A missing file is no error; a device is no report to erase.
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target || target->kind != FileKind::kOther) (void)files_.Erase(name_);
   journal_.Note(kNoteReportErase);
 }
 

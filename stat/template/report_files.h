@@ -1,11 +1,14 @@
 // The report files a template writes: @FileName, @OpenFile, @CloseFile and
 // @EraseFile. A report is written under a temporary name and takes its own
-// name when closed, so it is never left half written.
+// name when closed, so it is never left half written; a report named by a
+// link takes the place of the link's target, and one named after a device
+// or FIFO is written into it.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/journal.h"
 #include "platform/console.h"
@@ -20,6 +23,14 @@ inline constexpr const char* kNoteReportOpen = "TemplateEngine: Opening ReportFi
 inline constexpr const char* kNoteReportClose = "TemplateEngine: Closing ReportFile ...";
 inline constexpr const char* kNoteReportErase = "TemplateEngine: Erasing ReportFile ...";
 inline constexpr const char* kNoteReportKeep = "TemplateEngine: Keeping ReportFile ...";
+
+// What went wrong with the reports of a run; empty when every report was
+// written and every posting ended well.
+struct ReportOutcome {
+  std::vector<std::string> not_written;  // reports this run could not finish writing
+  std::vector<std::string> not_posted;   // postings that failed or were skipped
+  bool Clean() const { return not_written.empty() && not_posted.empty(); }
+};
 
 class ReportFiles : public ReportSink {
  public:
@@ -46,9 +57,14 @@ class ReportFiles : public ReportSink {
 
   const std::string& FileName() const { return name_; }
   bool IsOpen() const { return open_; }
-  // The report last named failed to post: a following @EraseFile keeps it.
-  void SetPostFailed(bool failed) { last_post_failed_ = failed; }
+  // This run opened the report last named and could not finish writing it:
+  // the file of that name, if any, is an older one.
+  bool NotWritten() const { return failed_; }
+  // The report last named failed to post (or was not posted): a following
+  // @EraseFile keeps it, and the run's outcome names it.
+  void SetPostFailed(bool failed);
   bool PostFailed() const { return last_post_failed_; }
+  const ReportOutcome& Outcome() const { return outcome_; }
 
  private:
   // A report file that cannot be created or written: a hint and a debug line
@@ -60,10 +76,13 @@ class ReportFiles : public ReportSink {
   DebugJournal& journal_;
   std::unique_ptr<TextWriter> file_;  // open while open_
   std::string name_;
-  // Where the open report is written; empty: written in place.
+  // Where the open report is written; empty: written in place (a device).
   std::string temp_name_;
+  std::string final_name_;  // what the report's name names through its links
   bool open_ = false;
+  bool failed_ = false;  // writing the report last named failed
   bool last_post_failed_ = false;
+  ReportOutcome outcome_;
 };
 
 }  // namespace qv

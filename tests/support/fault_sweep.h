@@ -17,9 +17,9 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {"open",  "read",     "create", "append",
-                                                      "write", "sync",     "close",  "rename",
-                                                      "erase", "truncate", "syncdir"};
+  static const std::vector<std::string> operations = {
+      "open", "read",   "create", "append",   "write",   "sync",
+      "close", "rename", "erase",  "truncate", "syncdir", "list"};
   return operations;
 }
 
@@ -44,6 +44,12 @@ struct Sweep {
   // Watched files that a run which handled its fault and went on may make
   // from less data (a report without a file that could not be read).
   std::vector<std::string> degradable;
+  // A state between the old and the new content that a file may be left in
+  // (a file the run rewrites a piece at a time): given the path, what it
+  // holds, its old content ("" when there was none) and its new one.
+  std::function<bool(const std::string&, const std::string&, const std::string&,
+                     const std::string&)>
+      between;
   std::vector<std::string> operations = AllFileOperations();
   std::vector<int> errors = {EIO, ENOSPC};
   int max_calls = 400;  // a bound on the calls of one operation in one run
@@ -110,6 +116,13 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
           const bool may_degrade =
               status == 0 && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
                                  sweep.degradable.end();
+          if (!intact && has && sweep.between) {
+            const auto old_it = old_files.find(path);
+            const auto new_it = new_files.find(path);
+            intact = new_it != new_files.end() &&
+                     sweep.between(path, now, old_it == old_files.end() ? "" : old_it->second,
+                                   new_it->second);
+          }
           if (intact) {
             ++figures.files_intact;
           } else if (may_degrade) {
