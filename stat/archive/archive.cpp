@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,7 +211,8 @@ std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
   return base;
 }
 
-void WriteMoneyBase(FileSystem& files, const MoneyBase& base) {
+void WriteMoneyBase(FileSystem& files, const MoneyBase& base,
+                    const std::function<void()>& in_place = nullptr) {
   std::string value = base.known ? "none" : std::string(kNoBaseYet);
   if (base.known && base.before) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -223,7 +226,8 @@ void WriteMoneyBase(FileSystem& files, const MoneyBase& base) {
   for (const std::string& posting : base.postings) {
     text += std::string(kPostedLead) + posting + "\r\n";
   }
-  ReplaceFile(files, kMoneyDayFile, [&](OutputFile& out) { out.Write(text); });
+  ReplaceFile(
+      files, kMoneyDayFile, [&](OutputFile& out) { out.Write(text); }, "", in_place);
 }
 
 }  // namespace
@@ -364,10 +368,20 @@ std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date&
   return base->postings;
 }
 
-void NotePosting(FileSystem& files, const Date& today, const std::string& posting) {
+void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
+                 const std::function<void()>& then) {
   std::optional<MoneyBase> base = ReadMoneyBase(files);
   if (!base || base->date != DateText(today)) base = MoneyBase{DateText(today), false, {}, {}};
   base->postings.push_back(posting);
+  WriteMoneyBase(files, *base, then);
+}
+
+void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting) {
+  std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (!base || base->date != DateText(today)) return;
+  const auto noted = std::find(base->postings.rbegin(), base->postings.rend(), posting);
+  if (noted == base->postings.rend()) return;
+  base->postings.erase(std::next(noted).base());
   WriteMoneyBase(files, *base);
 }
 

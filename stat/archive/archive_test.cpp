@@ -266,13 +266,28 @@ TEST_F(RunOnFakes, ADayRecordThatDoesNotReadIsNoBase) {
   }
 }
 
+TEST_F(RunOnFakes, ANoteThatCannotBeWrittenStartsNoPosting) {
+  for (const char* operation : {"create", "write", "sync", "rename"}) {
+    SCOPED_TRACE(operation);
+    fake.files.FailOn(operation, 1, EIO);
+    bool started = false;
+    EXPECT_THROW(NotePosting(fake.files, today, "r.txt to A: s", [&] { started = true; }),
+                 IoFailure);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
+  }
+}
+
 TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
   totals.MoneySpent = 2.5;
   UpdateMoney();  // the first run of the 23rd
-  NotePosting(fake.files, today, "r.txt to AREA: subject");
-  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
-            "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n");
+  // The program is started once the note that it was is in place.
+  std::string when_started;
+  NotePosting(fake.files, today, "r.txt to AREA: subject",
+              [&] { when_started = fake.files.Get(kMoneyDayFile); });
+  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n");
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile), when_started);
   // Stopped there: the next run of the day resumes the total and the postings.
   const MoneyTotal resumed = UpdateMoney();
   EXPECT_TRUE(resumed.Resumed);
@@ -292,11 +307,16 @@ TEST_F(RunOnFakes, APostingOfARunThatCountedNoMoneyIsKeptForTheNext) {
   // posting is noted; the day's later run takes the total and keeps it.
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
   fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\nPosted: old\r\n");
-  NotePosting(fake.files, today, "r.txt to A: s");
+  NotePosting(fake.files, today, "r.txt to A: s", [] {});
   EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n-\r\nPosted: r.txt to A: s\r\n");
   totals.MoneySpent = 2.5;
   EXPECT_FALSE(UpdateMoney().Resumed);
   EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: r.txt to A: s\r\n");
+  // A posting that failed is taken off again; the same one made before stays.
+  NotePosting(fake.files, today, "r.txt to A: s", [] {});
+  WithdrawPosting(fake.files, today, "r.txt to A: s");
   EXPECT_EQ(fake.files.Get(kMoneyDayFile),
             "23/12/2026\r\n820000000020\r\nPosted: r.txt to A: s\r\n");
   // A line that is no posting spoils the note, as any other.

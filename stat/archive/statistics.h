@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,10 +83,14 @@ WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name
 // The postings that runs of the day which did not finish noted as made (in
 // "Quorvik.day"); none on another day and after a run of the day finished.
 std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today);
-// Notes a posting that ended well in the day's note, which is made when
-// there is none, so that a run made again after this one stopped does not
-// post it twice.
-void NotePosting(FileSystem& files, const Date& today, const std::string& posting);
+// Notes a posting in the day's note (made when there is none) and calls
+// `then` the moment the note is in place, before anything else touches a
+// file: a posting program started there has the report handed over for
+// any run killed from then on, and a run made again does not post it twice.
+void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
+                 const std::function<void()>& then);
+// Takes a noted posting that failed off the day's note.
+void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting);
 // The run has made its report: the note that guards the day's money and
 // postings against an unfinished run is removed.
 void EndDayRun(FileSystem& files, DebugJournal& journal);

@@ -143,15 +143,16 @@ TEST(Main, ARunAfterOneThatStoppedPostsOnlyWhatThatOneDidNot) {
   testing::LoadStation(fake.files, "examples/station");
   fake.clock.Set(Date{2026, 12, 22, 2});
   std::vector<std::string> posted;  // the report of each posting made
-  bool stop_at_second = true;
   fake.processes.behaviour = [&](const FakeProcesses::Call& call, Console&) {
     const auto text = std::find(call.args.begin(), call.args.end(), "TEXT");
-    if (text != call.args.end() && text + 1 != call.args.end()) {
-      // Killed while it posts the second report: it never ended.
-      if (stop_at_second && !posted.empty()) throw IoFailure(EIO, "write", "the machine");
-      posted.push_back(*(text + 1));
-    }
+    if (text != call.args.end() && text + 1 != call.args.end()) posted.push_back(*(text + 1));
     return ProgramResult{true, 0, 0, false};
+  };
+  // The first run stops after the first posting: the second report's
+  // template cannot be read.
+  bool stop = true;
+  fake.files.before_open = [&](const std::string& path) {
+    if (stop && path == "russian.tpl") fake.files.FailOn("open", 1, EIO);
   };
   EXPECT_EQ(Main(fake.platform, {}), EIO);
   EXPECT_EQ(posted, std::vector<std::string>{"report_en.txt"});
@@ -161,7 +162,7 @@ TEST(Main, ARunAfterOneThatStoppedPostsOnlyWhatThatOneDidNot) {
       << fake.files.Get(kMoneyDayFile);
 
   // The run made again posts the other report only, and says so.
-  stop_at_second = false;
+  stop = false;
   fake.terminal.text.clear();
   EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
   EXPECT_EQ(posted, (std::vector<std::string>{"report_en.txt", "report_ru.txt"}));

@@ -52,9 +52,13 @@ bool DayPostings::MadeBefore(const std::string& posting) {
   return true;
 }
 
-void DayPostings::Note(const std::string& posting) {
+void DayPostings::Note(const std::string& posting, const std::function<void()>& start) {
   if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
-  NotePosting(files_, today_, posting);
+  NotePosting(files_, today_, posting, start);
+}
+
+void DayPostings::Withdraw(const std::string& posting) {
+  WithdrawPosting(files_, today_, posting);
 }
 
 
@@ -147,20 +151,24 @@ void PostStatistics(const std::string& subject, const std::string& area,
     report.SetPostFailed(false);
     return;
   }
-  const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
-    return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+  // Noted before the program starts, and started the moment the note is in
+  // place: a run killed from then on has handed the report over (the program
+  // runs on in a session of its own), and the run made again leaves it.
+  StartedProgram started;
+  postings.Note(posting, [&] {
+    started = WithScreenKept(platform.console, journal, [&] {
+      return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+    });
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) {
-    postings.Note(posting);
-    return;
-  }
+  if (trouble.empty()) return;
   // The run goes on, but a report that did not reach its area must not pass
-  // unnoticed.
+  // unnoticed, and a run made again posts it.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
   ShowHintLine(platform.console, text + ".");
   journal.Note("TemplateEngine: " + text);
+  postings.Withdraw(posting);
 }
 
 void ExecuteProgram(const std::string& program, const std::string& parameters,

@@ -3,6 +3,7 @@
 // screen as the program left it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +18,18 @@ namespace qv {
 
 // The day's postings across runs: those that runs of the day which stopped
 // before their end had made (read at the first posting of this run), and
-// this run's, each noted as it ends well.
+// this run's, each noted as it is handed to the posting program.
 class DayPostings {
  public:
   DayPostings(FileSystem& files, const Date& today) : files_(files), today_(today) {}
   // True when a run of the day that stopped had made `posting` (each made
   // posting answers once).
   bool MadeBefore(const std::string& posting);
-  // Notes a posting that ended well; throws IoFailure.
-  void Note(const std::string& posting);
+  // Notes `posting` and runs `start` the moment the note is in place;
+  // throws IoFailure (and then starts nothing).
+  void Note(const std::string& posting, const std::function<void()>& start);
+  // Takes a posting that failed off the note again; throws IoFailure.
+  void Withdraw(const std::string& posting);
 
  private:
   FileSystem& files_;

@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "platform/host.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/directives.h"
 #include "stat/template/engine.h"
 #include "stat/template/engine_test_support.h"
@@ -294,9 +295,19 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
   failed.started = true;
   failed.exit_status = 3;
   FailPosting(failed);
+  bool noted_when_started = false;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posted: r.txt") != std::string::npos;
+    return failed;
+  };
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n");
   EXPECT_TRUE(engine.report.Outcome().not_written.empty());
   EXPECT_EQ(engine.report.Outcome().not_posted, std::vector<std::string>{"r.txt"});
+  // Noted before it was started, and taken off when it failed: a run made
+  // again posts it.
+  EXPECT_TRUE(noted_when_started);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Posted:"), std::string::npos)
+      << fake.files.Get(kMoneyDayFile);
 }
 
 TEST_F(ProgramsTest, ExecuteProgramCases) {
