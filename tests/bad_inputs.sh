@@ -5,6 +5,8 @@
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
 #   failures:<text>   exit 75 (a report not written or not posted), <text> on
 #                     the console, and "2 reports done" nowhere
+#   notkept:<text>    exit 75 with both reports whole (a state file not kept),
+#                     <text> on the console
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
@@ -162,6 +164,10 @@ bad_case() {
       if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
         problems+="  no \"${expect#done:}\" on the console"$'\n'
       fi ;;
+    notkept:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      [ -s report_en.txt ] || problems+="  no report"$'\n'
+      grep -aqF -- "${expect#notkept:}" "$dir.console" || problems+="  no \"${expect#notkept:}\" on the console"$'\n' ;;
     failures:*)
       [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
       grep -aqF -- "${expect#failures:}" "$dir.console" || problems+="  no \"${expect#failures:}\" on the console"$'\n'
@@ -379,7 +385,7 @@ bad_case link_state_files report quorvik
 bad_case fifo_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik
 bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik
 bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
-bad_case fifo_notify "report:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
+bad_case fifo_notify "notkept:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
 if as_root; then
   bad_case device_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO" quorvik
   bad_case device_report "done" quorvik

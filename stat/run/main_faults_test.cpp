@@ -52,6 +52,7 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
     return !fake.files.Has(kMoneyFile) || fake.files.Has(kMoneyDayFile);
   };
   sweep.degradable = {"report_en.txt", "report_ru.txt"};
+  sweep.went_on_statuses = {0, kExitFinishedWithFailures};
   // "notify.log" is replaced whole once for each watched station; a run that
   // stops between two leaves each entry old or new.
   sweep.between = [](const std::string& path, const std::string& now, const std::string& old_file,
