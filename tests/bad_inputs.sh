@@ -319,6 +319,22 @@ for name in outbound_open_eio outbound_entries_eio outbound_size_eio archive_wee
             money_read_eio include_read_eio header_open_eio status_query_eio day_note_erase_eio; do
   eval "spoil_$name() { running_station; }"
 done
+# A disk really full: the station on a tmpfs of its own (as root) with 12 KB
+# left, filled part way through the run.
+spoil_disk_full() {
+  running_station
+  local keep
+  keep=$(mktemp -d "$scratch_root/keep.XXXXXX")
+  cp -R . "$keep/"
+  mount -t tmpfs -o size=1m tmpfs "$dir" || return 1
+  cp -R "$keep/." "$dir/" && rm -rf "$keep"
+  dd if=/dev/zero of="$dir/.filler" bs=1k count=$(($(df -k --output=avail "$dir" | tail -n 1) - 12)) 2> /dev/null
+}
+check_disk_full() {
+  if grep -aqF "yesterday's report" outbound/packets/*.pkt 2>/dev/null; then echo "  a report of yesterday was posted"; fi
+  if grep -qs "yesterday's report" report_en.bak; then echo "  yesterday's report_en.txt was copied"; fi
+}
+
 # Stopped before anything was appended: the archive is as it was.
 archive_untouched() { cmp -s archive.log "$dir.before/archive.log" || echo "  archive.log changed"; }
 check_outbound_open_eio() { archive_untouched; }
@@ -489,6 +505,8 @@ bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\"
 bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
 bad_case fifo_notify "notkept:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
 if as_root; then
+  bad_case disk_full "message:(error 28, No space left on device)" quorvik
+  if mountpoint -q "$scratch_root/disk_full"; then umount "$scratch_root/disk_full"; fi
   bad_case device_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO" quorvik
   bad_case device_report "done" quorvik
 fi
