@@ -355,7 +355,8 @@ class PosixFileSystem : public FileSystem {
     const IoResult<std::string> mapped = HostPath(path);
     if (!mapped) return IoError(mapped.error());
     const std::string& host = *mapped;
-    return OpenWriting(host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
+    return OpenWriting(
+        host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   }
 
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {

@@ -17,9 +17,9 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {
-      "open", "read",   "create", "append",   "write",   "sync",
-      "close", "rename", "erase",  "truncate", "syncdir", "list"};
+  static const std::vector<std::string> operations = {"open",  "read",     "create",  "append",
+                                                      "write", "sync",     "close",   "rename",
+                                                      "erase", "truncate", "syncdir", "list"};
   return operations;
 }
 
@@ -104,8 +104,7 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         const int status = RunCatching(sweep, fake);
         if (fake.files.FaultPending(operation)) break;  // called fewer times
         ++figures.points;
-        const bool went_on = std::find(sweep.went_on_statuses.begin(),
-                                       sweep.went_on_statuses.end(),
+        const bool went_on = std::find(sweep.went_on_statuses.begin(), sweep.went_on_statuses.end(),
                                        status) != sweep.went_on_statuses.end();
         if (went_on) ++figures.went_on;
         SCOPED_TRACE(operation + " #" + std::to_string(nth) + " fails with " +
