@@ -154,11 +154,13 @@ bad_case() {
   if [ ${#inject_spec[@]} -gt 0 ]; then
     local file=${inject_spec[0]} call=${inject_spec[1]} which=${inject_spec[2]} error=${inject_spec[3]}
     local watch=(-P "$file" -P "$dir/$file")
+    # LeakSanitizer cannot work under a tracer; a sanitized build runs without it.
+    local untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     if [ "$which" = last ] || [[ $which == match:* ]]; then
       # Counted on a copy, as the run would make them.
       rm -rf "$dir.count" && cp -R "$dir" "$dir.count"
       (cd "$dir.count" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
-         strace -o "$dir.trace" -qq -P "$file" -P "$dir.count/$file" -e trace="$call" \
+         "${untraced_leaks[@]}" strace -o "$dir.trace" -qq -P "$file" -P "$dir.count/$file" -e trace="$call" \
          "$bin/quorvik" > /dev/null 2>&1 < /dev/null)
       if [ "$which" = last ]; then
         which=$(grep -c "^$call(" "$dir.trace")
@@ -166,7 +168,7 @@ bad_case() {
         which=$(grep "^$call(" "$dir.trace" | grep -n -E -- "${which#match:}" | head -n 1 | cut -d: -f1)
       fi
     fi
-    runner=(strace -o /dev/null -qq "${watch[@]}" -e trace="$call" -e inject="$call:error=$error:when=$which")
+    runner=("${untraced_leaks[@]}" strace -o /dev/null -qq "${watch[@]}" -e trace="$call" -e inject="$call:error=$error:when=$which")
   fi
   rewritten=""
   # The settings qv_u upgrades, also behind a link.
