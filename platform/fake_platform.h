@@ -53,8 +53,7 @@ class FakeFileSystem : public FileSystem {
   IoResult<void> Rename(const std::string& from, const std::string& to) override;
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
-  IoResult<std::vector<DirEntry>> List(const std::string& dir,
-                                       const std::string& pattern) override;
+  IoResult<std::vector<DirEntry>> List(const std::string& dir, const std::string& pattern) override;
 
   // Internal: a fault check by the fake's files.
   int Fault(const std::string& operation);

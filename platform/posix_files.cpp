@@ -43,18 +43,78 @@ int Absence(const std::string& path) {
 
 // The entry of `folder` that is `name` in another letter case; "" when none.
 // Of several, the first in byte order, so the choice does not depend on the
-// directory's order.
-std::string FindCaseVariant(const std::string& folder, const std::string& name) {
+// directory's order. `failure` tells a folder that could not be read; one
+// we may not list is searched no further.
+std::string FindCaseVariant(const std::string& folder, const std::string& name, int& failure) {
   DIR* dir = opendir(FolderArgument(folder));
-  if (dir == nullptr) return std::string();
+  if (dir == nullptr) {
+    if (errno != EACCES && errno != ENOENT) failure = errno;
+    return std::string();
+  }
   std::string best;
-  while (const dirent* entry = readdir(dir)) {
+  while (true) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) failure = errno;
+      break;
+    }
     if (EqualsIgnoreCase(entry->d_name, name) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
   }
   closedir(dir);
   return best;
+}
+
+// The host's path of a path as written; `failure` tells why its letter case
+// could not be looked up. Only a name that is not there is looked for in
+// another letter case. A folder on the way that cannot be read is a
+// failure: the file taken for a missing one would be created anew.
+std::string MapHostPath(const std::string& written, int& failure) {
+  std::string path = written;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return path;
+  // Used as written when there, and when the host cannot tell (the operation
+  // on it then meets and names the host's own error).
+  if (Absence(path) != ENOENT) return path;
+
+  std::string out = path[0] == '/' ? "/" : "";
+  bool lost = false;  // a folder on the way exists in no case: keep the rest as written
+  size_t at = 0;
+  while (at < path.size() && failure == 0) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty()) continue;
+    const std::string folder = out;
+    if (!folder.empty() && folder.back() != '/') out.push_back('/');
+    out.append(part);
+    const int absence = lost ? 0 : Absence(out);
+    if (absence == ENOENT) {
+      const std::string variant = FindCaseVariant(folder, part, failure);
+      if (variant.empty()) {
+        lost = true;
+      } else {
+        out.resize(out.size() - part.size());
+        out.append(variant);
+      }
+    } else if (absence != 0) {
+      if (absence != ENOTDIR) failure = absence;
+      lost = true;
+    }
+  }
+  if (path.back() == '/' && out.back() != '/') out.push_back('/');
+  return out;
+}
+
+// As MapHostPath, for the file system's operations.
+IoResult<std::string> HostPath(const std::string& written) {
+  int failure = 0;
+  std::string host = MapHostPath(written, failure);
+  if (failure != 0) return IoError(failure);
+  return host;
 }
 
 // Links followed to a file's final target, as the system itself follows.
@@ -242,7 +302,9 @@ IoResult<std::unique_ptr<OutputFile>> OpenWriting(const std::string& host, int f
 class PosixFileSystem : public FileSystem {
  public:
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
     // A FIFO without a writer would hold the open for ever: opened without
     // waiting, it reads as empty.
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -262,7 +324,9 @@ class PosixFileSystem : public FileSystem {
   }
 
   IoResult<FileTarget> Target(const std::string& path) override {
-    std::string at = ResolveHostPath(path);
+    IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    std::string at = std::move(*mapped);
     for (int links = 0; links <= kMostLinks; ++links) {
       struct stat st;
       if (lstat(at.c_str(), &st) != 0) {
@@ -289,19 +353,26 @@ class PosixFileSystem : public FileSystem {
   }
 
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
-    return OpenWriting(host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
+    return OpenWriting(
+        host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   }
 
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
     // Opening a directory for writing fails with EISDIR by itself.
     return OpenWriting(host, open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   }
 
   IoResult<int64_t> Size(const std::string& path) override {
     struct stat st;
-    if (stat(ResolveHostPath(path).c_str(), &st) != 0) return IoError(errno);
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    if (stat(host->c_str(), &st) != 0) return IoError(errno);
     if (S_ISDIR(st.st_mode)) return int64_t{0};
     return static_cast<int64_t>(st.st_size);
   }
@@ -313,19 +384,29 @@ class PosixFileSystem : public FileSystem {
   }
 
   IoResult<void> Erase(const std::string& path) override {
-    return Outcome(unlink(ResolveHostPath(path).c_str()));
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    return Outcome(unlink(host->c_str()));
   }
 
   IoResult<void> Rename(const std::string& from, const std::string& to) override {
-    return Outcome(rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()));
+    const IoResult<std::string> source = HostPath(from);
+    if (!source) return IoError(source.error());
+    const IoResult<std::string> target = HostPath(to);
+    if (!target) return IoError(target.error());
+    return Outcome(rename(source->c_str(), target->c_str()));
   }
 
   IoResult<void> Truncate(const std::string& path, int64_t size) override {
-    return Outcome(truncate(ResolveHostPath(path).c_str(), static_cast<off_t>(size)));
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    return Outcome(truncate(host->c_str(), static_cast<off_t>(size)));
   }
 
   IoResult<void> SyncDirectory(const std::string& dir) override {
-    const std::string host = ResolveHostPath(dir);
+    const IoResult<std::string> mapped = HostPath(dir);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
     const int fd = open(FolderArgument(host), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return IoError(errno);
     int result = 0;
@@ -339,8 +420,9 @@ class PosixFileSystem : public FileSystem {
   IoResult<std::vector<DirEntry>> List(const std::string& dir,
                                        const std::string& pattern) override {
     std::vector<DirEntry> entries;
-    const std::string host = ResolveHostPath(dir);
-    DIR* handle = opendir(FolderArgument(host));
+    const IoResult<std::string> mapped = HostPath(dir);
+    if (!mapped) return IoError(mapped.error());
+    DIR* handle = opendir(FolderArgument(*mapped));
     if (handle == nullptr) return IoError(errno);
     const int dir_fd = dirfd(handle);
     int failure = 0;
@@ -376,40 +458,8 @@ class PosixFileSystem : public FileSystem {
 }  // namespace
 
 std::string ResolveHostPath(const std::string& written) {
-  std::string path = written;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  // Only a name that is not there is looked for in another letter case. One
-  // the host cannot tell about (a failing disk) is used as written, so that
-  // the operation on it meets and names the host's own error.
-  if (path.empty() || Absence(path) != ENOENT) return path;
-
-  std::string out = path[0] == '/' ? "/" : "";
-  bool lost = false;  // a folder on the way exists in no case: keep the rest as written
-  size_t at = 0;
-  while (at < path.size()) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(at, slash - at);
-    at = slash + 1;
-    if (part.empty()) continue;
-    const std::string folder = out;
-    if (!folder.empty() && folder.back() != '/') out.push_back('/');
-    out.append(part);
-    const int absence = lost ? 0 : Absence(out);
-    if (absence == ENOENT) {
-      const std::string variant = FindCaseVariant(folder, part);
-      if (variant.empty()) {
-        lost = true;
-      } else {
-        out.resize(out.size() - part.size());
-        out.append(variant);
-      }
-    } else if (absence != 0) {
-      lost = true;
-    }
-  }
-  if (path.back() == '/' && out.back() != '/') out.push_back('/');
-  return out;
+  int failure = 0;
+  return MapHostPath(written, failure);
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }

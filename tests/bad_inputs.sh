@@ -5,13 +5,18 @@
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
 #   failures:<text>   exit 75 (a report not written or not posted), <text> on
 #                     the console, and "2 reports done" nowhere
+#   notkept:<text>    exit 75 with both reports whole (a state file not kept),
+#                     <text> on the console
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   message:<text>    a non-zero exit below 128 and <text> on the console
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
 # inputs the program only reads are byte-identical afterwards, and every
 # state file is unchanged or validly replaced (see check_state). A function
 # check_NAME, when there is one, checks more in the case's folder after the
-# run and prints what it finds wrong.
+# run and prints what it finds wrong. An injected case (injected NAME EXPECT
+# FILE CALL WHICH ERROR) runs the program under strace with the WHICH-th
+# CALL on FILE failing with ERROR: a number, "N+" (from the N-th on), "last"
+# or "match:REGEX" (the first call whose trace line matches).
 #   tests/bad_inputs.sh BIN_DIR [CASE...]
 # BAD_INPUTS_KEEP=1 keeps the scratch folders; a summary line per case goes
 # to stdout.
@@ -123,6 +128,16 @@ check_state() {
 
 # bad_case NAME EXPECT PROGRAM [ARGS...] -- the spoiling is in the function
 # spoil_NAME, run in the scratch folder.
+inject_spec=()
+injected() {  # name expect file call which error
+  local name=$1 expect=$2
+  shift 2
+  command -v strace > /dev/null || { echo "skip $name: strace is not installed"; return; }
+  inject_spec=("$@")
+  bad_case "$name" "$expect" quorvik
+  inject_spec=()
+}
+
 bad_case() {
   local name=$1 expect=$2 program=$3
   shift 3
@@ -136,6 +151,25 @@ bad_case() {
   snapshot
   cd "$dir"
   local runner=()
+  if [ ${#inject_spec[@]} -gt 0 ]; then
+    local file=${inject_spec[0]} call=${inject_spec[1]} which=${inject_spec[2]} error=${inject_spec[3]}
+    local watch=(-P "$file" -P "$dir/$file")
+    # LeakSanitizer cannot work under a tracer; a sanitized build runs without it.
+    local untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    if [ "$which" = last ] || [[ $which == match:* ]]; then
+      # Counted on a copy, as the run would make them.
+      rm -rf "$dir.count" && cp -R "$dir" "$dir.count"
+      (cd "$dir.count" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
+         "${untraced_leaks[@]}" strace -o "$dir.trace" -qq -P "$file" -P "$dir.count/$file" -e trace="$call" \
+         "$bin/quorvik" > /dev/null 2>&1 < /dev/null)
+      if [ "$which" = last ]; then
+        which=$(grep -c "^$call(" "$dir.trace")
+      else
+        which=$(grep "^$call(" "$dir.trace" | grep -n -E -- "${which#match:}" | head -n 1 | cut -d: -f1)
+      fi
+    fi
+    runner=("${untraced_leaks[@]}" strace -o /dev/null -qq "${watch[@]}" -e trace="$call" -e inject="$call:error=$error:when=$which")
+  fi
   rewritten=""
   # The settings qv_u upgrades, also behind a link.
   [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten='(conf/)?Quorvik\.ini'
@@ -162,6 +196,10 @@ bad_case() {
       if [ "$expect" != done ] && ! grep -aqF -- "${expect#done:}" "$dir.console"; then
         problems+="  no \"${expect#done:}\" on the console"$'\n'
       fi ;;
+    notkept:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      [ -s report_en.txt ] || problems+="  no report"$'\n'
+      grep -aqF -- "${expect#notkept:}" "$dir.console" || problems+="  no \"${expect#notkept:}\" on the console"$'\n' ;;
     failures:*)
       [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
       grep -aqF -- "${expect#failures:}" "$dir.console" || problems+="  no \"${expect#failures:}\" on the console"$'\n'
@@ -258,6 +296,56 @@ move_behind_link() {  # file target: the file moves to target, a link takes its 
 still_link() {  # file target
   [ -L "$1" ] && [ "$(realpath "$1")" = "$(realpath "$2")" ] || echo "  $1 is no longer a link to $2"
 }
+# A station that has been running: yesterday's reports, notify.log and the
+# money total are there. A report this run could not write must neither be
+# posted nor copied.
+running_station() {
+  cp "$repo/tests/stations/example/expected/notify.log" notify.log
+  printf '\x82\0\0\0\0\x20' > 'Quorvik.$$'
+  printf "yesterday's report\r\n" > report_en.txt
+  printf "yesterday's report\r\n" > report_ru.txt
+}
+not_posted() {  # report
+  grep -q "yesterday's report" "$1" || echo "  $1 is no longer yesterday's"
+  if grep -aqF "yesterday's report" outbound/packets/*.pkt 2>/dev/null; then
+    echo "  yesterday's $1 was posted"
+  fi
+  [ "$1" != report_en.txt ] || [ ! -e report_en.bak ] || echo "  yesterday's report_en.txt was copied"
+  grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
+}
+for name in report_write_enospc report_write_eio report_sync_eio report_rename_eio report_create_enospc; do
+  eval "spoil_$name() { running_station; }"
+  eval "check_$name() { not_posted report_en.txt; }"
+done
+for name in outbound_open_eio outbound_entries_eio outbound_size_eio archive_week_eio notify_read_eio \
+            money_read_eio include_read_eio header_open_eio status_query_eio day_note_erase_eio; do
+  eval "spoil_$name() { running_station; }"
+done
+# A disk really full: the station on a tmpfs of its own (as root) with 12 KB
+# left, filled part way through the run.
+spoil_disk_full() {
+  running_station
+  local keep
+  keep=$(mktemp -d "$scratch_root/keep.XXXXXX")
+  cp -R . "$keep/"
+  mount -t tmpfs -o size=1m tmpfs "$dir" || return 1
+  cp -R "$keep/." "$dir/" && rm -rf "$keep"
+  dd if=/dev/zero of="$dir/.filler" bs=1k count=$(($(df -k --output=avail "$dir" | tail -n 1) - 12)) 2> /dev/null
+}
+check_disk_full() {
+  if grep -aqF "yesterday's report" outbound/packets/*.pkt 2>/dev/null; then echo "  a report of yesterday was posted"; fi
+  if grep -qs "yesterday's report" report_en.bak; then echo "  yesterday's report_en.txt was copied"; fi
+}
+
+# Stopped before anything was appended: the archive is as it was.
+archive_untouched() { cmp -s archive.log "$dir.before/archive.log" || echo "  archive.log changed"; }
+check_outbound_open_eio() { archive_untouched; }
+check_outbound_entries_eio() { archive_untouched; }
+check_outbound_size_eio() { archive_untouched; }
+check_status_query_eio() { archive_untouched; }
+# The day stays open for the run made again.
+check_day_note_erase_eio() { [ -f Quorvik.day ] || echo "  the day's note is gone"; }
+
 spoil_link_log_cut() {
   move_behind_link tmail.log logs/mailer.log
   set_setting Purge_LogFile Yes
@@ -325,8 +413,8 @@ bad_case cr_line_ends "message:impossible to detect today's station activity" qu
 bad_case trailing_ctrl_z report quorvik
 bad_case thousand_sessions report quorvik
 bad_case archive_garbage report quorvik
-bad_case notify_short report quorvik
-bad_case notify_long report quorvik
+bad_case notify_short 'report:"notify.log" is 13849 bytes long, not 13850: its whole entries are kept' quorvik
+bad_case notify_long 'report:"notify.log" is 13851 bytes long, not 13850: its whole entries are kept' quorvik
 bad_case money_short report quorvik
 bad_case money_long report quorvik
 bad_case settings_thousand_lines report quorvik
@@ -373,14 +461,54 @@ else
   bad_case read_only_folder "message:Permission denied" quorvik
 fi
 
+injected report_create_enospc 'failures:Cannot create report file "report_en.txt" (error 28' \
+  'report_en.txt.$$$' openat 1 ENOSPC
+injected report_write_enospc 'failures:Cannot write report file "report_en.txt" (error 28' \
+  'report_en.txt.$$$' write 1 ENOSPC
+injected report_write_eio 'failures:Report file "report_en.txt" was not written, so it is not posted.' \
+  'report_en.txt.$$$' write 1 EIO
+injected report_sync_eio 'failures:Cannot write report file "report_en.txt" (error 5' 'report_en.txt.$$$' fsync 1 EIO
+injected report_rename_eio 'failures:Cannot create report file "report_en.txt" (error 5' \
+  'report_en.txt.$$$' rename 1 EIO
+injected outbound_open_eio 'message:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound openat 1 EIO
+injected outbound_entries_eio 'message:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound getdents64 1 EIO
+injected outbound_size_eio 'message:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound newfstatat last EIO
+injected archive_week_eio 'message:Runtime error 5 (Input/output error) at open of "archive.log".' \
+  archive.log openat last EIO
+injected notify_read_eio 'message:Runtime error 5 (Input/output error) at read of "notify.log".' \
+  notify.log read 1 EIO
+injected money_read_eio 'message:Runtime error 5 (Input/output error) at read of "Quorvik.$$".' \
+  'Quorvik.$$' read 1 EIO
+injected include_read_eio 'message:Runtime error 5 (Input/output error) at read of "russian.tpl".' \
+  russian.tpl read 1 EIO
+injected header_open_eio 'message:Runtime error 5 (Input/output error) at open of "header.tpl".' \
+  header.tpl openat 1 EIO
+# The size query before the day's block is appended.
+injected status_query_eio 'message:Runtime error 5 (Input/output error) at size of "archive.log".' \
+  archive.log newfstatat 'match:^newfstatat\(AT_FDCWD, "archive.log", .*, 0\) = 0$' EIO
+# A name written in another letter case than the file's: the folder that
+# tells the case cannot be read. Taken for a missing file, the archive was
+# started anew beside the station's own.
+spoil_case_lookup_eio() { set_setting Archive_Name ARCHIVE.LOG; }
+check_case_lookup_eio() { archive_untouched; [ ! -e ARCHIVE.LOG ] || echo "  ARCHIVE.LOG was made"; }
+injected case_lookup_eio 'message:Runtime error 5 (Input/output error) at open of "ARCHIVE.LOG".' \
+  . getdents64 3+ EIO
+injected day_note_erase_eio 'message:Runtime error 5 (Input/output error) at erase of "Quorvik.day".' \
+  Quorvik.day unlink 1 EIO
+
 bad_case link_log_cut report quorvik
 bad_case link_archive_cut report quorvik
 bad_case link_state_files report quorvik
 bad_case fifo_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik
 bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik
 bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
-bad_case fifo_notify "report:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
+bad_case fifo_notify "notkept:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
 if as_root; then
+  bad_case disk_full "message:(error 28, No space left on device)" quorvik
+  if mountpoint -q "$scratch_root/disk_full"; then umount "$scratch_root/disk_full"; fi
   bad_case device_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO" quorvik
   bad_case device_report "done" quorvik
 fi

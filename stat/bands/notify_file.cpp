@@ -115,6 +115,7 @@ void NotifyFile::Write() {
     });
   } catch (const IoFailure& failure) {
     journal_.Note(kNoteNotifyCannotWrite);
+    write_failed_ = true;
     ShowHintLine(console_, std::string("Cannot write \"") + kNotifyFileName + "\" (" +
                                ErrorText(failure.error) + "); it keeps what it held.");
     return;

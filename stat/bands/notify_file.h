@@ -77,12 +77,15 @@ class NotifyFile : public NotifyStore {
       : files_(files), console_(console), journal_(journal) {}
   NotifyRead Read() override;
   void Write() override;
+  // A write of this run failed: the file holds what it held before.
+  bool WriteFailed() const { return write_failed_; }
 
  private:
   FileSystem& files_;
   Console& console_;
   DebugJournal& journal_;
   bool size_shown_ = false;  // the hint on the file's size, once a run
+  bool write_failed_ = false;
 };
 
 }  // namespace qv

@@ -169,8 +169,8 @@ TEST(NotifyListBandSizes, AFileOfAnotherSizeKeepsEveryWholeEntry) {
   } cases[] = {
       {"one byte short", full.substr(0, kNotifyFileSize - 1), " - Сессий не было c 2/2/2002",
        NotifyLog({a, b, added})},
-      {"cut inside its second entry", full.substr(0, kNotifyEntrySize + 100),
-       "  - Сессий не было", NotifyLog({a, Entry("2:1/1.0", "23/12/2026"), added})},
+      {"cut inside its second entry", full.substr(0, kNotifyEntrySize + 100), "  - Сессий не было",
+       NotifyLog({a, Entry("2:1/1.0", "23/12/2026"), added})},
       {"one byte long", full + "x", " - Сессий не было c 2/2/2002", NotifyLog({a, b, added})},
       {"a 51st entry takes a free one", NotifyLog({a}) + b + "xx", " - Сессий не было c 2/2/2002",
        NotifyLog({a, b, added})},
@@ -232,8 +232,7 @@ TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
   t.fake.files.FailOn("write", 1, ENOSPC);
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n" +
                                                  "2:1/2.0" + Cp("  - Сессий не было") + "\r\n");
-  EXPECT_NE(t.fake.terminal.text.find("Cannot write \"notify.log\" (error 28, "),
-            std::string::npos)
+  EXPECT_NE(t.fake.terminal.text.find("Cannot write \"notify.log\" (error 28, "), std::string::npos)
       << t.fake.terminal.text;
   // The old file stayed whole; the second station read it back and was added.
   EXPECT_EQ(NotifyFile(),

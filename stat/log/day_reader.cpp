@@ -91,8 +91,7 @@ DayLog ReadTMailDay(Platform& platform, const Config& config, const Date& today,
   {
     // A log the mailer has not touched since holds the day where it was
     // found; otherwise it is searched again.
-    OpenedLog log =
-        OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file");
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file");
     if (searched && log.stamp == searched) {
       SeekTodayAt(*log.reader, day_start, journal);
     } else {

@@ -54,8 +54,8 @@ bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
 // for a writer) and then be replaced by a regular file.
 void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
                   const std::string& settings_file) {
-  const IoResult<FileTarget> target = platform.files.Target(path);
-  if (target && target->kind == FileKind::kOther) {
+  const FileTarget target = platform.files.Target(path).OrThrow("open", path);
+  if (target.kind == FileKind::kOther) {
     FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
                                      settings_file + "\": \"" + path +
                                      "\" is a device or FIFO, not a file.");

@@ -44,7 +44,8 @@ std::string Failures(const ReportOutcome& outcome) {
   return text;
 }
 
-ReportOutcome RunSteps(Platform& platform, const std::vector<std::string>& args) {
+// True when every report was written and posted and every state file kept.
+bool RunSteps(Platform& platform, const std::vector<std::string>& args) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform);
@@ -79,11 +80,13 @@ ReportOutcome RunSteps(Platform& platform, const std::vector<std::string>& args)
                PurgeKind::kArchive);
   }
   // The day's run is whole: a later run of the day is a run of its own. One
-  // that left a report unwritten or unposted keeps the note of its day, so
-  // that a run made again after the trouble is mended finishes the day: it
-  // counts the money once and posts only what was not posted.
-  if (outcome.Clean()) EndDayRun(platform.files, journal);
-  return outcome;
+  // that left a report unwritten or unposted, or notify.log unwritten, keeps
+  // the note of its day, so that a run made again after the trouble is
+  // mended finishes the day: it counts the money once and posts only what
+  // was not posted.
+  const bool whole = outcome.Clean() && !notify.WriteFailed();
+  if (whole) EndDayRun(platform.files, journal);
+  return whole;
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   }
   int status = 0;
   try {
-    if (!RunSteps(platform, args).Clean()) status = kExitFinishedWithFailures;
+    if (!RunSteps(platform, args)) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = 1;
   } catch (const IoFailure& failure) {

@@ -11,7 +11,7 @@ namespace qv {
 inline constexpr const char* kQuorvikTitle = "Quorvik. Version 2.0.1 alpha 7";
 
 // The exit status of a run that went to its end but could not write or post
-// every report its templates asked for.
+// every report its templates asked for, or could not keep "notify.log".
 inline constexpr int kExitFinishedWithFailures = 75;
 
 // Runs quorvik with the given arguments (after the program name); returns

@@ -72,8 +72,8 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   engine.journal.Note(kNoteTemplateClose);
 }
 
-ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
-                             DebugJournal& journal, NotifyStore& notify) {
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
+                             NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
     LoadStandardCludges(engine.cludges, inputs, platform.console, journal);

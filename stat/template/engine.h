@@ -40,8 +40,8 @@ struct ReportInputs {
 // then every line. A report the template left open is closed at the end;
 // one being written when the run stops on a failure is dropped. Gives the
 // reports that could not be written or posted.
-ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform,
-                             DebugJournal& journal, NotifyStore& notify);
+ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform, DebugJournal& journal,
+                             NotifyStore& notify);
 
 // Code page 866 EN and ER become the Latin H and p they look like, as on
 // every template and header line (never in band output).

@@ -166,7 +166,7 @@ TEST(TemplateEngineFaults, ATemplateThatIsThereButCannotBeReadStopsTheRun) {
     const char* operation;
     int nth;
   } faults[] = {
-      {"part.tpl", "open", 2}, {"part.tpl", "read", 2}, {"header.tpl", "open", 2},
+      {"part.tpl", "open", 2},   {"part.tpl", "read", 2}, {"header.tpl", "open", 2},
       {"header.tpl", "read", 2}, {"main.tpl", "read", 1},
   };
   for (const auto& f : faults) {
@@ -187,9 +187,9 @@ TEST(TemplateEngineFaults, ATemplateThatIsThereButCannotBeReadStopsTheRun) {
     fake.files.Put("main.tpl", "@FileName(r.txt)@OpenFile()\r\n" + line + "@CloseFile()\r\n");
     config.settings.Template_FileName = "main.tpl";
     fake.files.FailOn(f.operation, f.nth, EIO);
-    EXPECT_THROW(TemplateEngine(ReportInputs{config, day, figures, today}, fake.platform, journal,
-                                notify),
-                 IoFailure);
+    EXPECT_THROW(
+        TemplateEngine(ReportInputs{config, day, figures, today}, fake.platform, journal, notify),
+        IoFailure);
     EXPECT_FALSE(fake.files.FaultPending(f.operation));
     EXPECT_EQ(fake.files.Get("r.txt"), "yesterday\r\n");
   }

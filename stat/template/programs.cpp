@@ -57,9 +57,7 @@ void DayPostings::Note(const std::string& posting, const std::function<void()>& 
   NotePosting(files_, today_, posting, start);
 }
 
-void DayPostings::Withdraw(const std::string& posting) {
-  WithdrawPosting(files_, today_, posting);
-}
+void DayPostings::Withdraw(const std::string& posting) { WithdrawPosting(files_, today_, posting); }
 
 
 std::string BuildPostCommand(const Settings& settings, const Processes& processes,
@@ -125,9 +123,9 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
   return started;
 }
 
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, DayPostings& postings,
-                    Platform& platform, DebugJournal& journal) {
+void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
+                    ReportFiles& report, DayPostings& postings, Platform& platform,
+                    DebugJournal& journal) {
   journal.Note(kNotePosting);
   // Posted while it is open, the report would be the one of the day before.
   if (report.IsOpen()) report.Close();

@@ -42,9 +42,9 @@ class DayPostings {
 // report is then kept by @EraseFile. A report this run could not finish
 // writing is not posted: the file of its name is an older one. Nor is one
 // that a run of the day which stopped had posted already.
-void PostStatistics(const std::string& subject, const std::string& area,
-                    const Settings& settings, ReportFiles& report, DayPostings& postings,
-                    Platform& platform, DebugJournal& journal);
+void PostStatistics(const std::string& subject, const std::string& area, const Settings& settings,
+                    ReportFiles& report, DayPostings& postings, Platform& platform,
+                    DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
 // While the report last named could not be written the program is not
 // started, lest it copy or send an older report as the day's.

@@ -238,8 +238,8 @@ TEST(ProgramsAfterAFailedReport, AReportThisRunDidNotWriteIsNeitherPostedNorCopi
   const struct {
     const char* operation;
     int error;
-  } faults[] = {{"create", ENOSPC}, {"write", EIO}, {"write", ENOSPC}, {"sync", EIO},
-                {"close", EIO},     {"rename", EIO}};
+  } faults[] = {{"create", ENOSPC}, {"write", EIO}, {"write", ENOSPC},
+                {"sync", EIO},      {"close", EIO}, {"rename", EIO}};
   for (const auto& f : faults) {
     SCOPED_TRACE(std::string(f.operation) + " " + std::to_string(f.error));
     FakePlatform fake;
@@ -258,8 +258,8 @@ TEST(ProgramsAfterAFailedReport, AReportThisRunDidNotWriteIsNeitherPostedNorCopi
                    "@FileName(s.txt)@OpenFile()\r\nother\r\n@CloseFile()@PostStatistics(s)\r\n"
                    "@ExecuteProgram(cp,s.txt s.bak)\r\n");
     fake.files.FailOn(f.operation, 1, f.error);
-    const ReportOutcome outcome = TemplateEngine(ReportInputs{config, day, figures, today},
-                                                 fake.platform, journal, notify);
+    const ReportOutcome outcome =
+        TemplateEngine(ReportInputs{config, day, figures, today}, fake.platform, journal, notify);
     EXPECT_EQ(outcome.not_written, std::vector<std::string>{"r.txt"});
     EXPECT_EQ(outcome.not_posted, std::vector<std::string>{"r.txt"});
     EXPECT_EQ(fake.files.Get("r.txt"), "yesterday\r\n");  // kept, not erased
@@ -408,14 +408,12 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
 TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
   if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
-  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
-                 journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_, journal);
   EXPECT_TRUE(engine.report.PostFailed());
   EXPECT_NE(fake.terminal.text.find("\"/bin/sh\" ended with status 4"), std::string::npos);
 
   settings.PostProgram_Template = "missing\\poster.exe x";
-  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_,
-                 journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_, journal);
   EXPECT_NE(fake.terminal.text.find("\"missing/poster.exe\" could not be started"),
             std::string::npos);
 }

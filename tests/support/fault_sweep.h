@@ -17,15 +17,15 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {
-      "open", "read",   "create", "append",   "write",   "sync",
-      "close", "rename", "erase",  "truncate", "syncdir", "list"};
+  static const std::vector<std::string> operations = {"open",  "read",     "create",  "append",
+                                                      "write", "sync",     "close",   "rename",
+                                                      "erase", "truncate", "syncdir", "list"};
   return operations;
 }
 
 struct SweepFigures {
   int points = 0;                        // faults that happened
-  int went_on = 0;                       // of those, handled by the run, which ended well
+  int went_on = 0;                       // of those, handled by the run, which went to its end
   int files_checked = 0;                 // watched files looked at after a failed run
   int files_intact = 0;                  // of those, byte-identical to their old or new content
   int files_degraded = 0;                // reports a run that went on made from less data
@@ -52,6 +52,9 @@ struct Sweep {
       between;
   std::vector<std::string> operations = AllFileOperations();
   std::vector<int> errors = {EIO, ENOSPC};
+  // The exit statuses of a run that went to its end (having handled its
+  // fault): besides 0, one that ends "with failures".
+  std::vector<int> went_on_statuses = {0};
   int max_calls = 400;  // a bound on the calls of one operation in one run
   // Whether the operator would run again after this failed run (default:
   // always).
@@ -101,7 +104,9 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         const int status = RunCatching(sweep, fake);
         if (fake.files.FaultPending(operation)) break;  // called fewer times
         ++figures.points;
-        if (status == 0) ++figures.went_on;
+        const bool went_on = std::find(sweep.went_on_statuses.begin(), sweep.went_on_statuses.end(),
+                                       status) != sweep.went_on_statuses.end();
+        if (went_on) ++figures.went_on;
         SCOPED_TRACE(operation + " #" + std::to_string(nth) + " fails with " +
                      std::to_string(error));
         for (const std::string& path : sweep.watched) {
@@ -114,8 +119,8 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
             intact = intact || (it == state.end() ? !has : has && now == it->second);
           }
           const bool may_degrade =
-              status == 0 && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
-                                 sweep.degradable.end();
+              went_on && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
+                             sweep.degradable.end();
           if (!intact && has && sweep.between) {
             const auto old_it = old_files.find(path);
             const auto new_it = new_files.find(path);
