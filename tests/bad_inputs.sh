@@ -128,14 +128,14 @@ check_state() {
 
 # bad_case NAME EXPECT PROGRAM [ARGS...] -- the spoiling is in the function
 # spoil_NAME, run in the scratch folder.
-inject_spec=()
+inject_plan=()
 injected() {  # name expect file call which error
   local name=$1 expect=$2
   shift 2
   command -v strace > /dev/null || { echo "skip $name: strace is not installed"; return; }
-  inject_spec=("$@")
+  inject_plan=("$@")
   bad_case "$name" "$expect" quorvik
-  inject_spec=()
+  inject_plan=()
 }
 
 bad_case() {
@@ -151,8 +151,8 @@ bad_case() {
   snapshot
   cd "$dir"
   local runner=()
-  if [ ${#inject_spec[@]} -gt 0 ]; then
-    local file=${inject_spec[0]} call=${inject_spec[1]} which=${inject_spec[2]} error=${inject_spec[3]}
+  if [ ${#inject_plan[@]} -gt 0 ]; then
+    local file=${inject_plan[0]} call=${inject_plan[1]} which=${inject_plan[2]} error=${inject_plan[3]}
     local watch=(-P "$file" -P "$dir/$file")
     # LeakSanitizer cannot work under a tracer; a sanitized build runs without it.
     local untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")

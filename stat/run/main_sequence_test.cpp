@@ -167,7 +167,7 @@ TEST(Main, ARunAfterOneThatStoppedPostsOnlyWhatThatOneDidNot) {
   EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
   EXPECT_EQ(posted, (std::vector<std::string>{"report_en.txt", "report_ru.txt"}));
   EXPECT_NE(fake.terminal.text.find("Report file \"report_en.txt\" was posted to STAT.EXAMPLE by "
-                                    "a run of the day that stopped; not posted again."),
+                                    "a run of the day that did not finish; not posted again."),
             std::string::npos)
       << fake.terminal.text;
   EXPECT_NE(fake.terminal.text.find("2 reports done"), std::string::npos);

@@ -143,7 +143,8 @@ void PostStatistics(const std::string& subject, const std::string& area, const S
   const std::string posting = report.FileName() + " to " + chosen_area + ": " + subject;
   if (postings.MadeBefore(posting)) {
     const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
-                             chosen_area + " by a run of the day that stopped; not posted again";
+                             chosen_area +
+                             " by a run of the day that did not finish; not posted again";
     ShowHintLine(platform.console, text + ".");
     journal.Note("TemplateEngine: " + text);
     report.SetPostFailed(false);
