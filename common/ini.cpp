@@ -1,5 +1,6 @@
 #include "common/ini.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -159,6 +160,21 @@ bool IsOtherKey(const std::string& word, std::string_view key,
 
 }  // namespace
 
+namespace {
+
+// Keys no settings file of the earlier versions holds are found only as
+// spelled: the typo-tolerant pass would take lines those files hold for them
+// (a "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a
+// station that uses none of them would read otherwise than before.
+constexpr std::array<std::string_view, 2> kExactOnlyKeys = {
+    "Log_Format",
+    "Binkd_Log_Path",
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+}  // namespace
+
 std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
 std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
@@ -180,8 +196,15 @@ std::string IniFile::Value(std::string_view key,
   for (const std::string& line : lines_) {
     if (line.compare(0, key.size(), key) == 0) return Cut(ValueAfter(line, key.size()), kMaxText);
   }
+  const bool exact_only =
+      std::find(kExactOnlyKeys.begin(), kExactOnlyKeys.end(), key) != kExactOnlyKeys.end();
   for (const std::string& line : lines_) {
     const std::string word = LeadingWord(line);
+    if (exact_only) {
+      // Its letter case is forgiven, as the other keys' is.
+      if (SameIgnoringCase(word, key)) return Cut(ValueAfter(line, word.size()), kMaxText);
+      continue;
+    }
     if (IsOtherKey(word, key, known_keys)) continue;
     if (KeysAlike(key, word)) return Cut(ValueAfter(line, word.size()), kMaxText);
   }
