@@ -11,7 +11,7 @@
 #include "platform/text_reader.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qv::fuzz::Station& station = qv::fuzz::ExampleStation();

@@ -7,7 +7,7 @@
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 #include "stat/template/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

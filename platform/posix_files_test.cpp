@@ -111,7 +111,8 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
   EXPECT_EQ(
       *files_->List(Dos("out\\"), "*.*"),
       (std::vector<DirEntry>{{"00010002.OUT", 5, false}, {"a.flo", 0, false}, {"sub", 0, true}}));
-  EXPECT_EQ(*files_->List(Dos("OUT"), "*.out"), (std::vector<DirEntry>{{"00010002.OUT", 5, false}}));
+  EXPECT_EQ(*files_->List(Dos("OUT"), "*.out"),
+            (std::vector<DirEntry>{{"00010002.OUT", 5, false}}));
   // A folder that is not there is told apart from one that cannot be read.
   EXPECT_TRUE(IsNotFound(files_->List(Dos("NO-SUCH"), "*.*").error()));
   EXPECT_EQ(files_->List(Dos("OUT/a.flo"), "*.*").error(), ENOTDIR);

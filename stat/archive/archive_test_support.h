@@ -14,7 +14,7 @@
 #include "platform/fake_platform.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/day_log.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 
 namespace qv {
 

@@ -16,7 +16,7 @@
 #include "stat/bands/notify_file.h"
 #include "stat/bands/report_sink.h"
 #include "stat/log/day_log.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/template/engine.h"

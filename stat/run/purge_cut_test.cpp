@@ -143,9 +143,7 @@ class AppendingFiles : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override {
     return host_.Truncate(path, size);
   }
-  IoResult<void> SyncDirectory(const std::string& dir) override {
-    return host_.SyncDirectory(dir);
-  }
+  IoResult<void> SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
   IoResult<std::vector<DirEntry>> List(const std::string& dir,
                                        const std::string& pattern) override {
     return host_.List(dir, pattern);

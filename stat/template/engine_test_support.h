@@ -11,7 +11,7 @@
 
 #include "platform/fake_platform.h"
 #include "stat/bands/notify_file.h"
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 #include "stat/template/cludges.h"
 #include "stat/template/directives.h"
 #include "stat/template/engine.h"

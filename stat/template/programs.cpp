@@ -14,7 +14,6 @@ namespace qv {
 
 namespace {
 
-
 constexpr int kPostMacroPasses = 6;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -58,7 +57,6 @@ void DayPostings::Note(const std::string& posting, const std::function<void()>& 
 }
 
 void DayPostings::Withdraw(const std::string& posting) { WithdrawPosting(files_, today_, posting); }
-
 
 std::string BuildPostCommand(const Settings& settings, const Processes& processes,
                              const std::string& report_file_name, const std::string& area,
@@ -114,12 +112,11 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
                               const std::string& report_file_name, const std::string& area,
                               const std::string& subject) {
   Processes& processes = platform.processes;
-  const ProgramCommand command = SplitProgramCommand(
-      BuildPostCommand(settings, processes, report_file_name, area, subject));
+  const ProgramCommand command =
+      SplitProgramCommand(BuildPostCommand(settings, processes, report_file_name, area, subject));
   StartedProgram started;
   started.program = processes.HostPath(command.program);
-  started.result =
-      processes.RunCommandLine(started.program, command.parameters, platform.console);
+  started.result = processes.RunCommandLine(started.program, command.parameters, platform.console);
   return started;
 }
 
