@@ -12,11 +12,12 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitStopped = 1;
 // The command line is wrong: an unknown option, a missing or bad value.
 inline constexpr int kExitUsage = 64;  // EX_USAGE
-// The run went to its end, but a report could not be written or posted, or a
-// started program failed or ran past its bound. Not EX_TEMPFAIL: a script
-// must not take it as "try again", since a second run of the day adds the
-// day's money again.
-inline constexpr int kExitFinishedWithFailures = 69;  // EX_UNAVAILABLE
+// The run went to its end, but a report could not be written or posted, a
+// started program failed or ran past its bound, or "notify.log" could not be
+// kept. The day stays open: a run made again once the trouble is mended
+// counts the day's money once and posts only what was not posted, so a
+// script may take it as "try again later".
+inline constexpr int kExitFinishedWithFailures = 75;  // EX_TEMPFAIL
 // A failed file operation whose error number does not fit 2-63.
 inline constexpr int kExitFileFailure = 74;  // EX_IOERR
 // --check found something to mend: errors in the station's files, or
@@ -36,9 +37,10 @@ inline constexpr const char* kQuorvikExitHelp[] = {
     "   1    the run stopped; the \"Error:\" line says why",
     "   2-63 a file operation failed: its error number, which the last line names",
     "  64    the command line is wrong",
-    "  69    the run is done, but a report could not be written or posted, or a",
-    "        started program failed or ran past its time bound (the hints say which)",
     "  74    a file operation failed with an error number outside 2-63",
+    "  75    the run is done, but a report could not be written or posted, a started",
+    "        program failed or ran past its time bound, or notify.log was not kept",
+    "        (the hints say which); a run made again finishes the day",
     "  78    --check found errors",
 };
 inline constexpr const char* kUpgradeExitHelp[] = {

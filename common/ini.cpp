@@ -48,15 +48,6 @@ constexpr std::array<std::string_view, 31> kSettingsKeys = {
     "Binkd_Log_Path",
 };
 
-// The keys that came after the DOS program are found only as spelled: the
-// typo-tolerant pass would take lines that the old files hold for them (a
-// "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a
-// station that uses none of them would read otherwise than before.
-constexpr std::array<std::string_view, 2> kExactOnlyKeys = {
-    "Log_Format",
-    "Binkd_Log_Path",
-};
-
 constexpr std::array<std::string_view, 8> kLanguageSetKeys = {
     "OutgoingCall_Text", "IncomingCall_Text", "Failure_Text",   "Using_Text",
     "Bytes_Text",        "Time_Text",         "Cancelled_Text", "LanguageSet_Caption",
@@ -162,6 +153,15 @@ bool IsOtherKey(const std::string& word, std::string_view key,
   return false;
 }
 
+// Keys no settings file of the earlier versions holds are found only as
+// spelled: the typo-tolerant pass would take lines those files hold for them
+// (a "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a
+// station that uses none of them would read otherwise than before.
+constexpr std::array<std::string_view, 2> kExactOnlyKeys = {
+    "Log_Format",
+    "Binkd_Log_Path",
+};
+
 }  // namespace
 
 std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
@@ -169,7 +169,10 @@ std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
-  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  if (!input) {
+    FatalError(platform.console,
+               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+  }
   TextReader reader(std::move(*input));
   std::vector<std::string> lines;
   std::string line;
@@ -196,7 +199,7 @@ std::optional<IniFile::Answer> IniFile::Find(std::string_view key,
   for (size_t i = 0; i < lines_.size(); ++i) {
     const std::string word = LeadingWord(lines_[i]);
     if (exact_only) {
-      // Its letter case is forgiven, as the old keys' is.
+      // Its letter case is forgiven, as the other keys' is.
       if (EqualIgnoringCase(word, key)) {
         return Answer{i, word, false, Cut(ValueAfter(lines_[i], word.size()), kMaxText)};
       }

@@ -100,6 +100,10 @@ std::string ErrorText(int error) {
   return "error " + IntToText(error) + ", " + SystemErrorText(error);
 }
 
+std::string UnlessMissing(int error) {
+  return IsNotFound(error) ? std::string() : " (" + ErrorText(error) + ")";
+}
+
 std::string DescribeIoFailure(int error, std::string_view action, std::string_view path) {
   return "Runtime error " + IntToText(error) + " (" + SystemErrorText(error) + ") at " +
          std::string(action) + " of \"" + std::string(path) + "\".";

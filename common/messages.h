@@ -45,6 +45,10 @@ void ShowIoFailure(Console& console, const IoFailure& failure);
 
 // "error <n>, <the system's text for it>".
 std::string ErrorText(int error);
+// What follows the name of a file that could not be opened: nothing when it
+// is not there, else " (error <n>, <text>)", so that a file which is there
+// but cannot be read is never taken for a missing one.
+std::string UnlessMissing(int error);
 // The one-line report of an unhandled file failure.
 std::string DescribeIoFailure(int error, std::string_view action, std::string_view path);
 

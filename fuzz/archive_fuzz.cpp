@@ -4,11 +4,11 @@
 // "----8<----", then "Quorvik.$$".
 #include <cstdlib>
 
+#include "common/debug_log.h"
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
 #include "stat/archive/statistics.h"
-#include "stat/run/debug_log.h"
 #include "stat/template/cludges.h"
 #include "stat/template/standard_cludges.h"
 

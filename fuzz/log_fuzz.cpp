@@ -4,13 +4,13 @@
 // the log's bytes.
 #include <cstdlib>
 
+#include "common/debug_log.h"
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/language_sets.h"
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
 #include "stat/log/log_passes.h"
-#include "stat/run/debug_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::fuzz::Input input(data, size);

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/debug_log.h"
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
 #include "platform/text_reader.h"
 #include "stat/bands/bands.h"
 #include "stat/bands/notify_file.h"
-#include "stat/run/debug_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qv::fuzz::Station& station = qv::fuzz::ExampleStation();
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // More watched stations than the file has entries.
     for (int i = 0; i < 60; ++i) watched.push_back("2:1/" + std::to_string(i) + ".0");
   }
-  qv::NotifyFile store(fake.files, journal);
+  qv::NotifyFile store(fake.files, fake.console, journal);
   qv::StringSink report;
   try {
     qv::TextReader band(*fake.files.OpenRead("band.tpl"));

@@ -4,10 +4,10 @@
 // main template starts.
 #include <cstdlib>
 
+#include "common/debug_log.h"
 #include "common/messages.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/station.h"
-#include "stat/run/debug_log.h"
 #include "stat/template/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
   }
   qv::DebugLog journal(fake.files, config.settings);
-  qv::NotifyFile notify(fake.files, journal);
+  qv::NotifyFile notify(fake.files, fake.console, journal);
   try {
     // A template that stops the run drops the report it was writing.
     qv::TemplateEngine(qv::ReportInputs{config, station.day, station.figures, station.today},

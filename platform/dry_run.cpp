@@ -52,22 +52,23 @@ class OverlayOutputFile : public OutputFile {
   }
   void Sync() override {}
   void Close() override {}
-  // The rest of a file below, into a file still empty, is kept as where it
-  // lies.
-  int64_t CopyFrom(InputFile& from) override {
+  // The rest of a file below (or `most` bytes of it), into a file still
+  // empty, is kept as where it lies.
+  int64_t CopyFrom(InputFile& from, int64_t most) override {
     auto* below = dynamic_cast<BelowInputFile*>(&from);
-    if (below == nullptr) return OutputFile::CopyFrom(from);
+    if (below == nullptr) return OutputFile::CopyFrom(from, most);
     const int64_t size = below->Size();
     const int64_t start = below->Position();
-    if (start >= size) return 0;
+    if (start >= size || most <= 0) return 0;
     if (!entry_.exists || !entry_.base.empty() || !entry_.bytes.empty()) {
-      return OutputFile::CopyFrom(from);
+      return OutputFile::CopyFrom(from, most);
     }
+    const int64_t length = std::min(size - start, most);
     entry_.base = below->Path();
     entry_.base_offset = start;
-    entry_.base_size = size - start;
-    below->Seek(size);
-    return entry_.base_size;
+    entry_.base_size = length;
+    below->Seek(start + length);
+    return length;
   }
 
  private:
@@ -283,9 +284,12 @@ IoResult<void> MemoryOverlayFileSystem::Truncate(const std::string& path, int64_
 
 IoResult<void> MemoryOverlayFileSystem::SyncDirectory(const std::string& /*dir*/) { return {}; }
 
-std::vector<DirEntry> MemoryOverlayFileSystem::List(const std::string& dir,
-                                                    const std::string& pattern) {
-  std::vector<DirEntry> entries = below_.List(dir, pattern);
+IoResult<std::vector<DirEntry>> MemoryOverlayFileSystem::List(const std::string& dir,
+                                                              const std::string& pattern) {
+  IoResult<std::vector<DirEntry>> below = below_.List(dir, pattern);
+  // A folder made in this run is not there below.
+  if (!below && !IsNotFound(below.error())) return IoError(below.error());
+  std::vector<DirEntry> entries = below ? std::move(*below) : std::vector<DirEntry>{};
   const std::string folder = Key(dir);
   for (const auto& [key, entry] : entries_) {
     if (FolderPart(key) != (folder == "." ? std::string() : folder)) continue;

@@ -34,7 +34,7 @@ class MemoryOverlayFileSystem : public FileSystem {
   IoResult<void> Rename(const std::string& from, const std::string& to) override;
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
+  IoResult<std::vector<DirEntry>> List(const std::string& dir, const std::string& pattern) override;
 
   // What the run last left in `path`, even when it erased the file later
   // (a report that @EraseFile removed after it was posted); nullopt when the

@@ -99,11 +99,14 @@ TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
   ASSERT_TRUE(files.Create("b.set"));
   EXPECT_TRUE(files.Rename("log.txt", "a.set"));
   std::vector<std::string> names;
-  for (const DirEntry& entry : files.List("", "*.*")) names.push_back(entry.name);
+  for (const DirEntry& entry : files.List("", "*.*").OrThrow("list", "."))
+    names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"a.set", "b.set", "empty", "reports", "state.dat"}));
   EXPECT_EQ(ReadAll(files, "a.set"), "old line one\r\nold line two\r\n");
   names.clear();
-  for (const DirEntry& entry : files.List("reports", "*.txt")) names.push_back(entry.name);
+  for (const DirEntry& entry : files.List("reports", "*.txt").OrThrow("list", "reports")) {
+    names.push_back(entry.name);
+  }
   EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
 }
 

@@ -295,9 +295,11 @@ IoResult<void> FakeFileSystem::SyncDirectory(const std::string& /*dir*/) {
   return {};
 }
 
-std::vector<DirEntry> FakeFileSystem::List(const std::string& dir, const std::string& pattern) {
+IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
+                                                     const std::string& pattern) {
   std::vector<DirEntry> entries;
-  if (!IsDirectory(dir)) return entries;
+  if (!IsDirectory(dir)) return IoError(Has(dir) ? ENOTDIR : ENOENT);
+  if (const int e = Fault("list")) return IoError(e);
   const std::string folder = Key(dir);
   std::map<std::string, DirEntry> found;
   // A direct child of the folder named by a key, or "" when the key lies

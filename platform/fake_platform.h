@@ -27,7 +27,8 @@ class FakeFileSystem : public FileSystem {
   const std::map<std::string, std::string>& Files() const { return files_; }
   // Makes the n-th later call of `operation` ("write", "create", "rename",
   // "sync", "close", "append", "open" (for reading an existing file), "read",
-  // "erase", "truncate", "syncdir") fail with `error`, once; -1 disables.
+  // "erase", "truncate", "syncdir", "list" (of an existing folder)) fail
+  // with `error`, once; -1 disables.
   void FailOn(const std::string& operation, int nth, int error);
   // Whether a fault planned by FailOn is still to come (the operation was
   // not called that often).
@@ -52,7 +53,7 @@ class FakeFileSystem : public FileSystem {
   IoResult<void> Rename(const std::string& from, const std::string& to) override;
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override;
+  IoResult<std::vector<DirEntry>> List(const std::string& dir, const std::string& pattern) override;
   // Records the folder (a path of the fake is not moved by it); fails with
   // ENOENT when there is no such folder.
   IoResult<void> ChangeDirectory(const std::string& dir) override;

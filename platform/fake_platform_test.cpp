@@ -48,11 +48,15 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
   fs.MakeDirectory("dir.set");
   fs.Put("out/0001.out", "abc");
   fs.MakeDirectory("out/empty");
-  EXPECT_EQ(Names(fs.List("", "*.set")),
+  EXPECT_EQ(Names(*fs.List("", "*.set")),
             (std::vector<std::string>{"English.SET", "dir.set/", "russian.set"}));
-  EXPECT_EQ(fs.List("OUT\\", "*.*"),
+  EXPECT_EQ(*fs.List("OUT\\", "*.*"),
             (std::vector<DirEntry>{{"0001.out", 3, false}, {"empty", 0, true}}));
-  EXPECT_TRUE(fs.List("missing", "*.*").empty());
+  EXPECT_TRUE(IsNotFound(fs.List("missing", "*.*").error()));
+  EXPECT_EQ(fs.List("quorvik.ini", "*.*").error(), ENOTDIR);
+  fs.FailOn("list", 1, EIO);
+  EXPECT_EQ(fs.List("out", "*.*").error(), EIO);
+  EXPECT_TRUE(fs.List("out", "*.*"));
 }
 
 TEST(FakeFileSystem, FailOnTheNthCallOnly) {

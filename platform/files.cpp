@@ -1,6 +1,7 @@
 // The parts of the file interfaces that every host shares.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -26,10 +27,21 @@ void ThrowIoFailure(int error, std::string action, std::string path) {
 
 IoResult<void> FileSystem::ChangeDirectory(const std::string& /*dir*/) { return IoError(ENOSYS); }
 
-int64_t OutputFile::CopyFrom(InputFile& from) {
+IoResult<FileTarget> FileSystem::Target(const std::string& path) {
+  if (IsDirectory(path)) return FileTarget{path, FileKind::kDirectory};
+  const IoResult<int64_t> size = Size(path);
+  if (size) return FileTarget{path, FileKind::kRegular};
+  if (IsNotFound(size.error())) return FileTarget{path, FileKind::kMissing};
+  return IoError(size.error());
+}
+
+int64_t OutputFile::CopyFrom(InputFile& from, int64_t most) {
   std::vector<char> buffer(kCopyBlock);
   int64_t copied = 0;
-  while (const size_t n = from.Read(buffer.data(), buffer.size())) {
+  while (copied < most) {
+    const size_t ask = static_cast<size_t>(std::min<int64_t>(most - copied, kCopyBlock));
+    const size_t n = from.Read(buffer.data(), ask);
+    if (n == 0) break;
     Write(std::string_view(buffer.data(), n));
     copied += static_cast<int64_t>(n);
   }

@@ -102,6 +102,14 @@ class [[nodiscard]] IoResult<void> {
 // numbers differ: errno values on POSIX, system error codes on Windows).
 std::string SystemErrorText(int error);
 
+// Whether a failed operation's error number says that the file, or a folder
+// on its way, does not exist: the one failure that may read as a missing
+// file. Any other failure of a file that is there is a failure.
+bool IsNotFound(int error);
+// The host's error number for a rewrite that is refused because the target
+// is not a regular file (a device, a FIFO, a socket).
+int NotARegularFile();
+
 // The state of a file as the host tells it: two looks at a file that give
 // the same stamp saw the same bytes, so what was found in it the first time
 // holds the second.
@@ -141,10 +149,11 @@ class OutputFile {
   virtual void Write(std::string_view bytes) = 0;  // throws IoFailure
   virtual void Sync() = 0;                         // to disk; throws IoFailure
   virtual void Close() = 0;                        // throws IoFailure
-  // Writes what is left to read of `from`, from its position to its end;
-  // returns the number of bytes. A host may copy without passing the bytes
-  // through the program. Throws IoFailure.
-  virtual int64_t CopyFrom(InputFile& from);
+  // Writes what is left to read of `from`, from its position to its end but
+  // no more than `most` bytes (a file that grows while it is copied would
+  // otherwise keep the copy going); returns the number of bytes. A host may
+  // copy without passing the bytes through the program. Throws IoFailure.
+  virtual int64_t CopyFrom(InputFile& from, int64_t most = INT64_MAX);
 };
 
 struct DirEntry {
@@ -154,9 +163,26 @@ struct DirEntry {
   bool operator==(const DirEntry&) const = default;
 };
 
+// What a path names once its links are followed.
+enum class FileKind {
+  kMissing,
+  kRegular,
+  kDirectory,
+  kOther,  // a device, a FIFO, a socket
+};
+struct FileTarget {
+  std::string path;  // the final target of the path's links; the path itself when it is none
+  FileKind kind = FileKind::kMissing;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+  // Where writing `path` lands: the last of the chain of links it starts
+  // (a relative link read against its own folder), and what that is. A
+  // file that replaces it goes there, so that the link stays and its
+  // target is updated. The default knows no links nor devices.
+  virtual IoResult<FileTarget> Target(const std::string& path);
   // Each fails, with the reason, when the file cannot be opened.
   virtual IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) = 0;
   virtual IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) = 0;
@@ -170,9 +196,12 @@ class FileSystem {
   virtual IoResult<void> Truncate(const std::string& path, int64_t size) = 0;
   virtual IoResult<void> SyncDirectory(const std::string& dir) = 0;
   // Entries of dir (empty = current folder) whose names match a DOS wildcard
-  // such as "*.set" or "*.*", ignoring letter case, sorted by name; none when
-  // the folder cannot be read.
-  virtual std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) = 0;
+  // such as "*.set" or "*.*", ignoring letter case, sorted by name. Fails
+  // when the folder cannot be opened or read, or the size of an entry cannot
+  // be had (a missing folder fails as not found, see IsNotFound); an entry
+  // that goes while the folder is read is left out.
+  virtual IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                               const std::string& pattern) = 0;
   // Makes `dir` the current folder of the program and of the programs it
   // starts; a file system that cannot fails with ENOSYS.
   virtual IoResult<void> ChangeDirectory(const std::string& dir);

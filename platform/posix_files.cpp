@@ -35,19 +35,30 @@ const char* FolderArgument(const std::string& folder) {
   return folder.empty() ? "." : folder.c_str();
 }
 
-bool Exists(const std::string& path) {
+// 0 when the path is there, else why not.
+int Absence(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
 // The entry of `folder` that is `name` in another letter case; "" when none.
 // Of several, the first in byte order, so the choice does not depend on the
-// directory's order.
-std::string FindCaseVariant(const std::string& folder, const std::string& name) {
+// directory's order. `failure` tells a folder that could not be read; one
+// we may not list is searched no further.
+std::string FindCaseVariant(const std::string& folder, const std::string& name, int& failure) {
   DIR* dir = opendir(FolderArgument(folder));
-  if (dir == nullptr) return std::string();
+  if (dir == nullptr) {
+    if (errno != EACCES && errno != ENOENT) failure = errno;
+    return std::string();
+  }
   std::string best;
-  while (const dirent* entry = readdir(dir)) {
+  while (true) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) failure = errno;
+      break;
+    }
     if (EqualsIgnoreCase(entry->d_name, name) && (best.empty() || best > entry->d_name)) {
       best = entry->d_name;
     }
@@ -55,6 +66,59 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
   closedir(dir);
   return best;
 }
+
+// The host's path of a path as written; `failure` tells why its letter case
+// could not be looked up. Only a name that is not there is looked for in
+// another letter case. A folder on the way that cannot be read is a
+// failure: the file taken for a missing one would be created anew.
+std::string MapHostPath(const std::string& written, int& failure) {
+  std::string path = written;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return path;
+  // Used as written when there, and when the host cannot tell (the operation
+  // on it then meets and names the host's own error).
+  if (Absence(path) != ENOENT) return path;
+
+  std::string out = path[0] == '/' ? "/" : "";
+  bool lost = false;  // a folder on the way exists in no case: keep the rest as written
+  size_t at = 0;
+  while (at < path.size() && failure == 0) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty()) continue;
+    const std::string folder = out;
+    if (!folder.empty() && folder.back() != '/') out.push_back('/');
+    out.append(part);
+    const int absence = lost ? 0 : Absence(out);
+    if (absence == ENOENT) {
+      const std::string variant = FindCaseVariant(folder, part, failure);
+      if (variant.empty()) {
+        lost = true;
+      } else {
+        out.resize(out.size() - part.size());
+        out.append(variant);
+      }
+    } else if (absence != 0) {
+      if (absence != ENOTDIR) failure = absence;
+      lost = true;
+    }
+  }
+  if (path.back() == '/' && out.back() != '/') out.push_back('/');
+  return out;
+}
+
+// As MapHostPath, for the file system's operations.
+IoResult<std::string> HostPath(const std::string& written) {
+  int failure = 0;
+  std::string host = MapHostPath(written, failure);
+  if (failure != 0) return IoError(failure);
+  return host;
+}
+
+// Links followed to a file's final target, as the system itself follows.
+constexpr int kMostLinks = 40;
 
 // Smaller files are read in a few blocks; a mapping would not pay.
 constexpr off_t kMapFrom = off_t{256} << 10;
@@ -168,13 +232,14 @@ class PosixOutputFile : public OutputFile {
     if (close(fd) != 0 && errno != EINTR) ThrowIoFailure(errno, "close", path_);
   }
   // Between two files of the host the bytes are copied by the system.
-  int64_t CopyFrom(InputFile& from) override {
+  int64_t CopyFrom(InputFile& from, int64_t most) override {
 #if defined(__linux__)
     auto* in = dynamic_cast<PosixInputFile*>(&from);
     if (in != nullptr && fd_ >= 0) {
       int64_t copied = 0;
-      while (true) {
-        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, kCopyChunk, 0);
+      while (copied < most) {
+        const size_t ask = static_cast<size_t>(std::min<int64_t>(most - copied, kCopyChunk));
+        const ssize_t done = copy_file_range(in->fd(), nullptr, fd_, nullptr, ask, 0);
         if (done > 0) {
           copied += done;
           Written(done);
@@ -185,13 +250,14 @@ class PosixOutputFile : public OutputFile {
         // File systems and kernels that cannot copy so: the plain way.
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF || errno == ETXTBSY || errno == EPERM) {
-          return copied + OutputFile::CopyFrom(from);
+          return copied + OutputFile::CopyFrom(from, most - copied);
         }
         ThrowIoFailure(errno, "write", path_);
       }
+      return copied;
     }
 #endif
-    return OutputFile::CopyFrom(from);
+    return OutputFile::CopyFrom(from, most);
   }
 
  private:
@@ -220,15 +286,36 @@ IoResult<void> Outcome(int rc) {
   return {};
 }
 
+// A file opened for writing without waiting: a FIFO that nobody reads
+// fails (ENXIO) rather than holding the run; then written as usual.
+IoResult<std::unique_ptr<OutputFile>> OpenWriting(const std::string& host, int fd) {
+  if (fd < 0) return IoError(errno);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(fd);
+    return IoError(error);
+  }
+  return std::make_unique<PosixOutputFile>(fd, host);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
-    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
+    // A FIFO without a writer would hold the open for ever: opened without
+    // waiting, it reads as empty.
+    const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return IoError(errno);
     // A directory opens for reading on POSIX; as a file it does not exist.
     struct stat st;
-    const int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    int problem = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (problem == 0) {
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) problem = errno;
+    }
     if (problem != 0) {
       close(fd);
       return IoError(problem);
@@ -237,28 +324,62 @@ class PosixFileSystem : public FileSystem {
   }
 
   IoResult<void> ChangeDirectory(const std::string& dir) override {
-    if (chdir(ResolveHostPath(dir).c_str()) != 0) return IoError(errno);
+    const IoResult<std::string> host = HostPath(dir);
+    if (!host) return IoError(host.error());
+    if (chdir(host->c_str()) != 0) return IoError(errno);
     return {};
   }
 
+  IoResult<FileTarget> Target(const std::string& path) override {
+    IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    std::string at = std::move(*mapped);
+    for (int links = 0; links <= kMostLinks; ++links) {
+      struct stat st;
+      if (lstat(at.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileTarget{at, FileKind::kMissing};
+        return IoError(errno);
+      }
+      if (!S_ISLNK(st.st_mode)) {
+        const FileKind kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+                              : S_ISDIR(st.st_mode) ? FileKind::kDirectory
+                                                    : FileKind::kOther;
+        return FileTarget{at, kind};
+      }
+      std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t length = 0;
+      while ((length = readlink(at.c_str(), link.data(), link.size())) >= 0 &&
+             static_cast<size_t>(length) == link.size()) {
+        link.resize(link.size() * 2);  // grown since the lstat
+      }
+      if (length < 0) return IoError(errno);
+      link.resize(static_cast<size_t>(length));
+      at = link.starts_with('/') ? link : FolderOf(at) + link;
+    }
+    return IoError(ELOOP);
+  }
+
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return IoError(errno);
-    return std::make_unique<PosixOutputFile>(fd, host);
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
+    return OpenWriting(
+        host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   }
 
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
-    const std::string host = ResolveHostPath(path);
+    const IoResult<std::string> mapped = HostPath(path);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
     // Opening a directory for writing fails with EISDIR by itself.
-    const int fd = open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return IoError(errno);
-    return std::make_unique<PosixOutputFile>(fd, host);
+    return OpenWriting(host, open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   }
 
   IoResult<int64_t> Size(const std::string& path) override {
     struct stat st;
-    if (stat(ResolveHostPath(path).c_str(), &st) != 0) return IoError(errno);
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    if (stat(host->c_str(), &st) != 0) return IoError(errno);
     if (S_ISDIR(st.st_mode)) return int64_t{0};
     return static_cast<int64_t>(st.st_size);
   }
@@ -270,19 +391,29 @@ class PosixFileSystem : public FileSystem {
   }
 
   IoResult<void> Erase(const std::string& path) override {
-    return Outcome(unlink(ResolveHostPath(path).c_str()));
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    return Outcome(unlink(host->c_str()));
   }
 
   IoResult<void> Rename(const std::string& from, const std::string& to) override {
-    return Outcome(rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()));
+    const IoResult<std::string> source = HostPath(from);
+    if (!source) return IoError(source.error());
+    const IoResult<std::string> target = HostPath(to);
+    if (!target) return IoError(target.error());
+    return Outcome(rename(source->c_str(), target->c_str()));
   }
 
   IoResult<void> Truncate(const std::string& path, int64_t size) override {
-    return Outcome(truncate(ResolveHostPath(path).c_str(), static_cast<off_t>(size)));
+    const IoResult<std::string> host = HostPath(path);
+    if (!host) return IoError(host.error());
+    return Outcome(truncate(host->c_str(), static_cast<off_t>(size)));
   }
 
   IoResult<void> SyncDirectory(const std::string& dir) override {
-    const std::string host = ResolveHostPath(dir);
+    const IoResult<std::string> mapped = HostPath(dir);
+    if (!mapped) return IoError(mapped.error());
+    const std::string& host = *mapped;
     const int fd = open(FolderArgument(host), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return IoError(errno);
     int result = 0;
@@ -293,25 +424,38 @@ class PosixFileSystem : public FileSystem {
     return {};
   }
 
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     std::vector<DirEntry> entries;
-    const std::string host = ResolveHostPath(dir);
-    DIR* handle = opendir(FolderArgument(host));
-    if (handle == nullptr) return entries;
+    const IoResult<std::string> mapped = HostPath(dir);
+    if (!mapped) return IoError(mapped.error());
+    DIR* handle = opendir(FolderArgument(*mapped));
+    if (handle == nullptr) return IoError(errno);
     const int dir_fd = dirfd(handle);
-    while (const dirent* entry = readdir(handle)) {
+    int failure = 0;
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(handle);
+      if (entry == nullptr) {
+        failure = errno;  // 0 at the end
+        break;
+      }
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       if (!WildcardMatch(pattern, entry->d_name)) continue;
       DirEntry found;
       found.name = entry->d_name;
       struct stat st;
-      if (fstatat(dir_fd, entry->d_name, &st, 0) == 0) {
-        found.directory = S_ISDIR(st.st_mode);
-        found.size = found.directory ? 0 : static_cast<int64_t>(st.st_size);
+      if (fstatat(dir_fd, entry->d_name, &st, 0) != 0) {
+        if (errno == ENOENT) continue;  // gone meanwhile, or a link to nothing
+        failure = errno;
+        break;
       }
+      found.directory = S_ISDIR(st.st_mode);
+      found.size = found.directory ? 0 : static_cast<int64_t>(st.st_size);
       entries.push_back(std::move(found));
     }
     closedir(handle);
+    if (failure != 0) return IoError(failure);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
@@ -321,39 +465,17 @@ class PosixFileSystem : public FileSystem {
 }  // namespace
 
 std::string ResolveHostPath(const std::string& written) {
-  std::string path = written;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || Exists(path)) return path;
-
-  std::string out = path[0] == '/' ? "/" : "";
-  bool lost = false;  // a folder on the way exists in no case: keep the rest as written
-  size_t at = 0;
-  while (at < path.size()) {
-    size_t slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(at, slash - at);
-    at = slash + 1;
-    if (part.empty()) continue;
-    const std::string folder = out;
-    if (!folder.empty() && folder.back() != '/') out.push_back('/');
-    out.append(part);
-    if (!lost && !Exists(out)) {
-      const std::string variant = FindCaseVariant(folder, part);
-      if (variant.empty()) {
-        lost = true;
-      } else {
-        out.resize(out.size() - part.size());
-        out.append(variant);
-      }
-    }
-  }
-  if (path.back() == '/' && out.back() != '/') out.push_back('/');
-  return out;
+  int failure = 0;
+  return MapHostPath(written, failure);
 }
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
 bool HostAppendsAtomically() { return true; }
+
+bool IsNotFound(int error) { return error == ENOENT; }
+
+int NotARegularFile() { return ENOTSUP; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<PosixFileSystem>(); }
 

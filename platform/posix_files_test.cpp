@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/replace_file.h"
@@ -103,10 +106,16 @@ TEST_F(PosixFiles, ListGivesNamesSizesAndKinds) {
   Make("OUT/00010002.OUT", "12345");
   Make("OUT/a.flo", "");
   Make("OUT/sub/deep.out", "deep content");
+  // A link to nothing is no entry: its size cannot be had.
+  fsys::create_symlink("nowhere", fsys::path(root_) / "OUT" / "gone.out");
   EXPECT_EQ(
-      files_->List(Dos("out\\"), "*.*"),
+      *files_->List(Dos("out\\"), "*.*"),
       (std::vector<DirEntry>{{"00010002.OUT", 5, false}, {"a.flo", 0, false}, {"sub", 0, true}}));
-  EXPECT_EQ(files_->List(Dos("OUT"), "*.out"), (std::vector<DirEntry>{{"00010002.OUT", 5, false}}));
+  EXPECT_EQ(*files_->List(Dos("OUT"), "*.out"),
+            (std::vector<DirEntry>{{"00010002.OUT", 5, false}}));
+  // A folder that is not there is told apart from one that cannot be read.
+  EXPECT_TRUE(IsNotFound(files_->List(Dos("NO-SUCH"), "*.*").error()));
+  EXPECT_EQ(files_->List(Dos("OUT/a.flo"), "*.*").error(), ENOTDIR);
 }
 
 TEST_F(PosixFiles, EraseRenameTruncate) {
@@ -150,6 +159,93 @@ TEST_F(PosixFiles, ReplaceFileFailureKeepsTheTarget) {
   }
   EXPECT_FALSE(fsys::exists(fsys::path(root_) / "DATA/STATE.$$$"));
   EXPECT_TRUE(fsys::exists(fsys::path(root_) / "DATA/STATE/keep"));
+}
+
+TEST_F(PosixFiles, TheTargetOfAPathIsTheLastOfItsLinks) {
+  Make("logs/real.log", "x");
+  const fsys::path root(root_);
+  fsys::create_directories(root / "link");
+  fsys::create_symlink("../logs/real.log", root / "link/second.log");
+  fsys::create_symlink("link/second.log", root / "tmail.log");          // relative, two hops
+  fsys::create_symlink(root / "logs/real.log", root / "absolute.log");  // absolute
+  fsys::create_symlink("nowhere/new.log", root / "dangling.log");
+  fsys::create_symlink("loop.b", root / "loop.a");
+  fsys::create_symlink("loop.a", root / "loop.b");
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* path;
+    std::string target;
+    FileKind kind;
+  } cases[] = {
+      {"logs/real.log", root_ + "/logs/real.log", FileKind::kRegular},
+      {"tmail.log", root_ + "/link/../logs/real.log", FileKind::kRegular},
+      {"absolute.log", root_ + "/logs/real.log", FileKind::kRegular},
+      {"dangling.log", root_ + "/nowhere/new.log", FileKind::kMissing},
+      {"logs", root_ + "/logs", FileKind::kDirectory},
+      {"fifo", root_ + "/fifo", FileKind::kOther},
+      {"no-such.log", root_ + "/no-such.log", FileKind::kMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IoResult<FileTarget> target = files_->Target(root_ + "/" + c.path);
+    ASSERT_TRUE(target) << target.error();
+    EXPECT_EQ(target->path, c.target);
+    EXPECT_EQ(target->kind, c.kind);
+  }
+  EXPECT_EQ(files_->Target(root_ + "/loop.a").error(), ELOOP);
+}
+
+TEST_F(PosixFiles, AReplaceThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+  Make("state/notify.log", "old");
+  const fsys::path root(root_);
+  fsys::create_symlink("state/notify.log", root / "notify.log");
+  bool temp_beside_target = false;
+  ReplaceFile(*files_, root_ + "/notify.log", [&](OutputFile& out) {
+    out.Write("new");
+    temp_beside_target = fsys::exists(root / "state/notify.log.$$$");
+  });
+  EXPECT_TRUE(fsys::is_symlink(root / "notify.log"));
+  EXPECT_EQ(Content("state/notify.log"), "new");
+  // Beside the target, where a rename can replace it, and gone.
+  EXPECT_TRUE(temp_beside_target);
+  EXPECT_EQ(std::distance(fsys::directory_iterator(root), {}), 2);
+  EXPECT_EQ(std::distance(fsys::directory_iterator(root / "state"), {}), 1);
+}
+
+TEST_F(PosixFiles, AFifoIsNeverRenamedOverNorWaitedFor) {
+  const fsys::path fifo = fsys::path(root_) / "Quorvik.$$";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    ReplaceFile(*files_, fifo.string(), [](OutputFile& out) { out.Write("new"); });
+    FAIL() << "replaced";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, NotARegularFile());
+  }
+  EXPECT_TRUE(fsys::is_fifo(fifo));
+  EXPECT_EQ(Tree(), std::vector<std::string>{"Quorvik.$$"});
+  // With nobody at the other end, reading finds it empty and writing fails,
+  // rather than waiting for ever.
+  IoResult<std::unique_ptr<InputFile>> in = files_->OpenRead(fifo.string());
+  ASSERT_TRUE(in) << in.error();
+  char byte;
+  EXPECT_EQ((*in)->Read(&byte, 1), 0u);
+  *in = nullptr;
+  EXPECT_EQ(files_->Create(fifo.string()).error(), ENXIO);
+}
+
+TEST_F(PosixFiles, ADeviceIsNeverRenamedOver) {
+  // A device of its own in the scratch folder, never one of the machine's.
+  const fsys::path device = fsys::path(root_) / "null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "making a device needs root";
+  }
+  const IoResult<FileTarget> target = files_->Target(device.string());
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->kind, FileKind::kOther);
+  EXPECT_THROW(ReplaceFile(*files_, device.string(), [](OutputFile& out) { out.Write("x"); }),
+               IoFailure);
+  EXPECT_TRUE(fsys::is_character_file(device));
+  EXPECT_EQ(Tree(), std::vector<std::string>{"null"});
 }
 
 TEST_F(PosixFiles, ABigFileIsMappedAndLinesAddedAfterwardsAreRead) {

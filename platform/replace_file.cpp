@@ -9,11 +9,15 @@
 namespace qv {
 
 void ReplaceFile(FileSystem& fs, const std::string& path,
-                 const std::function<void(OutputFile&)>& write, const std::string& temp_name) {
-  const std::string folder = FolderOf(path);
+                 const std::function<void(OutputFile&)>& write, const std::string& temp_name,
+                 const std::function<void()>& renamed) {
+  const FileTarget target = fs.Target(path).OrThrow("open", path);
+  if (target.kind == FileKind::kOther) ThrowIoFailure(NotARegularFile(), "replace", path);
+  const std::string& final_path = target.path;
+  const std::string folder = FolderOf(final_path);
   std::string temp;
   if (temp_name.empty()) {
-    temp = path + ".$$$";
+    temp = final_path + ".$$$";
   } else if (FolderOf(temp_name).empty()) {
     temp = folder + temp_name;  // a bare name goes beside the target
   } else {
@@ -30,10 +34,11 @@ void ReplaceFile(FileSystem& fs, const std::string& path,
     throw;
   }
   file.reset();
-  if (const IoResult<void> renamed = fs.Rename(temp, path); !renamed) {
+  if (const IoResult<void> moved = fs.Rename(temp, final_path); !moved) {
     (void)fs.Erase(temp);
-    ThrowIoFailure(renamed.error(), "rename", path);
+    ThrowIoFailure(moved.error(), "rename", path);
   }
+  if (renamed) renamed();
   const std::string synced = folder.empty() ? "." : folder;
   fs.SyncDirectory(synced).OrThrow("sync", synced);
 }

@@ -225,6 +225,49 @@ class Win32FileSystem : public FileSystem {
                                 data.nFileSizeLow);
   }
 
+  // A device name (NUL, CON, COM1) opens as a character device; a link
+  // (a reparse point) is followed to the path the system gives for it.
+  IoResult<FileTarget> Target(const std::string& path) override {
+    const std::wstring host = HostPathW(path);
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    const HANDLE handle = CreateFileW(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const int error = LastError();
+      if (IsNotFound(error)) return FileTarget{path, FileKind::kMissing};
+      return IoError(error);
+    }
+    FileTarget target{path, FileKind::kRegular};
+    const DWORD type = GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
+      target.kind = FileKind::kOther;
+    } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      target.kind = FileKind::kDirectory;
+    } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      std::wstring final_path(MAX_PATH, L'\0');
+      DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                               static_cast<DWORD>(final_path.size()), 0);
+      if (length >= final_path.size()) {
+        final_path.resize(length + 1);
+        length = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                           static_cast<DWORD>(final_path.size()), 0);
+      }
+      if (length > 0 && length < final_path.size()) {
+        final_path.resize(length);
+        if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+          final_path.replace(0, 8, L"\\\\");
+        } else if (final_path.rfind(L"\\\\?\\", 0) == 0) {
+          final_path.erase(0, 4);
+        }
+        target.path = NarrowToCp866(final_path);
+      }
+    }
+    CloseHandle(handle);
+    return target;
+  }
+
   bool IsDirectory(const std::string& path) override {
     const std::wstring host = path.empty() ? std::wstring(L".") : HostPathW(path);
     const DWORD attributes = GetFileAttributesW(host.c_str());
@@ -268,14 +311,20 @@ class Win32FileSystem : public FileSystem {
   // The rename itself writes through; a folder has nothing more to flush.
   IoResult<void> SyncDirectory(const std::string&) override { return {}; }
 
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     std::vector<DirEntry> entries;
     std::wstring search = dir.empty() ? std::wstring() : HostPathW(dir);
     if (!search.empty() && search.back() != L'\\' && search.back() != L':') search += L'\\';
     search += L"*";
     WIN32_FIND_DATAW found;
     const HANDLE handle = FindFirstFileW(search.c_str(), &found);
-    if (handle == INVALID_HANDLE_VALUE) return entries;
+    if (handle == INVALID_HANDLE_VALUE) {
+      // A folder with nothing in it at all (a drive's root) has no first entry.
+      const int error = LastError();
+      if (error == ERROR_FILE_NOT_FOUND) return entries;
+      return IoError(error);
+    }
     do {
       const std::wstring_view wide(found.cFileName);
       if (wide == L"." || wide == L"..") continue;
@@ -291,7 +340,9 @@ class Win32FileSystem : public FileSystem {
                                               found.nFileSizeLow);
       entries.push_back(std::move(entry));
     } while (FindNextFileW(handle, &found));
+    const int ended = LastError();
     FindClose(handle);
+    if (ended != ERROR_NO_MORE_FILES) return IoError(ended);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return entries;
@@ -317,6 +368,12 @@ std::string SystemErrorText(int error) {
 }
 
 bool HostAppendsAtomically() { return false; }
+
+bool IsNotFound(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+int NotARegularFile() { return ERROR_NOT_SUPPORTED; }
 
 std::unique_ptr<FileSystem> MakeHostFileSystem() { return std::make_unique<Win32FileSystem>(); }
 

@@ -31,7 +31,8 @@ class Win32Files : public ::testing::Test {
   // The names of the folder as the file system stores them.
   std::vector<std::string> Names(const std::string& dir) {
     std::vector<std::string> names;
-    for (const DirEntry& entry : fs->List(dir, "*.*")) names.push_back(entry.name);
+    const std::vector<DirEntry> entries = *fs->List(dir, "*.*");
+    for (const DirEntry& entry : entries) names.push_back(entry.name);
     return names;
   }
 
@@ -62,7 +63,7 @@ TEST_F(Win32Files, PathsAsWrittenInSettingsFindTheSameFile) {
     EXPECT_EQ(*fs->Size(spelling), 6);
   }
   // Listing keeps the names as stored, whatever the case of the pattern.
-  EXPECT_EQ(fs->List("t-mail", "*.LOG"), (std::vector<DirEntry>{{"T-Mail.Log", 6, false}}));
+  EXPECT_EQ(*fs->List("t-mail", "*.LOG"), (std::vector<DirEntry>{{"T-Mail.Log", 6, false}}));
   EXPECT_TRUE(fs->IsDirectory("T-MAIL"));
   EXPECT_TRUE(fs->IsDirectory(""));
   EXPECT_EQ(*fs->Size("T-MAIL"), 0);
@@ -82,10 +83,10 @@ TEST_F(Win32Files, ListGivesSizesAndFolders) {
   Write("b.su0", std::string(10, 'b'));
   ASSERT_TRUE(CreateDirectoryW(L"packets", nullptr));
   EXPECT_EQ(
-      fs->List("", "*.*"),
+      *fs->List("", "*.*"),
       (std::vector<DirEntry>{{"a.flo", 1500, false}, {"b.su0", 10, false}, {"packets", 0, true}}));
-  EXPECT_EQ(fs->List(".\\", "*.FLO").size(), 1u);
-  EXPECT_TRUE(fs->List("no-such-folder", "*.*").empty());
+  EXPECT_EQ(fs->List(".\\", "*.FLO")->size(), 1u);
+  EXPECT_TRUE(IsNotFound(fs->List("no-such-folder", "*.*").error()));
 }
 
 TEST_F(Win32Files, FailuresGiveTheSystemErrorNumbers) {

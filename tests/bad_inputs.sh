@@ -5,8 +5,12 @@
 # result it expects:
 #   report[:<text>]   exit 0, whole reports (and <text> on the console)
 #   done[:<text>]     exit 0 (and <text> on the console), no report asked for
-#   finished:<text>   exit 69: the run went to its end, but a report was not
-#                     written or posted; <text> on standard error
+#   finished:<text>   exit 75: the run went to its end and says "failed", but
+#                     a report was not written or posted or a program failed;
+#                     <text> on the console
+#   notkept:<text>    exit 75 with both reports whole (a state file not kept),
+#                     <text> on the console
+#   message:<text>    a non-zero exit and <text> on the console
 #   upgraded          qv_u: exit 0 and settings that end with the version
 #   exit=<n>:<text>   exit status n and <text> on the console (1: the run
 #                     stopped with a message; 2-63: a file failure's error
@@ -14,7 +18,12 @@
 # Errors, hints and the run-time error line must reach standard error only.
 # Never a crash (a signal), a hang (the timeout) or a damaged file: the
 # inputs the program only reads are byte-identical afterwards, and every
-# state file is unchanged or validly replaced (see check_state).
+# state file is unchanged or validly replaced (see check_state). A function
+# check_NAME, when there is one, checks more in the case's folder after the
+# run and prints what it finds wrong. An injected case (injected NAME EXPECT
+# FILE CALL WHICH ERROR) runs the program under strace with the WHICH-th
+# CALL on FILE failing with ERROR: a number, "N+" (from the N-th on), "last"
+# or "match:REGEX" (the first call whose trace line matches).
 #   tests/bad_inputs.sh BIN_DIR [CASE...]
 # BAD_INPUTS_KEEP=1 keeps the scratch folders; a summary line per case goes
 # to stdout.
@@ -71,10 +80,11 @@ snapshot() {
   (cd "$dir" && find . -type f | while read -r f; do mkdir -p "$dir.before/$(dirname "$f")"; cp "$f" "$dir.before/$f"; done)
 }
 
-# The archive is unchanged, or its old text and one whole day block.
+# The archive is unchanged, or its old text and one whole day block (a
+# linked archive is for its case's own check).
 archive_valid() {
   local old="$dir.before/archive.log" new="$dir/archive.log"
-  [ -d "$new" ] && return 0
+  { [ -d "$new" ] || [ -L "$new" ] || [ -p "$new" ]; } && return 0
   [ -f "$new" ] || { [ ! -f "$old" ]; return; }
   [ -f "$old" ] && cmp -s "$old" "$new" && return 0
   local keep=0
@@ -99,7 +109,7 @@ check_state() {
     if [ -f "$dir.before/$f" ] && ! cmp -s "$dir.before/$f" "$dir/$f"; then
       echo "  $f changed"; ok=1
     fi
-  done < <(cd "$dir.before" && read_only_files | grep -v "^./${rewritten:-none}\$")
+  done < <(cd "$dir.before" && read_only_files | grep -Ev "^\./(${rewritten:-none})\$")
   archive_valid || { echo "  archive.log is neither old nor old plus one whole day block"; ok=1; }
   if [ -f notify.log ] && ! cmp -s notify.log "$dir.before/notify.log" 2>/dev/null &&
      [ "$(wc -c < notify.log)" != 13850 ]; then
@@ -125,6 +135,16 @@ check_state() {
 
 # bad_case NAME EXPECT PROGRAM [ARGS...] -- the spoiling is in the function
 # spoil_NAME, run in the scratch folder.
+inject_plan=()
+injected() {  # name expect file call which error
+  local name=$1 expect=$2
+  shift 2
+  command -v strace > /dev/null || { echo "skip $name: strace is not installed"; return; }
+  inject_plan=("$@")
+  bad_case "$name" "$expect" quorvik
+  inject_plan=()
+}
+
 bad_case() {
   local name=$1 expect=$2 program=$3
   shift 3
@@ -138,8 +158,28 @@ bad_case() {
   snapshot
   cd "$dir"
   local runner=()
+  if [ ${#inject_plan[@]} -gt 0 ]; then
+    local file=${inject_plan[0]} call=${inject_plan[1]} which=${inject_plan[2]} error=${inject_plan[3]}
+    local watch=(-P "$file" -P "$dir/$file")
+    # LeakSanitizer cannot work under a tracer; a sanitized build runs without it.
+    local untraced_leaks=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    if [ "$which" = last ] || [[ $which == match:* ]]; then
+      # Counted on a copy, as the run would make them.
+      rm -rf "$dir.count" && cp -R "$dir" "$dir.count"
+      (cd "$dir.count" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
+         "${untraced_leaks[@]}" strace -o "$dir.trace" -qq -P "$file" -P "$dir.count/$file" -e trace="$call" \
+         "$bin/quorvik" > /dev/null 2>&1 < /dev/null)
+      if [ "$which" = last ]; then
+        which=$(grep -c "^$call(" "$dir.trace")
+      else
+        which=$(grep "^$call(" "$dir.trace" | grep -n -E -- "${which#match:}" | head -n 1 | cut -d: -f1)
+      fi
+    fi
+    runner=("${untraced_leaks[@]}" strace -o /dev/null -qq "${watch[@]}" -e trace="$call" -e inject="$call:error=$error:when=$which")
+  fi
   rewritten=""
-  [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten=Quorvik.ini
+  # The settings qv_u upgrades, also behind a link.
+  [ "$program" = qv_u ] || [ "$program" = qv_u-as-nobody ] && rewritten='(conf/)?Quorvik\.ini'
   [ "$program" = qv_u-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=qv_u; }
   [ "$program" = quorvik-as-nobody ] && { runner=(setpriv --reuid=65534 --regid=65534 --clear-groups); program=quorvik; }
   QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 \
@@ -161,10 +201,11 @@ bad_case() {
         problems+="  no \"${expect#report:}\" on the console"$'\n'
       fi ;;
     finished:*)
-      [ $status -eq 69 ] || problems+="  exit $status, 69 (finished with failures) was expected"$'\n'
-      grep -aqF -- "${expect#finished:}" "$dir.stderr" ||
-        problems+="  no \"${expect#finished:}\" on standard error"$'\n'
-      grep -aqF -- "2 reports done" "$dir.stdout" || problems+="  the run did not go to its end"$'\n' ;;
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#finished:}" "$dir.console" ||
+        problems+="  no \"${expect#finished:}\" on the console"$'\n'
+      grep -aqF -- "2 reports failed" "$dir.stdout" ||
+        problems+="  the run did not go to its end, or its status line did not say it failed"$'\n' ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -180,8 +221,16 @@ bad_case() {
       want=${want%%:*}
       [ $status -eq "$want" ] || problems+="  exit $status, $want was expected"$'\n'
       grep -aqF -- "$text" "$dir.console" || problems+="  no \"$text\" on the console"$'\n' ;;
+    notkept:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      [ -s report_en.txt ] || problems+="  no report"$'\n'
+      grep -aqF -- "${expect#notkept:}" "$dir.console" || problems+="  no \"${expect#notkept:}\" on the console"$'\n' ;;
+    message:*)
+      [ $status -ne 0 ] || problems+="  exit 0, a message and a non-zero exit were expected"$'\n'
+      grep -aqF -- "${expect#message:}" "$dir.console" || problems+="  no \"${expect#message:}\" on the console"$'\n' ;;
   esac
   problems+=$(check_state)
+  if declare -F "check_$name" > /dev/null; then problems+=$("check_$name"); fi
   cd "$scratch_root"
   if [ -n "$problems" ]; then
     failed=$((failed + 1))
@@ -260,6 +309,126 @@ for kind in notify money; do
 done
 spoil_directory_report() { replace_by_dir report_en.txt; }
 
+# Links and devices. A state file behind a link is rewritten at its target,
+# so the link stays; a device or FIFO is never renamed over. Devices are
+# made in the scratch folder (as root only), never the machine's own.
+as_root() { [ "$(id -u)" = 0 ]; }
+move_behind_link() {  # file target: the file moves to target, a link takes its place
+  mkdir -p "$(dirname "$2")"
+  mv "$1" "$2"
+  ln -s "$(realpath --relative-to="$(dirname "$1")" "$2")" "$1"
+}
+still_link() {  # file target
+  [ -L "$1" ] && [ "$(realpath "$1")" = "$(realpath "$2")" ] || echo "  $1 is no longer a link to $2"
+}
+# A station that has been running: yesterday's reports, notify.log and the
+# money total are there. A report this run could not write must neither be
+# posted nor copied.
+running_station() {
+  cp "$repo/tests/stations/example/expected/notify.log" notify.log
+  printf '\x82\0\0\0\0\x20' > 'Quorvik.$$'
+  printf "yesterday's report\r\n" > report_en.txt
+  printf "yesterday's report\r\n" > report_ru.txt
+}
+not_posted() {  # report
+  grep -q "yesterday's report" "$1" || echo "  $1 is no longer yesterday's"
+  if grep -aqF "yesterday's report" outbound/packets/*.pkt 2>/dev/null; then
+    echo "  yesterday's $1 was posted"
+  fi
+  [ "$1" != report_en.txt ] || [ ! -e report_en.bak ] || echo "  yesterday's report_en.txt was copied"
+  grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
+}
+for name in report_write_enospc report_write_eio report_sync_eio report_rename_eio report_create_enospc; do
+  eval "spoil_$name() { running_station; }"
+  eval "check_$name() { not_posted report_en.txt; }"
+done
+for name in outbound_open_eio outbound_entries_eio outbound_size_eio archive_week_eio notify_read_eio \
+            money_read_eio include_read_eio header_open_eio status_query_eio day_note_erase_eio; do
+  eval "spoil_$name() { running_station; }"
+done
+# A disk really full: the station on a tmpfs of its own (as root) with 12 KB
+# left, filled part way through the run.
+spoil_disk_full() {
+  running_station
+  local keep
+  keep=$(mktemp -d "$scratch_root/keep.XXXXXX")
+  cp -R . "$keep/"
+  mount -t tmpfs -o size=1m tmpfs "$dir" || return 1
+  cp -R "$keep/." "$dir/" && rm -rf "$keep"
+  dd if=/dev/zero of="$dir/.filler" bs=1k count=$(($(df -k --output=avail "$dir" | tail -n 1) - 12)) 2> /dev/null
+}
+check_disk_full() {
+  if grep -aqF "yesterday's report" outbound/packets/*.pkt 2>/dev/null; then echo "  a report of yesterday was posted"; fi
+  if grep -qs "yesterday's report" report_en.bak; then echo "  yesterday's report_en.txt was copied"; fi
+}
+
+# Stopped before anything was appended: the archive is as it was.
+archive_untouched() { cmp -s archive.log "$dir.before/archive.log" || echo "  archive.log changed"; }
+check_outbound_open_eio() { archive_untouched; }
+check_outbound_entries_eio() { archive_untouched; }
+check_outbound_size_eio() { archive_untouched; }
+check_status_query_eio() { archive_untouched; }
+# The day stays open for the run made again.
+check_day_note_erase_eio() { [ -f Quorvik.day ] || echo "  the day's note is gone"; }
+
+spoil_link_log_cut() {
+  move_behind_link tmail.log logs/mailer.log
+  set_setting Purge_LogFile Yes
+  set_setting LogFile_Size_Limit 3000
+}
+check_link_log_cut() {
+  still_link tmail.log logs/mailer.log
+  [ "$(wc -c < logs/mailer.log)" -lt 3000 ] || echo "  the log behind the link was not cut"
+  cmp -s <(tail -c 500 logs/mailer.log) <(tail -c 500 "$dir.before/logs/mailer.log") ||
+    echo "  the cut log does not end as the log did"
+}
+spoil_link_archive_cut() {
+  cp "$repo/tests/stations/cutting/overlay/archive.log" archive.log  # 30000 bytes
+  move_behind_link archive.log data/archive.log
+  set_setting Purge_ArchiveFile Yes
+  set_setting ArchiveFile_Size_Limit 10000
+}
+check_link_archive_cut() {
+  still_link archive.log data/archive.log
+  [ "$(wc -c < data/archive.log)" -lt "$(wc -c < "$dir.before/data/archive.log")" ] ||
+    echo "  the archive behind the link was not cut"
+  tail -n 8 data/archive.log | head -n 1 | grep -q '^= Analyze archive : 22/12/2026' ||
+    echo "  the archive behind the link does not end with the day's block"
+}
+spoil_link_state_files() {
+  cp "$repo/tests/stations/example/expected/notify.log" notify.log
+  printf '\x82\0\0\0\0\x20' > 'Quorvik.$$'
+  cp report_en.txt.old report_en.txt 2>/dev/null || echo "yesterday" > report_en.txt
+  move_behind_link notify.log state/notify.log
+  move_behind_link 'Quorvik.$$' state/money
+  move_behind_link report_en.txt reports/en.txt
+}
+check_link_state_files() {
+  still_link notify.log state/notify.log
+  still_link 'Quorvik.$$' state/money
+  still_link report_en.txt reports/en.txt
+  [ "$(wc -c < state/notify.log)" = 13850 ] || echo "  notify.log's target is not whole"
+  cmp -s state/money "$dir.before/state/money" && echo "  the money total behind the link was not updated"
+  grep -q 'Support and news' reports/en.txt || echo "  the report behind the link is not today's"
+}
+spoil_qvu_link_settings() { move_behind_link Quorvik.ini conf/Quorvik.ini; }
+check_qvu_link_settings() {
+  still_link Quorvik.ini conf/Quorvik.ini
+  tail -n 1 conf/Quorvik.ini | grep -q '^Program_Version: ' || echo "  the settings behind the link were not upgraded"
+}
+spoil_fifo_log() { rm tmail.log; mkfifo tmail.log; }
+spoil_fifo_archive() { rm -f archive.log; mkfifo archive.log; }
+spoil_fifo_money() { mkfifo 'Quorvik.$$'; }
+check_fifo_money() { [ -p 'Quorvik.$$' ] || echo '  Quorvik.$$ is no longer a FIFO'; }
+spoil_fifo_notify() { mkfifo notify.log; }
+check_fifo_notify() { [ -p notify.log ] || echo "  notify.log is no longer a FIFO"; }
+spoil_device_log() { rm tmail.log; mknod tmail.log c 1 5; }  # a zero device
+spoil_device_report() { rm -f report_en.txt; mknod report_en.txt c 1 3; }  # a null device
+check_device_report() {
+  [ -c report_en.txt ] || echo "  report_en.txt is no longer a device"
+  grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
+}
+
 bad_case garbage_log "exit=1:impossible to detect today's station activity" quorvik
 bad_case nul_bytes report quorvik
 bad_case ten_mb_line report quorvik
@@ -269,8 +438,8 @@ bad_case cr_line_ends "exit=1:impossible to detect today's station activity" quo
 bad_case trailing_ctrl_z report quorvik
 bad_case thousand_sessions report quorvik
 bad_case archive_garbage report quorvik
-bad_case notify_short report quorvik
-bad_case notify_long report quorvik
+bad_case notify_short 'report:"notify.log" is 13849 bytes long, not 13850: its whole entries are kept' quorvik
+bad_case notify_long 'report:"notify.log" is 13851 bytes long, not 13850: its whole entries are kept' quorvik
 bad_case money_short report quorvik
 bad_case money_long report quorvik
 bad_case settings_thousand_lines report quorvik
@@ -295,7 +464,7 @@ bad_case missing_archive report quorvik
 bad_case directory_archive "exit=21:archive.log" quorvik
 bad_case empty_notify report quorvik
 bad_case missing_notify report quorvik
-bad_case directory_notify report quorvik
+bad_case directory_notify "message:Runtime error 21 (Is a directory) at open of \"notify.log\"." quorvik
 bad_case empty_money report quorvik
 bad_case missing_money report quorvik
 bad_case directory_money "exit=21:Quorvik.\$\$" quorvik
@@ -304,24 +473,73 @@ bad_case missing_template "exit=1:Error" quorvik
 bad_case directory_template "exit=1:Error" quorvik
 bad_case empty_header report quorvik
 bad_case missing_header report quorvik
-bad_case directory_header report quorvik
+bad_case directory_header "message:Runtime error 21 (Is a directory) at open of \"header.tpl\"." quorvik
 bad_case empty_language report quorvik
 bad_case missing_language "exit=1:Cannot load \"eng.set\" file." quorvik
-bad_case directory_language "exit=1:Cannot load \"eng.set\" file." quorvik
+bad_case directory_language "exit=1:Cannot load \"eng.set\" file (error 21, Is a directory)." quorvik
 bad_case empty_include report quorvik
 bad_case missing_include report quorvik
-bad_case directory_include report quorvik
-bad_case directory_report "finished:Report \"report_en.txt\" was not posted: it was not written whole." quorvik
+bad_case directory_include "exit=21:Runtime error 21 (Is a directory) at open of \"russian.tpl\"." quorvik
+bad_case directory_report "finished:Cannot create report file \"report_en.txt\"" quorvik
 if [ "$(id -u)" = 0 ]; then
   bad_case read_only_folder "exit=13:Permission denied" quorvik-as-nobody
 else
   bad_case read_only_folder "exit=13:Permission denied" quorvik
 fi
 
-bad_case usage_unknown_option "exit=64:Unknown option --frobnicate (try --help)" quorvik --frobnicate
-bad_case usage_bad_date "exit=64:Option --date: \"2026-12-32\" is not a date" quorvik --date 2026-12-32
-bad_case qvu_usage "exit=64:Unknown option -x (try --help)" qv_u -x
+injected report_create_enospc 'finished:Cannot create report file "report_en.txt" (error 28' \
+  'report_en.txt.$$$' openat 1 ENOSPC
+injected report_write_enospc 'finished:Cannot write report file "report_en.txt" (error 28' \
+  'report_en.txt.$$$' write 1 ENOSPC
+injected report_write_eio 'finished:Report file "report_en.txt" was not written, so it is not posted.' \
+  'report_en.txt.$$$' write 1 EIO
+injected report_sync_eio 'finished:Cannot write report file "report_en.txt" (error 5' 'report_en.txt.$$$' fsync 1 EIO
+injected report_rename_eio 'finished:Cannot create report file "report_en.txt" (error 5' \
+  'report_en.txt.$$$' rename 1 EIO
+injected outbound_open_eio 'exit=5:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound openat 1 EIO
+injected outbound_entries_eio 'exit=5:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound getdents64 1 EIO
+injected outbound_size_eio 'exit=5:Runtime error 5 (Input/output error) at list of "outbound".' \
+  outbound newfstatat last EIO
+injected archive_week_eio 'exit=5:Runtime error 5 (Input/output error) at open of "archive.log".' \
+  archive.log openat last EIO
+injected notify_read_eio 'exit=5:Runtime error 5 (Input/output error) at read of "notify.log".' \
+  notify.log read 1 EIO
+injected money_read_eio 'exit=5:Runtime error 5 (Input/output error) at read of "Quorvik.$$".' \
+  'Quorvik.$$' read 1 EIO
+injected include_read_eio 'exit=5:Runtime error 5 (Input/output error) at read of "russian.tpl".' \
+  russian.tpl read 1 EIO
+injected header_open_eio 'exit=5:Runtime error 5 (Input/output error) at open of "header.tpl".' \
+  header.tpl openat 1 EIO
+# The size query before the day's block is appended.
+injected status_query_eio 'exit=5:Runtime error 5 (Input/output error) at size of "archive.log".' \
+  archive.log newfstatat 'match:^newfstatat\(AT_FDCWD, "archive.log", .*, 0\) = 0$' EIO
+# A name written in another letter case than the file's: the folder that
+# tells the case cannot be read. Taken for a missing file, the archive was
+# started anew beside the station's own.
+spoil_case_lookup_eio() { set_setting Archive_Name ARCHIVE.LOG; }
+check_case_lookup_eio() { archive_untouched; [ ! -e ARCHIVE.LOG ] || echo "  ARCHIVE.LOG was made"; }
+injected case_lookup_eio 'exit=5:Runtime error 5 (Input/output error) at open of "ARCHIVE.LOG".' \
+  . getdents64 3+ EIO
+injected day_note_erase_eio 'exit=5:Runtime error 5 (Input/output error) at erase of "Quorvik.day".' \
+  Quorvik.day unlink 1 EIO
 
+bad_case link_log_cut report quorvik
+bad_case link_archive_cut report quorvik
+bad_case link_state_files report quorvik
+bad_case fifo_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik
+bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik
+bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
+bad_case fifo_notify "notkept:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
+if as_root; then
+  bad_case disk_full "message:(error 28, No space left on device)" quorvik
+  if mountpoint -q "$scratch_root/disk_full"; then umount "$scratch_root/disk_full"; fi
+  bad_case device_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO" quorvik
+  bad_case device_report "done" quorvik
+fi
+
+bad_case qvu_link_settings upgraded qv_u
 bad_case qvu_garbage_settings upgraded qv_u
 bad_case qvu_thousand_lines upgraded qv_u
 bad_case qvu_missing_settings "exit=1:Cannot load \"Quorvik.Ini\" file." qv_u

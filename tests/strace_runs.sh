@@ -5,6 +5,9 @@
 # (fault: EIO, and ENOSPC for writes and syncs). After each run every state
 # file must hold its old content, its new one or the day's block before the
 # cut; a clean re-run must then reach the files of a run that never failed.
+# The posting program records each posting: over a run and the re-run after
+# it every report reaches its area once. A run that fails names the error it
+# met (its number, as the console and the exit status show it).
 #   tests/strace_runs.sh BIN_DIR crash|fault [SYSCALL...]
 # Prints one line per syscall and the totals; exits non-zero on a finding.
 set -uo pipefail
@@ -21,7 +24,8 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/quorvik-strace.XXXXXX")
 syscalls=("$@")
 if [ ${#syscalls[@]} -eq 0 ]; then
   syscalls=(openat read write close fsync fdatasync rename renameat renameat2 unlink unlinkat
-            ftruncate truncate newfstatat fstat lseek getdents64 pread64 copy_file_range)
+            ftruncate truncate newfstatat fstat lseek getdents64 pread64 copy_file_range fcntl
+            readlink)
 fi
 # The files a run reads, writes or creates, and the folder it syncs.
 outputs=(archive.log notify.log 'Quorvik.$$' Quorvik.day report_en.txt report_ru.txt report_en.bak tmail.log)
@@ -33,6 +37,8 @@ make_station() {  # folder [no-cut]
   mkdir -p "$1"
   cp -R "$repo/examples/station/." "$1/"
   cp -R "$repo/tests/stations/cutting/overlay/." "$1/"
+  # Each posting adds its report and area to <folder>.posted, beside the station.
+  sed -i "s|^PostProgram_Directory: .*\r\$|PostProgram_Directory: $bin\r|; s|^PostProgram_Template: .*\r\$|PostProgram_Template: @Path/record_args @ReportFileName @Area\r|" "$1/Quorvik.ini"
   # Cut both files, but keep the working day and every whole day block, so
   # that a re-run after a late failure has the same data to report.
   sed -i 's/^LogFile_Size_Limit: 3000/LogFile_Size_Limit: 4200/; s/^ArchiveFile_Size_Limit: 10000/ArchiveFile_Size_Limit: 29800/' "$1/Quorvik.ini"
@@ -44,8 +50,17 @@ make_station() {  # folder [no-cut]
 run_quorvik() {  # folder [strace arguments...]
   local dir=$1
   shift
-  (cd "$dir" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 timeout --kill-after=5 120 "$@" "$bin/quorvik" \
-     > "$dir.console" 2>&1 < /dev/null)
+  (cd "$dir" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 RECORD_ARGS_FILE="$dir.posted" \
+     timeout --kill-after=5 120 "$@" "$bin/quorvik" > "$dir.console" 2>&1 < /dev/null)
+}
+
+# The postings a run and its re-run made: each report once.
+posted_once() {  # folder -> prints problems
+  local report count
+  for report in report_en.txt report_ru.txt; do
+    count=$(grep -cx "\[$report\]" "$1.posted" 2>/dev/null)
+    [ "$count" = 1 ] || echo "$report was posted ${count:-0} times"
+  done
 }
 
 # Each path as the program names it, for the calls that take a path, and
@@ -59,6 +74,7 @@ trace_paths() {  # folder
 make_station "$root/before"
 make_station "$root/clean"
 run_quorvik "$root/clean" || { echo "the clean run failed"; cat "$root/clean.console"; exit 1; }
+[ -z "$(posted_once "$root/clean")" ] || { echo "the clean run did not post each report once"; exit 1; }
 make_station "$root/uncut" no-cut
 run_quorvik "$root/uncut" || { echo "the run without cutting failed"; exit 1; }
 
@@ -75,8 +91,9 @@ same() {
   cmp -s <(sed -f "$repo/tests/stations/example/mask" "$1") <(sed -f "$repo/tests/stations/example/mask" "$2")
 }
 
-# A run that handled its fault and went on may have made its files from less
-# data (an outbound folder it could not list): they must still be whole.
+# A run that handled its fault and went to its end (exit 0, or 75 with a
+# failure named) may have made its files from less data (a report made after
+# notify.log could not be rewritten): they must still be whole.
 whole() {  # folder -> prints problems
   local dir=$1 f
   awk '/Sessions archive_v3 : 22\/12\/2026/ { days++ } /= Analyze archive : 22\/12\/2026/ { at = NR }
@@ -99,9 +116,11 @@ check() {  # folder -> prints problems
         # notify.log is replaced whole once for each watched station.
         [ "$f" = notify.log ] && [ "$(wc -c < "$dir/$f")" = 13850 ]
       } || {
-        # A run that stopped leaves its whole note of the day's money total.
+        # A run that stopped leaves its whole note of the day: the date, the
+        # money total before the day and the postings handed over.
         [ "$f" = Quorvik.day ] && cmp -s <(head -n 1 "$dir/$f") <(printf '22/12/2026\r\n') &&
-          [ "$(wc -l < "$dir/$f")" = 2 ]
+          sed -n 2p "$dir/$f" | grep -Eq $'^([0-9A-F]{12}|none|-)\r$' &&
+          ! tail -n +3 "$dir/$f" | grep -qv '^Posted: '
       } || echo "after the run $f is damaged"
   done
 }
@@ -113,7 +132,18 @@ check_rerun() {
   find "$dir" -name '*.$$$' | grep -q . && echo "after the re-run temporary files are left"
 }
 
+# A run that failed says which error it met: the exit status is its number,
+# or the console names it.
+named() {  # folder status error
+  local number
+  case $3 in EIO) number=5 ;; ENOSPC) number=28 ;; esac
+  [ "$2" -eq "$number" ] && grep -aqF "Runtime error $number (" "$1.console" && return
+  grep -aqF "(error $number, " "$1.console" && return
+  echo "the run ended with status $2 without naming error $number: $(grep -a 'rror' "$1.console" | head -n 2 | tr '\n' ' ')"
+}
+
 points=0
+posted_right=0
 degraded=0
 intact=0
 reruns_same=0
@@ -129,7 +159,7 @@ for call in "${syscalls[@]}"; do
   for error in "${errors[@]}"; do
     for ((n = 1; n <= count; n++)); do
       dir="$root/run"
-      rm -rf "$dir"
+      rm -rf "$dir" "$dir.posted"
       make_station "$dir"
       if [ "$error" = kill ]; then
         inject="$call:signal=SIGKILL:when=$n"
@@ -145,10 +175,13 @@ for call in "${syscalls[@]}"; do
       if [ "$error" != kill ] && [ "$status" -ge 128 ]; then
         problems+=$'\n'"the run crashed with status $status"
       fi
+      if [ "$error" != kill ] && [ "$status" -ne 0 ] && [ "$status" -lt 128 ]; then
+        problems+=$'\n'$(named "$dir" "$status" "$error")
+      fi
       state=$(check "$dir")
       if [ -z "$state" ]; then
         intact=$((intact + 1))
-      elif [ "$error" != kill ] && [ "$status" -eq 0 ]; then
+      elif [ "$error" != kill ] && { [ "$status" -eq 0 ] || [ "$status" -eq 75 ]; }; then
         problems+=$'\n'$(whole "$dir")
         degraded=$((degraded + 1))
       else
@@ -161,6 +194,11 @@ for call in "${syscalls[@]}"; do
         reruns=$((reruns + 1))
         problems+=$'\n'$rerun
       fi
+      # Over the run and its re-run (or the run alone, when it went to its
+      # end), each report reached its area once.
+      once=$(posted_once "$dir")
+      [ -z "$once" ] && posted_right=$((posted_right + 1))
+      problems+=$'\n'$once
       problems=$(printf '%s' "$problems" | sed '/^$/d')
       if [ -n "$problems" ]; then
         findings=$((findings + 1))
@@ -173,5 +211,5 @@ for call in "${syscalls[@]}"; do
   echo "$call: $count calls, $done_here points"
 done
 echo "$mode: $points points; files intact after $intact; $degraded runs went on with files made from less data (whole);"
-echo "$mode: $reruns re-runs, equal to a run without faults after $reruns_same; $findings findings"
+echo "$mode: $reruns re-runs, equal to a run without faults after $reruns_same; each report posted once after $posted_right of $points points; $findings findings"
 [ "$findings" -eq 0 ]

@@ -71,7 +71,10 @@ bool NamesOldLog(std::string_view value) {
 
 Marks ScanSettings(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
-  if (!input) FatalError(platform.console, "Cannot load \"" + file + "\" file.");
+  if (!input) {
+    FatalError(platform.console,
+               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+  }
   Marks marks{};
   TextReader reader(std::move(*input));
   std::string line;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,7 +124,7 @@ namespace {
 // written anew without what it held.
 std::unique_ptr<InputFile> OpenKeptFile(FileSystem& files, const std::string& path) {
   IoResult<std::unique_ptr<InputFile>> file = files.OpenRead(path);
-  if (!file && file.error() != ENOENT) ThrowIoFailure(file.error(), "open", path);
+  if (!file && !IsNotFound(file.error())) ThrowIoFailure(file.error(), "open", path);
   return std::move(*file);
 }
 
@@ -152,30 +154,52 @@ void WriteMoneyTotal(FileSystem& files, DebugJournal& journal, double value) {
   journal.Note(kNoteMoneyClose);
 }
 
+// "Quorvik.day": the day, the money total before the day's first run, and
+// the postings the runs of the day made, until a run of the day has ended.
 struct MoneyBase {
   std::string date;              // DateText of the day
+  bool known = true;             // false: no run of the day has counted money yet
   std::optional<double> before;  // the total before its first run; none: no file
+  std::vector<std::string> postings;
 };
 
-// "<date>" CR LF, then the 6-byte real in hexadecimal or "none", CR LF. A
-// file that does not read so is no base.
+constexpr size_t kLongestDayNote = 1 << 20;
+constexpr std::string_view kPostedLead = "Posted: ";
+constexpr std::string_view kNoBaseYet = "-";
+
+// "<date>" CR LF, the 6-byte real in hexadecimal, "none" or "-", CR LF, then
+// a "Posted: " line for each posting made. A file that does not read so is
+// no note.
 std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
   std::unique_ptr<InputFile> file = OpenKeptFile(files, kMoneyDayFile);
   if (!file) return std::nullopt;
   std::string content;
-  char block[64];
+  char block[4096];
   while (const size_t n = file->Read(block, sizeof block)) {
     content.append(block, n);
-    if (content.size() > 64) return std::nullopt;  // not a day record
+    if (content.size() > kLongestDayNote) return std::nullopt;  // not a day note
   }
-  const std::string* text = &content;
-  const size_t end = text->find("\r\n");
-  if (end == std::string::npos) return std::nullopt;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < content.size();) {
+    const size_t end = content.find("\r\n", at);
+    if (end == std::string::npos) return std::nullopt;
+    lines.push_back(content.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() < 2) return std::nullopt;
   MoneyBase base;
-  base.date = text->substr(0, end);
-  const std::string value = text->substr(end + 2);
-  if (value == "none\r\n") return base;
-  if (value.size() != 14 || value.compare(12, 2, "\r\n") != 0) return std::nullopt;
+  base.date = lines[0];
+  for (size_t i = 2; i < lines.size(); ++i) {
+    if (!lines[i].starts_with(kPostedLead)) return std::nullopt;
+    base.postings.push_back(lines[i].substr(kPostedLead.size()));
+  }
+  const std::string& value = lines[1];
+  if (value == "none") return base;
+  if (value == kNoBaseYet) {
+    base.known = false;
+    return base;
+  }
+  if (value.size() != 12) return std::nullopt;
   std::array<uint8_t, 6> record{};
   for (size_t i = 0; i < 12; ++i) {
     const char c = value[i];
@@ -187,9 +211,10 @@ std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
   return base;
 }
 
-void WriteMoneyBase(FileSystem& files, const MoneyBase& base) {
-  std::string value = "none";
-  if (base.before) {
+void WriteMoneyBase(FileSystem& files, const MoneyBase& base,
+                    const std::function<void()>& in_place = nullptr) {
+  std::string value = base.known ? "none" : std::string(kNoBaseYet);
+  if (base.known && base.before) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     value.clear();
     for (const uint8_t byte : ToReal48(*base.before)) {
@@ -197,8 +222,12 @@ void WriteMoneyBase(FileSystem& files, const MoneyBase& base) {
       value += kHex[byte & 15];
     }
   }
-  ReplaceFile(files, kMoneyDayFile,
-              [&](OutputFile& out) { out.Write(base.date + "\r\n" + value + "\r\n"); });
+  std::string text = base.date + "\r\n" + value + "\r\n";
+  for (const std::string& posting : base.postings) {
+    text += std::string(kPostedLead) + posting + "\r\n";
+  }
+  ReplaceFile(
+      files, kMoneyDayFile, [&](OutputFile& out) { out.Write(text); }, "", in_place);
 }
 
 }  // namespace
@@ -215,12 +244,15 @@ MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_s
   // its spending again.
   std::optional<double> stored;
   const std::optional<MoneyBase> base = ReadMoneyBase(files);
-  if (base && base->date == date) {
+  const bool of_today = base && base->date == date;
+  if (of_today && base->known) {
     stored = base->before;
     total.Resumed = true;
   } else {
     stored = ReadMoneyTotal(files);
-    WriteMoneyBase(files, MoneyBase{date, stored});
+    // The postings of an unfinished run of the day that counted no money stay.
+    WriteMoneyBase(files, MoneyBase{date, true, stored,
+                                    of_today ? base->postings : std::vector<std::string>()});
   }
   // The first total the station keeps is the day's spending; the report shows
   // no total before it.
@@ -330,9 +362,38 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   return true;
 }
 
+std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today) {
+  const std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (!base || base->date != DateText(today)) return {};
+  return base->postings;
+}
+
+void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
+                 const std::function<void()>& then) {
+  std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (!base || base->date != DateText(today)) base = MoneyBase{DateText(today), false, {}, {}};
+  base->postings.push_back(posting);
+  WriteMoneyBase(files, *base, then);
+}
+
+void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting) {
+  std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (!base || base->date != DateText(today)) return;
+  const auto noted = std::find(base->postings.rbegin(), base->postings.rend(), posting);
+  if (noted == base->postings.rend()) return;
+  base->postings.erase(std::next(noted).base());
+  WriteMoneyBase(files, *base);
+}
+
 void EndDayRun(FileSystem& files, DebugJournal& journal) {
-  // The note of an unfinished run goes; a missing note is no error.
-  if (files.Erase(kMoneyDayFile)) journal.Note(kNoteDayNoteErased);
+  // The note of an unfinished run goes; a missing note is no error. A note
+  // that stays would make the next run of the day take itself for the re-run
+  // of an unfinished one and leave its money out of the total.
+  const IoResult<void> erased = files.Erase(kMoneyDayFile);
+  if (!erased && !IsNotFound(erased.error())) {
+    ThrowIoFailure(erased.error(), "erase", kMoneyDayFile);
+  }
+  if (erased) journal.Note(kNoteDayNoteErased);
 }
 
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {

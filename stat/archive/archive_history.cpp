@@ -1,5 +1,4 @@
 #include "stat/archive/archive_history.h"
-#include "platform/text_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/text_reader.h"
 
 // Where the standard library has no threads (a MinGW build with the win32
 // thread model), the history is read on one processor.

@@ -193,6 +193,24 @@ TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryFinishedRunAddsItsMoney) {
   EXPECT_EQ(fake.files.Get(kMoneyFile), Bytes({0x83, 0, 0, 0, 0, 0x20}));  // 5.00
 }
 
+TEST_F(RunOnFakes, ANoteOfTheDayThatCannotBeErasedIsAFailure) {
+  settings.Min_Cost = 0.25;
+  Add(MakeSession("2:5020/1.0", true, 600, "100", "200"));
+  Prepare();
+  ASSERT_TRUE(fake.files.Has(kMoneyDayFile));
+  fake.files.FailOn("erase", 1, EIO);
+  try {
+    EndDay();
+    ADD_FAILURE() << "the end of the run went unnoticed";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, EIO);
+    EXPECT_EQ(failure.path, kMoneyDayFile);
+  }
+  EndDay();  // none left: no error
+  EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
+  EndDay();
+}
+
 TEST_F(RunOnFakes, ARunAfterAnUnfinishedOneSeesWhatThatOneSaw) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
   settings.Min_Cost = 0.25;
@@ -246,6 +264,64 @@ TEST_F(RunOnFakes, ADayRecordThatDoesNotReadIsNoBase) {
     EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n820000000020\r\n");
     fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
   }
+}
+
+TEST_F(RunOnFakes, ANoteThatCannotBeWrittenStartsNoPosting) {
+  for (const char* operation : {"create", "write", "sync", "rename"}) {
+    SCOPED_TRACE(operation);
+    fake.files.FailOn(operation, 1, EIO);
+    bool started = false;
+    EXPECT_THROW(NotePosting(fake.files, today, "r.txt to A: s", [&] { started = true; }),
+                 IoFailure);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
+  }
+}
+
+TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));  // 2.50
+  totals.MoneySpent = 2.5;
+  UpdateMoney();  // the first run of the 23rd
+  // The program is started once the note that it was is in place.
+  std::string when_started;
+  NotePosting(fake.files, today, "r.txt to AREA: subject",
+              [&] { when_started = fake.files.Get(kMoneyDayFile); });
+  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n");
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile), when_started);
+  // Stopped there: the next run of the day resumes the total and the postings.
+  const MoneyTotal resumed = UpdateMoney();
+  EXPECT_TRUE(resumed.Resumed);
+  EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
+            std::vector<std::string>{"r.txt to AREA: subject"});
+  // On another day, and after a run that finished, they are none.
+  Date tomorrow = today;
+  tomorrow.Day = 24;
+  EXPECT_TRUE(PostingsOfUnfinishedRuns(fake.files, tomorrow).empty());
+  EndDay();
+  EXPECT_TRUE(PostingsOfUnfinishedRuns(fake.files, today).empty());
+}
+
+TEST_F(RunOnFakes, APostingOfARunThatCountedNoMoneyIsKeptForTheNext) {
+  // A run of a day without counted sessions keeps no money note, yet its
+  // posting is noted; the day's later run takes the total and keeps it.
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
+  fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\nPosted: old\r\n");
+  NotePosting(fake.files, today, "r.txt to A: s", [] {});
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n-\r\nPosted: r.txt to A: s\r\n");
+  totals.MoneySpent = 2.5;
+  EXPECT_FALSE(UpdateMoney().Resumed);
+  EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: r.txt to A: s\r\n");
+  // A posting that failed is taken off again; the same one made before stays.
+  NotePosting(fake.files, today, "r.txt to A: s", [] {});
+  WithdrawPosting(fake.files, today, "r.txt to A: s");
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: r.txt to A: s\r\n");
+  // A line that is no posting spoils the note, as any other.
+  fake.files.Put(kMoneyDayFile, "23/12/2026\r\n820000000020\r\nSent: r.txt\r\n");
+  EXPECT_TRUE(PostingsOfUnfinishedRuns(fake.files, today).empty());
 }
 
 TEST(AppendDayBlock, FindsTheDaysBlockByTheWholeDate) {

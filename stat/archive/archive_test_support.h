@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/debug_log.h"
 #include "platform/fake_platform.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/day_log.h"
-#include "stat/run/debug_log.h"
 
 namespace qv {
 

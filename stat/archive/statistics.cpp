@@ -32,10 +32,15 @@ std::string FolderPath(std::string path) {
 }
 
 // The bytes of the files directly in the outbound folder; a subdirectory
-// counts 0 and is not entered.
+// counts 0 and is not entered. A folder that is not there holds nothing; one
+// that cannot be read stops the run before the day's block is written, which
+// would keep a wrong size for good.
 int32_t OutboundBytes(FileSystem& files, const std::string& outbound_path) {
+  const std::string folder = FolderPath(outbound_path);
+  IoResult<std::vector<DirEntry>> listed = files.List(folder, "*.*");
+  if (!listed && IsNotFound(listed.error())) return 0;
   int64_t sum = 0;
-  for (const DirEntry& entry : files.List(FolderPath(outbound_path), "*.*")) {
+  for (const DirEntry& entry : std::move(listed).OrThrow("list", folder)) {
     if (!entry.directory) sum += entry.size;
   }
   return static_cast<int32_t>(sum);  // a 32-bit figure in the archive and the reports

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/journal.h"
@@ -32,8 +34,9 @@ inline constexpr const char* kNoteSeekingAnalyze = "Seeking analyze archive...";
 inline constexpr const char* kNoteDayNoteErased = "Main: Erasing day note ...";
 
 inline constexpr const char* kMoneyFile = "Quorvik.$$";
-// The money total before the day's first run, with the day: every run of that
-// day counts the day's spending once, from the same total.
+// The money total before the day's first run, with the day and the postings
+// made: every run of that day counts the day's spending once, from the same
+// total, and a run after one that stopped posts only what it did not.
 inline constexpr const char* kMoneyDayFile = "Quorvik.day";
 
 // The day's figures from its sessions; keeps the money total and appends the
@@ -77,8 +80,19 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal);
 // The traffic of the last seven day blocks of the archive.
 WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name);
-// The run has made its report: the note that guards the day's money against
-// an unfinished run is removed.
+// The postings that runs of the day which did not finish noted as made (in
+// "Quorvik.day"); none on another day and after a run of the day finished.
+std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today);
+// Notes a posting in the day's note (made when there is none) and calls
+// `then` the moment the note is in place, before anything else touches a
+// file: a posting program started there has the report handed over for
+// any run killed from then on, and a run made again does not post it twice.
+void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
+                 const std::function<void()>& then);
+// Takes a noted posting that failed off the day's note.
+void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting);
+// The run has made its report: the note that guards the day's money and
+// postings against an unfinished run is removed.
 void EndDayRun(FileSystem& files, DebugJournal& journal);
 
 // The 6-byte real of the money file.

@@ -228,6 +228,45 @@ TEST_F(RunOnFakes, AHalfWrittenBlockOfTheDayIsWrittenAgain) {
   EXPECT_NE(archive.find("= Analyze archive : 23/12/2026\r\n1\r\n"), std::string::npos);
 }
 
+TEST(PrepareData, AnOutboundThatCannotBeListedStopsBeforeTheArchive) {
+  const std::string yesterday = testing::DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                                  {"1", "1.00", "1.00", "0.00", "1", "1", "7"});
+  // Missing or empty: nothing in it, as before; unreadable: no figure at all.
+  const struct {
+    const char* name;
+    bool folder;
+    int fault;  // of the listing
+    int32_t size;
+  } cases[] = {
+      {"empty", true, 0, 0},
+      {"missing", false, 0, 0},
+      {"cannot be listed", true, EIO, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Station station;
+    if (!c.folder) station.settings.Outbound_Path = "nowhere";
+    station.fake.files.Put(testing::kArchive, yesterday);
+    station.Add(testing::MakeSession("2:5020/1.0", true, 600, "10", "10"));
+    if (c.fault) station.fake.files.FailOn("list", 1, c.fault);
+    if (c.size < 0) {
+      try {
+        station.Prepare();
+        ADD_FAILURE() << "the run went on";
+      } catch (const IoFailure& failure) {
+        EXPECT_EQ(failure.error, c.fault);
+        EXPECT_EQ(failure.path, station.settings.Outbound_Path);
+      }
+      EXPECT_EQ(station.Archive(), yesterday);
+      EXPECT_FALSE(station.fake.files.Has(kMoneyFile));
+    } else {
+      station.Prepare();
+      EXPECT_EQ(station.totals.OutboundSize, c.size);
+      EXPECT_NE(station.Archive().find("= Analyze archive : 23/12/2026"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(RunOnFakes, ADayWithoutCountedSessionsLeavesNoTrace) {
   fake.files.Put("outbound/a.pkt", std::string(300, 'x'));
   Add(MakeSession("2:5020/1.0", true, 600, "10", "10", ""));

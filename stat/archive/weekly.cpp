@@ -24,9 +24,12 @@ constexpr int kLinesAfterAnalyze = 8;
 // The lines of a session record after its address, speed and byte counts.
 constexpr int kLinesAfterBytes = 4;
 
+// Null when the archive is not there; any other failure is thrown: a week
+// read as empty would be posted as a week without traffic.
 std::unique_ptr<TextReader> OpenArchive(FileSystem& files, const std::string& name) {
   auto file = files.OpenRead(name);
-  if (!file) return nullptr;
+  if (!file && IsNotFound(file.error())) return nullptr;
+  if (!file) ThrowIoFailure(file.error(), "open", name);
   return std::make_unique<TextReader>(std::move(*file));
 }
 

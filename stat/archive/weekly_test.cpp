@@ -91,6 +91,19 @@ TEST_F(RunOnFakes, NoArchiveGivesAnEmptyWeek) {
   EXPECT_EQ(week, WeeklyTotals{});
 }
 
+TEST(LoadWeeklyTotals, AnArchiveThatCannotBeReadIsNoEmptyWeek) {
+  // Read as an empty week, both reports would post a week without traffic.
+  for (const char* operation : {"open", "read"}) {
+    SCOPED_TRACE(operation);
+    testing::Station station;
+    station.fake.files.Put(testing::kArchive, NumberedBlock(1) + NumberedBlock(2));
+    station.fake.files.SetMappable(false);
+    station.fake.files.FailOn(operation, 1, EIO);
+    EXPECT_THROW(station.LoadWeek(), IoFailure);
+    EXPECT_FALSE(station.fake.files.FaultPending(operation));
+  }
+}
+
 TEST_F(RunOnFakes, MoreAnalyseBlocksThanDayHeadersStayWithinTheWeek) {
   // Edited by hand: one header, then nine days whose headers were replaced.
   std::string archive = Lines({"= Sessions archive_v3 : 1/12/2026"});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/debug_log.h"
 #include "platform/console.h"
 #include "platform/fake_platform.h"
 #include "platform/files.h"
@@ -16,7 +17,6 @@
 #include "stat/bands/notify_file.h"
 #include "stat/bands/report_sink.h"
 #include "stat/log/day_log.h"
-#include "stat/run/debug_log.h"
 
 namespace qv {
 
@@ -45,7 +45,7 @@ class BandRun {
   void NotifyList(TextReader& section) {
     if (!store_) {
       journal_ = std::make_unique<DebugLog>(fake.files, debug, false);
-      store_ = std::make_unique<NotifyFile>(fake.files, *journal_);
+      store_ = std::make_unique<NotifyFile>(fake.files, fake.console, *journal_);
     }
     NotifyListBand(section, notify_list, day, totals.CallsTime, today, *store_, report);
   }

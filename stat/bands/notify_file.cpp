@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "common/messages.h"
+#include "common/text.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
 
@@ -56,28 +58,51 @@ bool NotifyFileImage::InUse(size_t entry) const {
 NotifyRead NotifyFile::Read() {
   IoResult<std::unique_ptr<InputFile>> opened = files_.OpenRead(kNotifyFileName);
   journal_.Note(kNoteNotifyOpenRead);
-  // Only a file that is not there is created anew; one that exists but cannot
-  // be opened keeps its entries.
-  if (!opened) return opened.error() == ENOENT ? NotifyRead::kMissing : NotifyRead::kUnreadable;
-  std::unique_ptr<InputFile> file = std::move(*opened);
-  NotifyFileImage read;
+  // Only a file that is not there is created anew.
+  if (!opened && IsNotFound(opened.error())) return NotifyRead::kMissing;
+  if (!opened) journal_.Note(kNoteNotifyCannotRead);
+  std::unique_ptr<InputFile> file = std::move(opened).OrThrow("open", kNotifyFileName);
+  // Past the 50 entries there is room for, as many again could fill free
+  // ones; one byte more tells a longer file.
+  std::string bytes(2 * kNotifyFileSize + 1, '\0');
   size_t got = 0;
   try {
-    while (got < kNotifyFileSize) {
-      const size_t n = file->Read(read.Bytes.data() + got, kNotifyFileSize - got);
+    while (got < bytes.size()) {
+      const size_t n = file->Read(bytes.data() + got, bytes.size() - got);
       if (n == 0) break;
       got += n;
     }
   } catch (const IoFailure&) {
     journal_.Note(kNoteNotifyCannotRead);
-    return NotifyRead::kUnreadable;
+    throw;
   }
-  file.reset();
   journal_.Note(kNoteNotifyClose);
-  if (got == kNotifyFileSize) {
-    Image() = read;
-  } else {
-    Image().Clear();
+  NotifyFileImage& image = Image();
+  image.Clear();
+  const size_t whole = got / kNotifyEntrySize;
+  std::copy_n(bytes.data(), std::min(whole, kNotifyFileEntries) * kNotifyEntrySize,
+              image.Bytes.data());
+  // A file written by hand or by another program may hold more entries: a
+  // watched station among them takes a free one.
+  size_t free = 0;
+  for (size_t extra = kNotifyFileEntries; extra < whole; ++extra) {
+    NotifyFileImage one;
+    std::copy_n(bytes.data() + extra * kNotifyEntrySize, kNotifyEntrySize, one.Bytes.data());
+    if (!one.InUse(0)) continue;
+    bool known = false;
+    for (size_t i = 0; i < kNotifyFileEntries && !known; ++i) {
+      known = image.Address(i) == one.Address(0);
+    }
+    while (free < kNotifyFileEntries && image.InUse(free)) ++free;
+    if (known || free == kNotifyFileEntries) continue;
+    std::copy_n(one.Bytes.data(), kNotifyEntrySize, image.Bytes.data() + free * kNotifyEntrySize);
+  }
+  if (got != kNotifyFileSize && !size_shown_) {
+    size_shown_ = true;
+    const int64_t size = file->Size();
+    ShowHintLine(console_, std::string("\"") + kNotifyFileName + "\" is " + IntToText(size) +
+                               " bytes long, not " + IntToText(kNotifyFileSize) +
+                               ": its whole entries are kept, the other bytes dropped.");
   }
   return NotifyRead::kRead;
 }
@@ -88,8 +113,11 @@ void NotifyFile::Write() {
     ReplaceFile(files_, kNotifyFileName, [&](OutputFile& out) {
       out.Write(std::string_view(Image().Bytes.data(), kNotifyFileSize));
     });
-  } catch (const IoFailure&) {
+  } catch (const IoFailure& failure) {
     journal_.Note(kNoteNotifyCannotWrite);
+    write_failed_ = true;
+    ShowHintLine(console_, std::string("Cannot write \"") + kNotifyFileName + "\" (" +
+                               ErrorText(failure.error) + "); it keeps what it held.");
     return;
   }
   journal_.Note(kNoteNotifyClose);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/journal.h"
+#include "platform/console.h"
 #include "platform/files.h"
 
 namespace qv {
@@ -44,9 +45,8 @@ struct NotifyFileImage {
 };
 
 enum class NotifyRead {
-  kMissing,     // not there
-  kRead,        // Image() holds the file, or free entries for a short one
-  kUnreadable,  // there, but it could not be opened or read: its entries are unknown
+  kMissing,  // not there
+  kRead,     // Image() holds the file's entries
 };
 
 // Where the notify list band keeps the silent days between runs. The image
@@ -55,8 +55,10 @@ enum class NotifyRead {
 class NotifyStore {
  public:
   virtual ~NotifyStore() = default;
-  // Reads the kept entries into Image(); a record shorter than the whole
-  // reads as one of free entries, never as partly read data.
+  // Reads the kept entries into Image(): every whole entry there is, the
+  // others free. A store that is there but cannot be read throws IoFailure:
+  // written back from what was not read, it would lose the other stations'
+  // silent days.
   virtual NotifyRead Read() = 0;
   // Keeps Image(); a failed write is no concern of the report.
   virtual void Write() = 0;
@@ -66,16 +68,24 @@ class NotifyStore {
   NotifyFileImage image_;
 };
 
-// The store in "notify.log" of the current folder.
+// The store in "notify.log" of the current folder. A file of another size
+// than 13850 bytes keeps its whole entries (those past the 50th in free
+// ones), and a hint says so; a failed write is shown in a hint.
 class NotifyFile : public NotifyStore {
  public:
-  NotifyFile(FileSystem& files, DebugJournal& journal) : files_(files), journal_(journal) {}
+  NotifyFile(FileSystem& files, Console& console, DebugJournal& journal)
+      : files_(files), console_(console), journal_(journal) {}
   NotifyRead Read() override;
   void Write() override;
+  // A write of this run failed: the file holds what it held before.
+  bool WriteFailed() const { return write_failed_; }
 
  private:
   FileSystem& files_;
+  Console& console_;
   DebugJournal& journal_;
+  bool size_shown_ = false;  // the hint on the file's size, once a run
+  bool write_failed_ = false;
 };
 
 }  // namespace qv

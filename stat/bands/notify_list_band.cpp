@@ -81,12 +81,6 @@ WatchedStation Examine(const DayLog& day, int32_t calls_time, const std::string&
 void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& station) {
   NotifyFileImage& image = store.Image();
   const NotifyRead read = store.Read();
-  // A file that could not be read is left alone: written back from what was
-  // not read, it would lose the other stations' silent days.
-  if (read == NotifyRead::kUnreadable) {
-    if (!station.HadSessions) station.NotifyStatus = kSilentNowText;
-    return;
-  }
   if (station.HadSessions) {
     if (read == NotifyRead::kMissing) return;
     const size_t entry = FindEntry(image, station.Address);

@@ -154,19 +154,44 @@ TEST_F(NotifyListBandTest, AllFiftyEntriesInUseGiveUpTheLast) {
   EXPECT_EQ(NotifyFile(), NotifyLog(entries));
 }
 
-TEST_F(NotifyListBandTest, AShortFileCountsAsEmpty) {
-  t.notify_list = {"2:1/1.0"};
-  const std::string whole = NotifyLog({Entry("2:1/5.0", "1/1/2000"), Entry("2:1/1.0", "1/1/2000")});
-  t.fake.files.Put(kNotifyFileName, whole);
-  EXPECT_EQ(Band("@Status()\r\n"), Cp(" - Сессий не было c ") + "1/1/2000\r\n");
-  // Cut short later in the run: neither the part read nor the earlier
-  // copy counts.
-  t.fake.files.Put(kNotifyFileName, whole.substr(0, 600));
-  auto again = t.Template("@Status()\r\n@/NotifyListBand\r\n");
-  t.NotifyList(*again);
-  EXPECT_EQ(t.Report(),
-            Cp(" - Сессий не было c ") + "1/1/2000\r\n" + Cp("  - Сессий не было") + "\r\n");
-  EXPECT_EQ(NotifyFile(), NotifyLog({Entry("2:1/1.0", "23/12/2026")}));
+TEST(NotifyListBandSizes, AFileOfAnotherSizeKeepsEveryWholeEntry) {
+  const std::string a = Entry("2:1/5.0", "1/1/2000");
+  const std::string b = Entry("2:1/1.0", "2/2/2002");
+  const std::string full = NotifyLog({a, b});
+  const std::string added = Entry("2:1/9.0", "23/12/2026");
+  std::string others;  // 49 entries in use
+  for (int i = 1; i <= 49; ++i) others += Entry("2:3/" + std::to_string(i) + ".0", "3/3/2003");
+  const struct {
+    const char* name;
+    std::string file;
+    const char* status;  // of 2:1/1.0
+    std::string after;
+  } cases[] = {
+      {"one byte short", full.substr(0, kNotifyFileSize - 1), " - Сессий не было c 2/2/2002",
+       NotifyLog({a, b, added})},
+      {"cut inside its second entry", full.substr(0, kNotifyEntrySize + 100), "  - Сессий не было",
+       NotifyLog({a, Entry("2:1/1.0", "23/12/2026"), added})},
+      {"one byte long", full + "x", " - Сессий не было c 2/2/2002", NotifyLog({a, b, added})},
+      {"a 51st entry takes a free one", NotifyLog({a}) + b + "xx", " - Сессий не было c 2/2/2002",
+       NotifyLog({a, b, added})},
+      // No free entry for it: the last one is given up, as for a new station.
+      {"a 51st entry and none free", others + a + b, "  - Сессий не было", others + added},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandRun t;
+    t.notify_list = {"2:1/1.0", "2:1/9.0"};  // both silent today
+    t.fake.files.Put(kNotifyFileName, c.file);
+    auto band = t.Template("@Status()\r\n@/NotifyListBand\r\n");
+    t.NotifyList(*band);
+    EXPECT_EQ(t.Report(), Cp(c.status) + "\r\n" + Cp("  - Сессий не было") + "\r\n");
+    EXPECT_EQ(t.fake.files.Get(kNotifyFileName), c.after);
+    const std::string hint =
+        "\"notify.log\" is " + std::to_string(c.file.size()) + " bytes long, not 13850";
+    const std::string& shown = t.fake.terminal.text;
+    EXPECT_NE(shown.find(hint), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(hint), shown.rfind(hint)) << "shown once: " << shown;
+  }
 }
 
 TEST_F(NotifyListBandTest, OnlyTheFirst13850BytesAreRead) {
@@ -207,12 +232,14 @@ TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
   t.fake.files.FailOn("write", 1, ENOSPC);
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n" +
                                                  "2:1/2.0" + Cp("  - Сессий не было") + "\r\n");
+  EXPECT_NE(t.fake.terminal.text.find("Cannot write \"notify.log\" (error 28, "), std::string::npos)
+      << t.fake.terminal.text;
   // The old file stayed whole; the second station read it back and was added.
   EXPECT_EQ(NotifyFile(),
             NotifyLog({Entry("2:1/7.0", "1/1/2000"), Entry("2:1/2.0", "23/12/2026")}));
 }
 
-TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
+TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadStopsTheRunAndIsLeftAlone) {
   const struct {
     const char* operation;
     int nth;
@@ -225,10 +252,17 @@ TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
     t.fake.files.Put(kNotifyFileName, before);
     auto band = t.Template("@Address()@Status()\r\n@/NotifyListBand\r\n");
     t.fake.files.FailOn(f.operation, f.nth, EIO);
-    t.NotifyList(*band);
+    // Read as free entries, the file would be written back without 2:1/7.0
+    // and the report would call the station silent since today.
+    try {
+      t.NotifyList(*band);
+      ADD_FAILURE() << "the band went on";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.error, EIO);
+      EXPECT_EQ(failure.path, kNotifyFileName);
+    }
     EXPECT_FALSE(t.fake.files.FaultPending(f.operation));
-    EXPECT_EQ(t.Report(), "2:1/1.0" + Cp("  - Сессий не было") + "\r\n");
-    // Written anew from what was not read, the file would lose 2:1/7.0.
+    EXPECT_EQ(t.Report(), "");
     EXPECT_EQ(t.fake.files.Get(kNotifyFileName), before);
   }
 }

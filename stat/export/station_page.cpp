@@ -461,7 +461,7 @@ std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
   // "notify.log" as the notify list band keeps it: a short file holds no
   // silent days, one that cannot be read names none.
   SilentJournal quiet;
-  NotifyFile store(platform.files, quiet);
+  NotifyFile store(platform.files, platform.console, quiet);
   if (store.Read() != NotifyRead::kRead) return watched;
   const NotifyFileImage& image = store.Image();
   for (WatchedStation& w : watched) {

@@ -139,9 +139,11 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   EXPECT_EQ(watched[1].Address, "2:5020/200.1");
   EXPECT_EQ(watched[1].SilentSince, "20/12/2026");
 
-  // A short file holds no silent days.
-  files.Put(kNotifyFileName, std::string(image.Bytes.data(), image.Bytes.size() - 1));
+  // A short file keeps its whole entries only: the eighth is cut off here.
+  files.Put(kNotifyFileName, std::string(image.Bytes.data(), 7 * kNotifyEntrySize + 100));
   EXPECT_EQ(ReadWatchedStations(fake.platform, "Quorvik.ini")[1].SilentSince, "");
+  files.Put(kNotifyFileName, std::string(image.Bytes.data(), 8 * kNotifyEntrySize));
+  EXPECT_EQ(ReadWatchedStations(fake.platform, "Quorvik.ini")[1].SilentSince, "20/12/2026");
 }
 
 std::string Block(const std::string& date, const std::vector<std::string>& records) {

@@ -1,4 +1,3 @@
-#include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include "common/messages.h"
 #include "platform/fake_platform.h"
+#include "platform/text_reader.h"
 #include "stat/log/day_log_test_support.h"
 #include "tests/support/station_files.h"
 

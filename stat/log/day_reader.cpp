@@ -19,13 +19,14 @@ struct OpenedLog {
   std::optional<FileStamp> stamp;  // the log as it was opened
 };
 
-// Opens the mailer log for one pass; `failure` is the message when it cannot be opened.
+// Opens the mailer log for one pass; `failure` is the message when it cannot
+// be opened, the error named unless the log is not there.
 OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& journal,
                   const std::string& failure, const char* note = kNoteOpeningLog,
                   size_t limit = kMaxText) {
   auto file = platform.files.OpenRead(path);
   journal.Note(note);
-  if (!file) FatalError(platform.console, failure);
+  if (!file) FatalError(platform.console, failure + UnlessMissing(file.error()) + ".");
   OpenedLog log;
   log.stamp = (*file)->Stamp();
   log.reader = std::make_unique<TextReader>(std::move(*file), limit);
@@ -37,7 +38,7 @@ DayLog ReadBinkdStation(Platform& platform, const Settings& settings, const Date
                         DebugJournal& journal) {
   Console& console = platform.console;
   ShowStatus(console, "Analyzing a log-file . . . ");
-  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file.",
+  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file",
                           kNoteOpeningLog, kBinkdLineLimit);
   SeekBinkdDay(*log.reader, today, settings.WorkStartHour, console, journal);
   console.Write("done");
@@ -54,7 +55,7 @@ DayLog ReadBinkdStation(Platform& platform, const Settings& settings, const Date
 DayLog ReadSideBinkdLog(Platform& platform, const Settings& settings, const Date& today,
                         DebugJournal& journal) {
   OpenedLog log = OpenLog(platform, settings.Binkd_Log_Path, journal,
-                          "Cannot load binkd's log file \"" + settings.Binkd_Log_Path + "\".",
+                          "Cannot load binkd's log file \"" + settings.Binkd_Log_Path + "\"",
                           kNoteOpeningBinkdLog, kBinkdLineLimit);
   const WorkingDay working_day(today, settings.WorkStartHour);
   if (!log.reader->SkipToLine(
@@ -78,7 +79,7 @@ DayLog ReadTMailDay(Platform& platform, const Config& config, const Date& today,
   std::optional<FileStamp> searched;
   DayLog day;
   {
-    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file.");
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file");
     SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
     day_start = log.reader->Offset();
     searched = log.stamp;
@@ -90,7 +91,7 @@ DayLog ReadTMailDay(Platform& platform, const Config& config, const Date& today,
   {
     // A log the mailer has not touched since holds the day where it was
     // found; otherwise it is searched again.
-    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file.");
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file");
     if (searched && log.stamp == searched) {
       SeekTodayAt(*log.reader, day_start, journal);
     } else {

@@ -1,4 +1,3 @@
-#include "platform/text_reader.h"
 #include "stat/log/log_passes.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/debug_log.h"
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/clock.h"
 #include "platform/fake_platform.h"
+#include "platform/text_reader.h"
 #include "stat/log/day_log_test_support.h"
-#include "stat/run/debug_log.h"
 
 namespace qv {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/debug_log.h"
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
-#include "stat/run/debug_log.h"
 
 namespace qv {
 
@@ -31,10 +31,24 @@ bool EndsWithSetIgnoringCase(const std::string& name) {
 // archive created but not yet written) holds no old data and passes.
 bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
   auto file = files.OpenRead(name);
-  if (!file) return false;
+  if (!file && IsNotFound(file.error())) return false;
+  if (!file) ThrowIoFailure(file.error(), "open", name);
   TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
   return !reader.SkipToLineWith(kArchiveMark);
+}
+
+// The log and the archive are read whole and cut by putting a new file in
+// their place: a device or FIFO there would be read without end (or wait
+// for a writer) and then be replaced by a regular file.
+void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
+                  const std::string& settings_file) {
+  const FileTarget target = platform.files.Target(path).OrThrow("open", path);
+  if (target.kind == FileKind::kOther) {
+    FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
+                                     settings_file + "\": \"" + path +
+                                     "\" is a device or FIFO, not a file.");
+  }
 }
 
 }  // namespace
@@ -54,13 +68,16 @@ Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
 }
 
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
-  for (const DirEntry& entry : platform.files.List("", "*.set")) {
+  for (const DirEntry& entry : platform.files.List("", "*.set").OrThrow("list", ".")) {
     if (!EndsWithSetIgnoringCase(entry.name)) continue;
     const IniFile set = IniFile::Load(platform, entry.name);
     const std::string outgoing = set.Value("OutgoingCall_Text", LanguageSetKeys());
     const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
     auto file = platform.files.OpenRead(log_path);
-    if (!file) FatalError(platform.console, "Unable to open \"" + log_path + "\"");
+    if (!file) {
+      FatalError(platform.console,
+                 "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
+    }
     TextReader log(std::move(*file));
     // Which line holds a phrase does not matter, only that one does: each
     // phrase is looked for in the whole log at once.
@@ -133,6 +150,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   if (s.Log_Path.empty()) {
     FatalError(console, "Check \"Log_Path\" setting in \"" + file + "\".");
   }
+  RefuseDevice(platform, "Log_Path", s.Log_Path, file);
 
   s.PostProgram_Directory = setting("PostProgram_Directory");
   s.PostProgram_Template = setting("PostProgram_Template");
@@ -172,6 +190,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   if (s.Archive_Name.empty()) {
     FatalError(console, "Check \"Archive_Name\" setting in \"" + file + "\"");
   }
+  RefuseDevice(platform, "Archive_Name", s.Archive_Name, file);
   if (IsOldFormatArchive(platform.files, s.Archive_Name)) {
     ShowHint(console, "Archive file format was changed in versions greater then 2.0 alpha 7");
     console.LineEnd();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stat/archive/statistics.h"
+#include "stat/bands/notify_file.h"
 #include "stat/run/main_sequence.h"
 #include "tests/support/fault_sweep.h"
 #include "tests/support/station_files.h"
@@ -51,6 +52,24 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
     return !fake.files.Has(kMoneyFile) || fake.files.Has(kMoneyDayFile);
   };
   sweep.degradable = {"report_en.txt", "report_ru.txt"};
+  sweep.went_on_statuses = {0, kExitFinishedWithFailures};
+  // "notify.log" is replaced whole once for each watched station; a run that
+  // stops between two leaves each entry old or new.
+  sweep.between = [](const std::string& path, const std::string& now, const std::string& old_file,
+                     const std::string& new_text) {
+    // A station's first file starts from free entries.
+    const std::string old_text = old_file.empty() ? std::string(kNotifyFileSize, '\0') : old_file;
+    if (path != kNotifyFileName || now.size() != kNotifyFileSize) return false;
+    if (old_text.size() != kNotifyFileSize || new_text.size() != kNotifyFileSize) return false;
+    for (size_t at = 0; at < kNotifyFileSize; at += kNotifyEntrySize) {
+      const std::string_view entry = std::string_view(now).substr(at, kNotifyEntrySize);
+      if (entry != std::string_view(old_text).substr(at, kNotifyEntrySize) &&
+          entry != std::string_view(new_text).substr(at, kNotifyEntrySize)) {
+        return false;
+      }
+    }
+    return true;
+  };
   sweep.watched = {"archive.log",   "notify.log",    "Quorvik.$$", "tmail.log",
                    "report_en.txt", "report_ru.txt", "Quorvik.ini"};
   {
@@ -64,19 +83,21 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
   const testing::SweepFigures figures = testing::SweepFaults(sweep);
   EXPECT_GT(figures.points, 0);
   // A run that handled a fault and went on may show less in its report (a
-  // station's silent day when notify.log could not be read); nothing else.
+  // station's silent day when notify.log could not be rewritten); nothing
+  // else.
   EXPECT_EQ(figures.files_intact + figures.files_degraded, figures.files_checked);
   std::string degraded;
   for (const std::string& point : figures.degraded_by) degraded += point + "; ";
   RecordProperty("degraded_by", degraded);
-  // Every run that stopped was run again (and so was one whose note of the
-  // unfinished day could not be erased).
+  // Every run that stopped was run again, and so was one that ended with
+  // failures and left its day open.
   EXPECT_GE(figures.reruns, figures.points - figures.went_on);
   EXPECT_EQ(figures.reruns_same, figures.reruns);
   RecordProperty("fault_points", figures.points);
   RecordProperty("went_on", figures.went_on);
   RecordProperty("files_degraded", figures.files_degraded);
   RecordProperty("files_checked", figures.files_checked);
+  RecordProperty("reruns", figures.reruns);
 }
 
 }  // namespace

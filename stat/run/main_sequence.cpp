@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/debug_log.h"
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -14,7 +15,6 @@
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/check.h"
-#include "stat/run/debug_log.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/run/run_options.h"
@@ -39,9 +39,17 @@ void ShowLanguageSet(Console& console, const Config& config) {
   console.LineEnd();
 }
 
+// What a day's run made: the reports, with what went wrong with them, and
+// whether every state file was kept.
+struct DayRun {
+  ReportOutcome reports;
+  bool notify_kept = true;
+  bool Whole() const { return !reports.Failed() && notify_kept; }
+};
+
 // The run goes to its end, so that the day is kept whole; what is left for
 // the operator to do by hand is named last.
-ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
+DayRun RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform, options.date);
@@ -54,10 +62,14 @@ ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
   const DayTotals totals = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
-  NotifyFile notify(platform.files, journal);
-  const ReportOutcome reports =
-      TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify);
-  console.Write("done");
+  NotifyFile notify(platform.files, console, journal);
+  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
+  if (!run.reports.Failed()) {
+    console.Write("done");
+  } else {
+    console.Write(kLightRed, "failed");
+    console.SetColour(kGrey);
+  }
   console.LineEnd();
   console.EndLine();
 
@@ -69,10 +81,17 @@ ReportOutcome RunSteps(Platform& platform, const RunOptions& options) {
     PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
                PurgeKind::kArchive);
   }
-  // The day's run is whole: a later run of the day is a run of its own.
-  EndDayRun(platform.files, journal);
-  for (const ReportTrouble& trouble : reports.troubles) ShowHintLine(console, TroubleHint(trouble));
-  return reports;
+  // The day's run is whole: a later run of the day is a run of its own. One
+  // that left a report unwritten or unposted, a program failed, or
+  // notify.log unwritten, keeps the note of its day, so that a run made again
+  // after the trouble is mended finishes the day: it counts the money once and
+  // posts only what was not posted.
+  run.notify_kept = !notify.WriteFailed();
+  if (run.Whole()) EndDayRun(platform.files, journal);
+  for (const ReportTrouble& trouble : run.reports.troubles) {
+    ShowHintLine(console, TroubleHint(trouble));
+  }
+  return run;
 }
 
 // The text of a file as lines, as the console shows them.
@@ -88,7 +107,7 @@ void ShowLines(Console& console, const std::string& text) {
 // --dry-run: the whole day's run on files that keep every change in memory
 // and programs that are listed rather than started; then the programs, and
 // the reports on the console or in the folder of --output.
-ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
+DayRun DryRun(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
     FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
@@ -96,7 +115,7 @@ ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
   MemoryOverlayFileSystem kept(platform.files);
   ListingProcesses programs(platform.processes);
   Platform dry{kept, platform.clock, console, programs, platform.drives};
-  const ReportOutcome reports = RunSteps(dry, options);
+  const DayRun run = RunSteps(dry, options);
 
   console.EndLine();
   console.Write(kWhite, "Dry run: no file was changed and no program started.");
@@ -111,7 +130,7 @@ ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
     }
   }
   std::vector<std::string> shown;
-  for (const std::string& report : reports.reports) {
+  for (const std::string& report : run.reports.reports) {
     if (std::find(shown.begin(), shown.end(), report) != shown.end()) continue;
     shown.push_back(report);
     const std::string text = kept.LastContent(report).value_or("");
@@ -129,7 +148,7 @@ ReportOutcome DryRun(Platform& platform, const RunOptions& options) {
     console.Write("Report \"" + report + "\" is in \"" + copy + "\".");
     console.LineEnd();
   }
-  return reports;
+  return run;
 }
 
 // -C DIR: the run works in the station's folder, as `make -C` does.
@@ -166,9 +185,8 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
       console.Device().Flush();
       return status;
     }
-    const ReportOutcome reports =
-        options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
-    if (reports.Failed()) status = kExitFinishedWithFailures;
+    const DayRun run = options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
+    if (!run.Whole()) status = kExitFinishedWithFailures;
   } catch (const FatalStop&) {
     status = kExitStopped;
   } catch (const IoFailure& failure) {

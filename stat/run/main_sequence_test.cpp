@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "platform/error_numbers.h"
 #include "platform/fake_platform.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/programs.h"
 #include "tests/support/station_files.h"
 
@@ -86,7 +88,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   FakePlatform fake;
   ASSERT_EQ(Main(fake.platform, {"--help"}), 0);
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
-                           "  64    the command line is wrong", "  69    the run is done, but",
+                           "  64    the command line is wrong", "  75    the run is done, but",
                            "  78    --check found errors", "--check", "--dry-run", "--output DIR",
                            "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
@@ -325,6 +327,67 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(fake.files.Get("out.txt"), changed ? "Failed 75.00\r\n" : "Failed 50.00\r\n");
   }
+}
+
+TEST(Main, AReportNotWrittenEndsTheRunWithFailuresAndKeepsTheDayOpen) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  fake.files.MakeDirectory("report_en.txt");  // cannot be written
+  EXPECT_EQ(Main(fake.platform, {}), kExitFinishedWithFailures);
+  const std::string& shown = fake.terminal.text;
+  EXPECT_EQ(shown.find("2 reports done"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 reports failed\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Report \"report_en.txt\" was not written (cannot create it: "),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(fake.terminal.diagnostics.find(
+                "Report \"report_en.txt\" was not posted: it was not written whole."),
+            std::string::npos)
+      << fake.terminal.diagnostics;
+  EXPECT_NE(fake.files.Get("report_ru.txt").find("Support and news"), std::string::npos);
+  // The day stays open for a run that finishes it.
+  EXPECT_TRUE(fake.files.Has(kMoneyDayFile));
+}
+
+TEST(Main, ARunAfterOneThatStoppedPostsOnlyWhatThatOneDidNot) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  std::vector<std::string> posted;  // the report of each posting made
+  fake.processes.behaviour = [&](const FakeProcesses::Call& call, Console&) {
+    const auto text = std::find(call.args.begin(), call.args.end(), "TEXT");
+    if (text != call.args.end() && text + 1 != call.args.end()) posted.push_back(*(text + 1));
+    return ProgramResult{true, 0, 0, false};
+  };
+  // The first run stops after the first posting: the second report's
+  // template cannot be read.
+  bool stop = true;
+  fake.files.before_open = [&](const std::string& path) {
+    if (stop && path == "russian.tpl") fake.files.FailOn("open", 1, EIO);
+  };
+  EXPECT_EQ(Main(fake.platform, {}), EIO);
+  EXPECT_EQ(posted, std::vector<std::string>{"report_en.txt"});
+  ASSERT_TRUE(fake.files.Has(kMoneyDayFile));
+  EXPECT_NE(fake.files.Get(kMoneyDayFile).find("\r\nPosted: report_en.txt to STAT.EXAMPLE: "),
+            std::string::npos)
+      << fake.files.Get(kMoneyDayFile);
+
+  // The run made again posts the other report only, and says so.
+  stop = false;
+  fake.terminal.text.clear();
+  EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
+  EXPECT_EQ(posted, (std::vector<std::string>{"report_en.txt", "report_ru.txt"}));
+  EXPECT_NE(fake.terminal.text.find("Report file \"report_en.txt\" was posted to STAT.EXAMPLE by "
+                                    "a run of the day that did not finish; not posted again."),
+            std::string::npos)
+      << fake.terminal.text;
+  EXPECT_NE(fake.terminal.text.find("2 reports done"), std::string::npos);
+  EXPECT_FALSE(fake.files.Has(kMoneyDayFile));
+
+  // A run of a finished day is a run of its own: it posts both again.
+  EXPECT_EQ(Main(fake.platform, {}), 0);
+  EXPECT_EQ(posted.size(), 4u);
 }
 
 // A clock that passes midnight as soon as it has been read once.

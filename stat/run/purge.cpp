@@ -1,5 +1,6 @@
 #include "stat/run/purge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -51,36 +52,100 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
   return cut;
 }
 
-// Copies what is left to read of the file; the bytes a writer appends
-// meanwhile are read as they come.
-void CopyRest(InputFile& file, OutputFile& out) {
-  while (out.CopyFrom(file) > 0) {
+// A mailer may append to the log while it is cut. The tail from the cut on
+// is copied in rounds: the first copies the file as it was, each further
+// one what was appended during the one before, and each is synced, so that
+// when a round finds nothing new the replace follows at once and the
+// mailer's next line goes to the new file, after every line before it. A
+// writer that never pauses would keep the rounds going: there are at most
+// kCopyRounds.
+constexpr int kCopyRounds = 8;
+
+// Where the last line end in [from, end) is (just behind it), or `end` when
+// the range holds none or the host cannot read at positions. A line the
+// mailer writes across a page boundary can be seen half written; copied up
+// to a line end, no line is ever split between two copies.
+int64_t WholeLinesEnd(InputFile& file, int64_t from, int64_t end) {
+  if (!file.CanReadAt()) return end;
+  char block[4096];
+  for (int64_t stop = end; stop > from;) {
+    const int64_t start = std::max<int64_t>(from, stop - static_cast<int64_t>(sizeof block));
+    const size_t got = file.ReadAt(start, block, static_cast<size_t>(stop - start));
+    if (got != static_cast<size_t>(stop - start)) return end;
+    for (size_t i = got; i > 0; --i) {
+      if (block[i - 1] == '\n') return start + static_cast<int64_t>(i);
+    }
+    stop = start;
   }
+  return end;
 }
 
-// A mailer may append to the log while it is cut. What it appended after the
-// copy, while the cut file was synced and renamed, went to the old file, which
-// is still open here: it is added to the new file. A line the mailer began
-// before the replace may land in the old file a moment later, so the old file
-// is looked at again after a pause, until it has stayed quiet twice.
+// Returns the offset up to which the file was copied.
+int64_t CopyTail(InputFile& file, int64_t from, OutputFile& out) {
+  int64_t at = from;
+  for (int round = 0; round < kCopyRounds; ++round) {
+    const int64_t size = file.Size();
+    if (size <= at) break;
+    const int64_t end = WholeLinesEnd(file, at, size);
+    const int64_t copied = out.CopyFrom(file, end - at);
+    at += copied;
+    if (at < end) break;  // it read shorter than its size
+    out.Sync();
+  }
+  return at;
+}
+
+// A line the mailer began before the replace may land in the old file a
+// moment later. The old file, still open here, is looked at right after the
+// rename, before anything else, and again after pauses until it has stayed
+// quiet twice; what it gained is added to the new file. The looks are
+// bounded too: a writer that holds the old file open goes on writing there,
+// and what it writes after the last look is not in the cut file.
 constexpr uint32_t kLateLinePauseMs = 100;
 constexpr int kQuietLooks = 2;
+constexpr int kLateLooks = 20;  // about two seconds
 
-void CopyLateLines(Platform& platform, const std::string& name, InputFile& old_file) {
-  std::vector<char> buffer(1 << 20);
-  for (int quiet = 0; quiet < kQuietLooks;) {
+class LateLines {
+ public:
+  LateLines(Platform& platform, const std::string& name, InputFile& old_file)
+      : platform_(platform), name_(name), old_file_(old_file) {}
+  // One look: copies what the old file gained since `at`; true when it had.
+  bool Look() {
+    const int64_t end = WholeLinesEnd(old_file_, at, old_file_.Size());
     bool copied = false;
-    while (const size_t n = old_file.Read(buffer.data(), buffer.size())) {
-      auto out = platform.files.OpenAppend(name).OrThrow("open", name);
-      out->Write(std::string_view(buffer.data(), n));
+    while (at < end) {
+      const size_t ask = static_cast<size_t>(std::min<int64_t>(end - at, buffer_.size()));
+      const size_t n = old_file_.Read(buffer_.data(), ask);
+      if (n == 0) break;
+      auto out = platform_.files.OpenAppend(name_).OrThrow("open", name_);
+      out->Write(std::string_view(buffer_.data(), n));
       out->Sync();
       out->Close();
+      at += static_cast<int64_t>(n);
       copied = true;
     }
-    quiet = copied ? 0 : quiet + 1;
-    if (quiet < kQuietLooks) platform.processes.Sleep(kLateLinePauseMs);
+    return copied;
   }
-}
+  // The looks after the first; false when the old file still grew at the last.
+  bool Settle() {
+    int quiet = first_copied_ ? 0 : 1;
+    for (int look = 1; look < kLateLooks && quiet < kQuietLooks; ++look) {
+      platform_.processes.Sleep(kLateLinePauseMs);
+      quiet = Look() ? 0 : quiet + 1;
+    }
+    return quiet >= kQuietLooks;
+  }
+  void First() { first_copied_ = Look(); }
+
+  int64_t at = 0;  // how far the old file has been copied
+
+ private:
+  Platform& platform_;
+  const std::string& name_;
+  InputFile& old_file_;
+  std::vector<char> buffer_ = std::vector<char>(size_t{1} << 20);
+  bool first_copied_ = false;
+};
 
 }  // namespace
 
@@ -92,7 +157,12 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
 
   auto probe = files.OpenRead(name);
   journal.Note(kNotePurgeProbeOpen);
-  if (!probe || files.IsDirectory(name)) {
+  const bool directory = files.IsDirectory(name);
+  // A file that is there but cannot be opened is a failure of its own.
+  if (!probe && !IsNotFound(probe.error()) && !directory) {
+    ThrowIoFailure(probe.error(), "open", name);
+  }
+  if (!probe || directory) {
     Result(console, kLightRed, " failed");
     return;
   }
@@ -116,12 +186,21 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   auto old_file = files.OpenRead(name).OrThrow("open", name);
   old_file->Seek(cut);
   journal.Note(kNotePurgeWriteOpen);
+  LateLines late(platform, name, *old_file);
+  late.at = cut;
   ReplaceFile(
-      files, name, [&](OutputFile& out) { CopyRest(*old_file, out); }, kPurgeTempName);
-  CopyLateLines(platform, name, *old_file);
+      files, name, [&](OutputFile& out) { late.at = CopyTail(*old_file, cut, out); },
+      kPurgeTempName, [&] { late.First(); });
+  const bool settled = late.Settle();
   journal.Note(kNotePurgeWriteClose);
   journal.Note(kNotePurgeReadClose);
   Result(console, kGrey, " done");
+  if (!settled) {
+    ShowHint(console, "A program still writes to the old \"" + name +
+                          "\" after the cut; what it writes there from now on is not in the cut "
+                          "file.");
+    console.LineEnd();
+  }
 }
 
 }  // namespace qv

@@ -2,7 +2,9 @@
 // before, during or after the copy and around the replace, survives once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,14 +20,16 @@
 namespace qv {
 namespace {
 
+// A folder of its own for each test and each copy of the test program: two
+// copies run at once must not write into one another's log.
 struct ScratchFolder {
   ScratchFolder() {
-    path = std::filesystem::temp_directory_path() /
-           ("qv-cut-" + std::to_string(std::hash<std::string>()(
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
-            "-" + std::to_string(std::random_device()()));  // other runs may share the folder
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
+    std::random_device random;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    do {
+      path = std::filesystem::temp_directory_path() /
+             ("qv-cut-" + test + "-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path));
   }
   ~ScratchFolder() { std::filesystem::remove_all(path); }
   std::filesystem::path path;
@@ -67,11 +71,24 @@ std::map<int, int> FindAppended(const std::string& text) {
 struct Count {
   int lost = 0;
   int doubled = 0;
+  int out_of_order = 0;    // appended lines that follow a later one
   std::string lost_lines;  // the numbers of the first lost lines
 };
 Count CountAppended(const std::string& text, int appended) {
   const std::map<int, int> seen = FindAppended(text);
   Count count;
+  {
+    std::istringstream in(text);
+    std::string line;
+    int latest = -1;
+    while (std::getline(in, line)) {
+      const size_t at = line.find("new line ");
+      if (at == std::string::npos) continue;
+      const int n = std::stoi(line.substr(at + 9));
+      if (n < latest) ++count.out_of_order;
+      latest = std::max(latest, n);
+    }
+  }
   for (int n = 0; n < appended; ++n) {
     const auto it = seen.find(n);
     if (it == seen.end()) {
@@ -117,6 +134,7 @@ class AppendingFiles : public FileSystem {
     return host_.Size(path);
   }
   bool IsDirectory(const std::string& path) override { return host_.IsDirectory(path); }
+  IoResult<FileTarget> Target(const std::string& path) override { return host_.Target(path); }
   IoResult<void> Erase(const std::string& path) override { return host_.Erase(path); }
   IoResult<void> Rename(const std::string& from, const std::string& to) override {
     if (to == log_) Force();
@@ -126,7 +144,8 @@ class AppendingFiles : public FileSystem {
     return host_.Truncate(path, size);
   }
   IoResult<void> SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
-  std::vector<DirEntry> List(const std::string& dir, const std::string& pattern) override {
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
     return host_.List(dir, pattern);
   }
 
@@ -177,13 +196,17 @@ TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
   EXPECT_FALSE(std::filesystem::exists(folder.path / kPurgeTempName));
 }
 
-TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
-  // The Windows runtime appends by a seek to the end and a write, so the
-  // late lines the cut adds can be overwritten by the mailer's next line.
-  if (!HostAppendsAtomically()) GTEST_SKIP() << "appends are atomic only on POSIX hosts";
+// Cuts a 20 MB log on the host while a writer thread appends numbered
+// lines the mailer's way, `pause` apart, until the cut is over and a few
+// lines more; gives how the appended lines came out.
+struct CutWhileWriting {
+  Count count;
+  int written = 0;
+};
+CutWhileWriting CutAWrittenLog(std::chrono::microseconds pause) {
   ScratchFolder folder;
   const std::string log = (folder.path / "tmail.log").string();
-  MakeLog(log, 200000);  // 20 MB
+  MakeLog(log, 200000);
   const auto host = MakeHostFileSystem();
   const auto pauses = MakeHostProcesses();  // the cut's pauses are real here
   FakePlatform fake;
@@ -193,23 +216,57 @@ TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
   std::atomic<bool> cut_done = false;
   std::atomic<int> written = 0;
   std::thread mailer([&] {
-    // Keeps writing until the cut is over, then a few lines more.
     int after = 0;
     while (after < 20) {
       AppendLine(log, "22/12 10:00:01 new line " + std::to_string(written.load()));
       ++written;
       if (cut_done) ++after;
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
   });
-  while (written < 20) std::this_thread::yield();
-  PurgeAFile(platform, journal, log, 4000000);
-  cut_done = true;
-  mailer.join();
+  struct Joiner {  // also when the cut throws
+    std::thread& thread;
+    std::atomic<bool>& done;
+    ~Joiner() {
+      done = true;
+      thread.join();
+    }
+  };
+  {
+    Joiner joiner{mailer, cut_done};
+    while (written < 20) std::this_thread::yield();
+    PurgeAFile(platform, journal, log, 4000000);
+  }
+  return CutWhileWriting{CountAppended(ReadAll(log), written), written};
+}
 
-  const Count count = CountAppended(ReadAll(log), written);
-  RecordProperty("appended", written.load());
-  EXPECT_EQ(count.lost, 0) << "of " << written << " appended lines, as" << count.lost_lines;
-  EXPECT_EQ(count.doubled, 0);
+// The Windows runtime appends by a seek to the end and a write, so the
+// late lines the cut adds can be overwritten by the mailer's next line.
+#define SKIP_WHERE_APPENDS_ARE_NOT_ATOMIC() \
+  if (!HostAppendsAtomically()) GTEST_SKIP() << "appends are atomic only on POSIX hosts"
+
+TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
+  SKIP_WHERE_APPENDS_ARE_NOT_ATOMIC();
+  // A writer that never pauses: the copy rounds run out before it does, so
+  // the lines it writes in the instant of the replace come a moment late.
+  const CutWhileWriting cut = CutAWrittenLog(std::chrono::microseconds(0));
+  RecordProperty("appended", cut.written);
+  RecordProperty("out_of_order", cut.count.out_of_order);
+  EXPECT_EQ(cut.count.lost, 0) << "of " << cut.written << " appended lines, as"
+                               << cut.count.lost_lines;
+  EXPECT_EQ(cut.count.doubled, 0);
+}
+
+TEST(PurgeWhileTheMailerWrites, AMailerThatPausesBetweenLinesKeepsItsOrder) {
+  SKIP_WHERE_APPENDS_ARE_NOT_ATOMIC();
+  // A line every 5 ms, the pace of a busy mailer: the copy finds a quiet
+  // moment for the replace.
+  const CutWhileWriting cut = CutAWrittenLog(std::chrono::milliseconds(5));
+  RecordProperty("appended", cut.written);
+  EXPECT_EQ(cut.count.lost, 0) << "of " << cut.written << " appended lines, as"
+                               << cut.count.lost_lines;
+  EXPECT_EQ(cut.count.doubled, 0);
+  EXPECT_EQ(cut.count.out_of_order, 0);
 }
 
 }  // namespace

@@ -385,10 +385,18 @@ SettingsCheck CheckSettings(Platform& platform, const std::string& file) {
   // log names its calls in binkd's own words: the run reads no language set.
   const bool binkd = s.Log_Format == LogFormat::kBinkd;
   std::vector<std::string> sets;
-  for (const DirEntry& entry : binkd ? std::vector<DirEntry>() : platform.files.List("", "*.set")) {
-    if (!entry.directory) sets.push_back(entry.name);
-  }
   const size_t findings_before = out.findings.size();
+  if (!binkd) {
+    const IoResult<std::vector<DirEntry>> listed = platform.files.List("", "*.set");
+    if (!listed) {
+      out.findings.push_back(Error(
+          ".", 0,
+          "the folder cannot be listed for its language sets (" + ErrorText(listed.error()) + ")"));
+    }
+    for (const DirEntry& entry : listed ? *listed : std::vector<DirEntry>()) {
+      if (!entry.directory) sets.push_back(entry.name);
+    }
+  }
   for (const std::string& set : sets) CheckLanguageSet(platform, set, out);
   const bool sets_readable = std::none_of(
       out.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), out.findings.end(),

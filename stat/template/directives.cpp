@@ -66,15 +66,15 @@ TokenOutcome OutboundDynamic(EngineContext& e, Call, TextReader&, std::string&) 
 }
 
 TokenOutcome Post(EngineContext& e, Call call, TextReader&, std::string&) {
-  if (auto trouble = PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.platform,
-                                    e.journal)) {
+  if (auto trouble = PostStatistics(call.Args[0], call.Args[1], SettingsOf(e), e.report, e.postings,
+                                    e.platform, e.journal)) {
     e.outcome.troubles.push_back(std::move(*trouble));
   }
   return TokenOutcome::kTaken;
 }
 
 TokenOutcome Execute(EngineContext& e, Call call, TextReader&, std::string&) {
-  if (auto trouble = ExecuteProgram(call.Args[0], call.Args[1], e.platform)) {
+  if (auto trouble = ExecuteProgram(call.Args[0], call.Args[1], e.report, e.platform, e.journal)) {
     e.outcome.troubles.push_back(std::move(*trouble));
   }
   return TokenOutcome::kTaken;

@@ -16,13 +16,19 @@
 #include "stat/bands/tokens.h"
 #include "stat/template/cludges.h"
 #include "stat/template/engine.h"
+#include "stat/template/programs.h"
 #include "stat/template/report_files.h"
 
 namespace qv {
 
 struct EngineContext {
   EngineContext(const ReportInputs& in, Platform& p, DebugJournal& j, NotifyStore& n)
-      : inputs(in), platform(p), journal(j), notify(n), report(p.files, p.console, j, outcome) {}
+      : inputs(in),
+        platform(p),
+        journal(j),
+        notify(n),
+        report(p.files, p.console, j, outcome),
+        postings(p.files, in.today) {}
   const ReportInputs& inputs;
   Platform& platform;
   DebugJournal& journal;
@@ -30,6 +36,7 @@ struct EngineContext {
   CludgeTable cludges;
   ReportOutcome outcome;  // what the engine returns; built up as the templates run
   ReportFiles report;
+  DayPostings postings;
   int include_depth = 0;
 };
 

@@ -47,9 +47,14 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   auto file = OpenOperatorText(engine.platform.files, template_file);
   engine.journal.Note(kNoteTemplateOpen);
   if (!file) {
-    // An included file that cannot be read yields no lines; without the main
-    // template there is no report at all.
-    if (main_template) FatalError(console, "Cannot load template file \"" + template_file + "\".");
+    // Without the main template there is no report at all; an included file
+    // that is not there yields no lines. One that is there but cannot be read
+    // stops the run: its lines would be missing from a report that looks whole.
+    if (main_template) {
+      FatalError(console, "Cannot load template file \"" + template_file + "\"" +
+                              UnlessMissing(file.error()) + ".");
+    }
+    if (!IsNotFound(file.error())) ThrowIoFailure(file.error(), "open", template_file);
     return;
   }
   NestingLevel level(engine.include_depth);

@@ -159,6 +159,44 @@ TEST_F(TemplateEngineTest, MissingIncludedFileYieldsNoLines) {
   EXPECT_EQ(fake.terminal.text, "");
 }
 
+TEST(TemplateEngineFaults, ATemplateThatIsThereButCannotBeReadStopsTheRun) {
+  // Only a file that is not there may yield no lines: read as empty, an
+  // included template or the header would be missing from a report that
+  // looks whole, and it would be posted.
+  const struct {
+    const char* file;
+    const char* operation;
+    int nth;
+  } faults[] = {
+      {"part.tpl", "open", 2},   {"part.tpl", "read", 2}, {"header.tpl", "open", 2},
+      {"header.tpl", "read", 2}, {"main.tpl", "read", 1},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(std::string(f.file) + " " + f.operation);
+    FakePlatform fake;
+    Config config;
+    DayLog day;
+    DayFigures figures;
+    const Date today{2026, 12, 23, 3};
+    SilentJournal journal;
+    NotifyFile notify(fake.files, fake.console, journal);
+    fake.files.SetMappable(false);
+    fake.files.Put("r.txt", "yesterday\r\n");
+    fake.files.Put("part.tpl", "included\r\n");
+    fake.files.Put("header.tpl", "header\r\n");
+    const std::string line =
+        std::string(f.file) == "header.tpl" ? "@Header()\r\n" : "@Include(part.tpl)\r\n";
+    fake.files.Put("main.tpl", "@FileName(r.txt)@OpenFile()\r\n" + line + "@CloseFile()\r\n");
+    config.settings.Template_FileName = "main.tpl";
+    fake.files.FailOn(f.operation, f.nth, EIO);
+    EXPECT_THROW(
+        TemplateEngine(ReportInputs{config, day, figures, today}, fake.platform, journal, notify),
+        IoFailure);
+    EXPECT_FALSE(fake.files.FaultPending(f.operation));
+    EXPECT_EQ(fake.files.Get("r.txt"), "yesterday\r\n");
+  }
+}
+
 TEST_F(TemplateEngineTest, SelfIncludeStopsAtTheNestingBound) {
   fake.files.Put("loop.tpl", "line\r\n@Include(loop.tpl)\r\n");
   EXPECT_THROW(Report("@Include(loop.tpl)\r\n"), FatalStop);
@@ -300,7 +338,7 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     SCOPED_TRACE(c.cause);
     FakePlatform station;
     SilentJournal quiet;
-    NotifyFile store(station.files, quiet);
+    NotifyFile store(station.files, station.console, quiet);
     settings.Template_FileName = "t.tpl";
     settings.PostProgram_Template = "C:\\FE\\post.exe @ReportFileName";
     settings.Post_Statistics = true;
@@ -314,12 +352,13 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     const ReportOutcome outcome = TemplateEngine(inputs, station.platform, quiet, store);
     EXPECT_EQ(outcome.troubles, c.troubles);
     // The report left open at the end is made whole too; a report that was
-    // not written is neither listed nor posted.
+    // not written is neither listed nor posted, and the program after it,
+    // which might copy it, is not started.
     const std::vector<std::string> made = c.report_writable
                                               ? std::vector<std::string>{"a.txt", "b.txt"}
                                               : std::vector<std::string>{"b.txt"};
     EXPECT_EQ(outcome.reports, made);
-    EXPECT_EQ(station.processes.calls.size(), c.report_writable ? 2u : 1u);
+    EXPECT_EQ(station.processes.calls.size(), c.report_writable ? 2u : 0u);
   }
 }
 

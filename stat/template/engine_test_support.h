@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/debug_log.h"
 #include "platform/fake_platform.h"
 #include "stat/bands/notify_file.h"
-#include "stat/run/debug_log.h"
 #include "stat/template/cludges.h"
 #include "stat/template/directives.h"
 #include "stat/template/engine.h"
@@ -80,7 +80,7 @@ class EngineTest : public ::testing::Test {
   Date today{2026, 12, 23, 3};
   ReportInputs inputs{config, day, figures, today};
   SettingsJournal journal{fake.files, settings};
-  NotifyFile notify{fake.files, journal};
+  NotifyFile notify{fake.files, fake.console, journal};
   EngineContext engine{inputs, fake.platform, journal, notify};
 };
 

@@ -47,7 +47,8 @@ void Header(const Settings& settings, const Date& today, FileSystem& files, Repo
 
   auto file = OpenOperatorText(files, kHeaderFile);
   journal.Note(kNoteHeaderOpen);
-  if (!file) return;  // no header lines, and no message
+  if (!file && IsNotFound(file.error())) return;  // no header lines, and no message
+  if (!file) ThrowIoFailure(file.error(), "open", kHeaderFile);
   TextReader header(std::move(*file));
   std::string line;
   while (header.ReadLine(line)) {

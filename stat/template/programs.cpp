@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -41,6 +42,21 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 }
 
 }  // namespace
+
+bool DayPostings::MadeBefore(const std::string& posting) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  const auto made = std::find(before_->begin(), before_->end(), posting);
+  if (made == before_->end()) return false;
+  before_->erase(made);
+  return true;
+}
+
+void DayPostings::Note(const std::string& posting, const std::function<void()>& start) {
+  if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
+  NotePosting(files_, today_, posting, start);
+}
+
+void DayPostings::Withdraw(const std::string& posting) { WithdrawPosting(files_, today_, posting); }
 
 std::string BuildPostCommand(const Settings& settings, const Processes& processes,
                              const std::string& report_file_name, const std::string& area,
@@ -106,30 +122,50 @@ StartedProgram RunPostProgram(const Settings& settings, Platform& platform,
 
 std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
                                             const Settings& settings, ReportFiles& report,
-                                            Platform& platform, DebugJournal& journal) {
+                                            DayPostings& postings, Platform& platform,
+                                            DebugJournal& journal) {
   journal.Note(kNotePosting);
-  if (report.WriteFailed()) {
-    // What the file holds is an older report, or nothing: posting it would
-    // send that as today's.
-    const std::string text = "Report file " + Quoted(report.FileName()) + " is not posted";
-    ShowHintLine(platform.console, text + ": it was not written whole.");
+  // Posted while it is open, the report would be the one of the day before.
+  if (report.IsOpen()) report.Close();
+  if (report.NotWritten()) {
+    const std::string text =
+        "Report file " + Quoted(report.FileName()) + " was not written, so it is not posted";
+    ShowHintLine(platform.console, text + ".");
     journal.Note("TemplateEngine: " + text);
     report.SetPostFailed(true);
     return ReportTrouble{ReportTrouble::Kind::kPostSkipped, report.FileName(), ""};
   }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
-  const StartedProgram started = WithScreenKept(platform.console, journal, [&] {
-    return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+  // A run killed or stopped after its posting ended would post it again.
+  const std::string posting = report.FileName() + " to " + chosen_area + ": " + subject;
+  if (postings.MadeBefore(posting)) {
+    const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
+                             chosen_area +
+                             " by a run of the day that did not finish; not posted again";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(false);
+    return std::nullopt;
+  }
+  // Noted before the program starts, and started the moment the note is in
+  // place: a run killed from then on has handed the report over (the program
+  // runs on in a session of its own), and the run made again leaves it.
+  StartedProgram started;
+  postings.Note(posting, [&] {
+    started = WithScreenKept(platform.console, journal, [&] {
+      return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+    });
   });
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
   if (trouble.empty()) return std::nullopt;
   // The run goes on, but a report that did not reach its area must not pass
-  // unnoticed.
+  // unnoticed, and a run made again posts it.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;
   ShowHintLine(platform.console, text + ".");
   journal.Note("TemplateEngine: " + text);
+  postings.Withdraw(posting);
   return ReportTrouble{ReportTrouble::Kind::kNotPosted, report.FileName(),
                        "posting program " + Quoted(started.program) + " " + trouble};
 }
@@ -139,7 +175,17 @@ std::string ExecutedProgramPath(const std::string& program, Processes& processes
 }
 
 std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
-                                            const std::string& parameters, Platform& platform) {
+                                            const std::string& parameters,
+                                            const ReportFiles& report, Platform& platform,
+                                            DebugJournal& journal) {
+  if (report.NotWritten()) {
+    const std::string command = parameters.empty() ? program : program + " " + parameters;
+    const std::string text = "Program " + Quoted(command) + " is not started: report file " +
+                             Quoted(report.FileName()) + " was not written";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    return std::nullopt;  // the report's own trouble names the failure
+  }
   Processes& processes = platform.processes;
   // The screen stays as the program left it; a failure is named after it.
   StartedProgram started;

@@ -3,8 +3,10 @@
 // screen as the program left it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "common/journal.h"
@@ -15,17 +17,46 @@
 
 namespace qv {
 
-// @PostStatistics(subject,area): posts the report last named; a posting that
-// fails is named in a hint and returned, and the report is then kept by
-// @EraseFile. A report that was not written whole is not posted.
+// The day's postings across runs: those that runs of the day which stopped
+// before their end had made (read at the first posting of this run), and
+// this run's, each noted as it is handed to the posting program.
+class DayPostings {
+ public:
+  DayPostings(FileSystem& files, const Date& today) : files_(files), today_(today) {}
+  // True when a run of the day that stopped had made `posting` (each made
+  // posting answers once).
+  bool MadeBefore(const std::string& posting);
+  // Notes `posting` and runs `start` the moment the note is in place;
+  // throws IoFailure (and then starts nothing).
+  void Note(const std::string& posting, const std::function<void()>& start);
+  // Takes a posting that failed off the note again; throws IoFailure.
+  void Withdraw(const std::string& posting);
+
+ private:
+  FileSystem& files_;
+  const Date& today_;
+  std::optional<std::vector<std::string>> before_;
+};
+
+// @PostStatistics(subject,area): posts the report last named, finished first
+// when it is still open; a posting that fails is named in a hint, and the
+// report is then kept by @EraseFile. A report this run could not finish
+// writing is not posted: the file of its name is an older one. Nor is one
+// that a run of the day which stopped had posted already.
+// The posting's trouble is returned.
 std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
                                             const Settings& settings, ReportFiles& report,
-                                            Platform& platform, DebugJournal& journal);
+                                            DayPostings& postings, Platform& platform,
+                                            DebugJournal& journal);
 // @ExecuteProgram(program,parameters); "#COMSPEC" is the command interpreter.
-// A program that cannot be started, fails or runs past its bound is named in
-// a hint and returned.
+// While the report last named could not be written the program is not
+// started, lest it copy or send an older report as the day's. A program that
+// cannot be started, fails or runs past its bound is named in a hint and
+// returned.
 std::optional<ReportTrouble> ExecuteProgram(const std::string& program,
-                                            const std::string& parameters, Platform& platform);
+                                            const std::string& parameters,
+                                            const ReportFiles& report, Platform& platform,
+                                            DebugJournal& journal);
 
 // The path of the program @ExecuteProgram(program,...) starts: "#COMSPEC" is
 // the command interpreter of COMSPEC, else the host's own.

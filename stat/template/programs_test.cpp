@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "platform/host.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/directives.h"
 #include "stat/template/engine.h"
 #include "stat/template/engine_test_support.h"
@@ -59,10 +60,11 @@ TEST_F(ProgramsTest, PostingCommandOfTheDefaultTemplate) {
   EXPECT_EQ(call.program, OnHost("C:\\FE\\feutil.exe"));
   EXPECT_EQ(call.args, (Args{"post", "REPORT.TXT", "STAT.AREA", "-From", "Statistics Center", "-To",
                              "All", "-Subj", "Daily statistics"}));
-  EXPECT_EQ(BuildPostCommand(settings, fake.processes, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
-            OnHost("C:\\FE") +
-                "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
-                "-To All -Subj \"Daily statistics\"");
+  EXPECT_EQ(
+      BuildPostCommand(settings, fake.processes, "REPORT.TXT", "STAT.AREA", "Daily statistics"),
+      OnHost("C:\\FE") +
+          "\\feutil.exe post REPORT.TXT STAT.AREA -From \"Statistics Center\" "
+          "-To All -Subj \"Daily statistics\"");
 }
 
 TEST_F(ProgramsTest, AreaChoice) {
@@ -116,7 +118,8 @@ TEST_F(ProgramsTest, MacroReplacementPasses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.post_template);
     settings.PostProgram_Template = c.post_template;
-    EXPECT_EQ(BuildPostCommand(settings, fake.processes, "r\\in\\r.txt", "STAT", "subj"), c.command);
+    EXPECT_EQ(BuildPostCommand(settings, fake.processes, "r\\in\\r.txt", "STAT", "subj"),
+              c.command);
   }
 }
 
@@ -231,6 +234,87 @@ TEST_F(ProgramsTest, NewReportAfterAFailedPostingCanBeErased) {
   EXPECT_FALSE(fake.files.Has("c.txt"));
 }
 
+TEST(ProgramsAfterAFailedReport, AReportThisRunDidNotWriteIsNeitherPostedNorCopied) {
+  // Each fault leaves yesterday's "r.txt" in place; posting it, or copying
+  // it with the program that follows, would pass it off as today's.
+  const struct {
+    const char* operation;
+    int error;
+  } faults[] = {{"create", ENOSPC}, {"write", EIO}, {"write", ENOSPC},
+                {"sync", EIO},      {"close", EIO}, {"rename", EIO}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(std::string(f.operation) + " " + std::to_string(f.error));
+    FakePlatform fake;
+    Config config;
+    config.settings.Template_FileName = "t.tpl";
+    config.settings.PostProgram_Template = "poster @ReportFileName";
+    DayLog day;
+    DayFigures figures;
+    const Date today{2026, 12, 23, 3};
+    SilentJournal journal;
+    NotifyFile notify(fake.files, fake.console, journal);
+    fake.files.Put("r.txt", "yesterday\r\n");
+    fake.files.Put("t.tpl",
+                   "@FileName(r.txt)@OpenFile()\r\ntoday\r\n@CloseFile()@PostStatistics(s)\r\n"
+                   "@ExecuteProgram(cp,r.txt r.bak)\r\n@EraseFile()\r\n"
+                   "@FileName(s.txt)@OpenFile()\r\nother\r\n@CloseFile()@PostStatistics(s)\r\n"
+                   "@ExecuteProgram(cp,s.txt s.bak)\r\n");
+    fake.files.FailOn(f.operation, 1, f.error);
+    const ReportOutcome outcome =
+        TemplateEngine(ReportInputs{config, day, figures, today}, fake.platform, journal, notify);
+    ASSERT_EQ(outcome.troubles.size(), 2u);
+    EXPECT_EQ(outcome.troubles[0].kind, ReportTrouble::Kind::kNotWritten);
+    EXPECT_EQ(outcome.troubles[0].subject, "r.txt");
+    EXPECT_EQ(outcome.troubles[1], (ReportTrouble{ReportTrouble::Kind::kPostSkipped, "r.txt", ""}));
+    EXPECT_EQ(fake.files.Get("r.txt"), "yesterday\r\n");  // kept, not erased
+    // Only the other report was posted and copied.
+    ASSERT_EQ(fake.processes.calls.size(), 2u);
+    EXPECT_EQ(fake.processes.calls[0].args, Args{"s.txt"});
+    EXPECT_EQ(fake.processes.calls[1].args, (Args{"s.txt", "s.bak"}));
+    const std::string& shown = fake.terminal.text;
+    EXPECT_NE(shown.find("Report file \"r.txt\" was not written, so it is not posted."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Program \"cp r.txt r.bak\" is not started: report file \"r.txt\" was "
+                         "not written."),
+              std::string::npos)
+        << shown;
+  }
+}
+
+TEST_F(ProgramsTest, AReportStillOpenIsFinishedBeforeItIsPosted) {
+  fake.files.Put("r.txt", "yesterday\r\n");
+  std::string posted;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    posted = fake.files.Get("r.txt");
+    return ProgramResult{true, 0, 0, false};
+  };
+  RunTemplate("@FileName(r.txt)@OpenFile()\r\ntoday\r\n@PostStatistics(s)\r\n");
+  EXPECT_EQ(posted, "today\r\n");
+  EXPECT_FALSE(engine.outcome.Failed());
+}
+
+TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
+  ProgramResult failed;
+  failed.started = true;
+  failed.exit_status = 3;
+  FailPosting(failed);
+  bool noted_when_started = false;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posted: r.txt") != std::string::npos;
+    return failed;
+  };
+  RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n");
+  ASSERT_EQ(engine.outcome.troubles.size(), 1u);
+  EXPECT_EQ(engine.outcome.troubles[0].kind, ReportTrouble::Kind::kNotPosted);
+  EXPECT_EQ(engine.outcome.troubles[0].subject, "r.txt");
+  // Noted before it was started, and taken off when it failed: a run made
+  // again posts it.
+  EXPECT_TRUE(noted_when_started);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Posted:"), std::string::npos)
+      << fake.files.Get(kMoneyDayFile);
+}
+
 TEST_F(ProgramsTest, ExecuteProgramCases) {
   if (!kPosixHost) GTEST_SKIP() << "the cases of a POSIX shell as the interpreter";
   const struct {
@@ -318,7 +402,8 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
   std::filesystem::copy_file(QUORVIK_BIN_DIR "/record_args", folder_ / "feutil.exe");
   settings.PostProgram_Directory = folder_.string();
   engine.report.Name(1, "reports\\REPORT.TXT");
-  PostStatistics("Daily statistics", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("Daily statistics", "", settings, engine.report, engine.postings, host_platform_,
+                 journal);
   EXPECT_EQ(RecordedArgs(), (folder_ / "feutil.exe").string() +
                                 "\n[post]\n[reports/REPORT.TXT]\n[STAT.AREA]\n[-From]\n"
                                 "[Statistics Center]\n[-To]\n[All]\n[-Subj]\n[Daily statistics]\n");
@@ -329,12 +414,12 @@ TEST_F(StartedProgramTest, PostingProgramReceivesTheDefaultCommandLine) {
 TEST_F(StartedProgramTest, PostingProgramThatFailsOnTheHost) {
   if (!kPosixHost) GTEST_SKIP() << "a POSIX host's programs";
   settings.PostProgram_Template = "/bin/sh -c \"exit 4\"";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_, journal);
   EXPECT_TRUE(engine.report.PostFailed());
   EXPECT_NE(fake.terminal.text.find("\"/bin/sh\" ended with status 4"), std::string::npos);
 
   settings.PostProgram_Template = "missing\\poster.exe x";
-  PostStatistics("s", "", settings, engine.report, host_platform_, journal);
+  PostStatistics("s", "", settings, engine.report, engine.postings, host_platform_, journal);
   EXPECT_NE(fake.terminal.text.find("\"missing/poster.exe\" could not be started"),
             std::string::npos);
 }
@@ -343,7 +428,7 @@ TEST_F(StartedProgramTest, CommandInterpreterRunsTheCommandLine) {
   if (host_processes_->GetEnv("COMSPEC")) GTEST_SKIP() << "COMSPEC names another interpreter";
   ExecuteProgram("#COMSPEC",
                  std::string("/C \"") + QUORVIK_BIN_DIR "/record_args\" one \"two three\"",
-                 host_platform_);
+                 engine.report, host_platform_, journal);
   EXPECT_EQ(RecordedArgs(), std::string(QUORVIK_BIN_DIR "/record_args") + "\n[one]\n[two three]\n");
 }
 

@@ -29,7 +29,7 @@ void ReportFiles::Trouble(const std::string& action, int error) {
   journal_.Note("TemplateEngine: Cannot " + action + " ReportFile " + Quoted(name_) + ", " +
                 ErrorText(error));
   file_.reset();
-  write_failed_ = true;
+  failed_ = true;
   outcome_.troubles.push_back(ReportTrouble{ReportTrouble::Kind::kNotWritten, name_,
                                             "cannot " + action + " it: " + ErrorText(error)});
 }
@@ -38,8 +38,8 @@ void ReportFiles::Name(int arg_count, const std::string& name) {
   if (arg_count == 0) FatalError(console_, "Invalid file name in template");
   if (open_) Close();
   name_ = name;
+  failed_ = false;
   last_post_failed_ = false;
-  write_failed_ = false;
 }
 
 void ReportFiles::Open() {
@@ -52,10 +52,19 @@ void ReportFiles::Open() {
     }
     file_.reset();
   }
-  write_failed_ = false;
-  temp_name_ = name_ + ".$$$";
-  auto file = files_.Create(temp_name_);
   open_ = true;
+  failed_ = false;
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target) {
+    journal_.Note(kNoteReportOpen);
+    Trouble("create", target.error());
+    return;
+  }
+  // Renamed over, a device would be replaced by a regular file.
+  const bool in_place = target->kind == FileKind::kOther;
+  final_name_ = target->path;
+  temp_name_ = in_place ? std::string() : final_name_ + ".$$$";
+  auto file = files_.Create(in_place ? name_ : temp_name_);
   journal_.Note(kNoteReportOpen);
   if (file) {
     file_ = std::make_unique<TextWriter>(std::move(*file));
@@ -71,13 +80,15 @@ void ReportFiles::Close() {
       if (!temp.empty()) file_->Sync();
       file_->Close();
       if (!temp.empty()) {
-        if (const auto renamed = files_.Rename(temp, name_); !renamed) {
+        if (const auto renamed = files_.Rename(temp, final_name_); !renamed) {
           Trouble("create", renamed.error());
         } else {
-          const std::string folder = FolderOf(name_);
+          const std::string folder = FolderOf(final_name_);
           (void)files_.SyncDirectory(folder.empty() ? "." : folder);
           outcome_.reports.push_back(name_);
         }
+      } else {
+        outcome_.reports.push_back(name_);  // written in place
       }
     } catch (const IoFailure& failure) {
       Trouble("write", failure.error);
@@ -117,7 +128,9 @@ void ReportFiles::Erase() {
     return;
   }
   if (open_) Close();
-  (void)files_.Erase(name_);  // a missing file is no error
+  // A missing file is no error; a device is no report to erase.
+  const IoResult<FileTarget> target = files_.Target(name_);
+  if (!target || target->kind != FileKind::kOther) (void)files_.Erase(name_);
   journal_.Note(kNoteReportErase);
 }
 

@@ -1,6 +1,8 @@
 // The report files a template writes: @FileName, @OpenFile, @CloseFile and
 // @EraseFile. A report is written under a temporary name and takes its own
-// name when closed, so it is never left half written.
+// name when closed, so it is never left half written; a report named by a
+// link takes the place of the link's target, and one named after a device
+// or FIFO is written into it.
 #pragma once
 
 #include <memory>
@@ -48,11 +50,13 @@ class ReportFiles : public ReportSink {
 
   const std::string& FileName() const { return name_; }
   bool IsOpen() const { return open_; }
-  // The report last named failed to post: a following @EraseFile keeps it.
+  // This run opened the report last named and could not finish writing it:
+  // the file of that name, if any, is an older one.
+  bool NotWritten() const { return failed_; }
+  // The report last named failed to post (or was not posted): a following
+  // @EraseFile keeps it.
   void SetPostFailed(bool failed) { last_post_failed_ = failed; }
   bool PostFailed() const { return last_post_failed_; }
-  // The report last named could not be written whole: it is not posted.
-  bool WriteFailed() const { return write_failed_; }
 
  private:
   // A report file that cannot be created or written: a hint and a debug line
@@ -65,11 +69,12 @@ class ReportFiles : public ReportSink {
   ReportOutcome& outcome_;
   std::unique_ptr<TextWriter> file_;  // open while open_
   std::string name_;
-  // Where the open report is written; empty: written in place.
+  // Where the open report is written; empty: written in place (a device).
   std::string temp_name_;
+  std::string final_name_;  // what the report's name names through its links
   bool open_ = false;
+  bool failed_ = false;  // writing the report last named failed
   bool last_post_failed_ = false;
-  bool write_failed_ = false;
 };
 
 }  // namespace qv

@@ -47,7 +47,7 @@ TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
     SCOPED_TRACE(f.operation);
     FakePlatform station;
     SilentJournal quiet;
-    NotifyFile store(station.files, quiet);
+    NotifyFile store(station.files, station.console, quiet);
     settings.Template_FileName = "t.tpl";
     station.files.Put("r.txt", "yesterday's report\r\n");
     station.files.Put("t.tpl",

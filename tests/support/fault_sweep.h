@@ -18,9 +18,9 @@
 namespace qv::testing {
 
 inline const std::vector<std::string>& AllFileOperations() {
-  static const std::vector<std::string> operations = {"open",  "read",     "create", "append",
-                                                      "write", "sync",     "close",  "rename",
-                                                      "erase", "truncate", "syncdir"};
+  static const std::vector<std::string> operations = {"open",  "read",     "create",  "append",
+                                                      "write", "sync",     "close",   "rename",
+                                                      "erase", "truncate", "syncdir", "list"};
   return operations;
 }
 
@@ -45,8 +45,17 @@ struct Sweep {
   // Watched files that a run which handled its fault and went on may make
   // from less data (a report without a file that could not be read).
   std::vector<std::string> degradable;
+  // A state between the old and the new content that a file may be left in
+  // (a file the run rewrites a piece at a time): given the path, what it
+  // holds, its old content ("" when there was none) and its new one.
+  std::function<bool(const std::string&, const std::string&, const std::string&,
+                     const std::string&)>
+      between;
   std::vector<std::string> operations = AllFileOperations();
   std::vector<int> errors = {EIO, ENOSPC};
+  // The exit statuses of a run that went to its end (having handled its
+  // fault): besides 0, one that ends "with failures".
+  std::vector<int> went_on_statuses = {0};
   int max_calls = 400;  // a bound on the calls of one operation in one run
   // Whether the operator would run again after this failed run (default:
   // always).
@@ -96,9 +105,9 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         const int status = RunCatching(sweep, fake);
         if (fake.files.FaultPending(operation)) break;  // called fewer times
         ++figures.points;
-        // A run that ends with a report it could not write went to its end too.
-        const bool ended = status == kExitDone || status == kExitFinishedWithFailures;
-        if (ended) ++figures.went_on;
+        const bool went_on = std::find(sweep.went_on_statuses.begin(), sweep.went_on_statuses.end(),
+                                       status) != sweep.went_on_statuses.end();
+        if (went_on) ++figures.went_on;
         SCOPED_TRACE(operation + " #" + std::to_string(nth) + " fails with " +
                      std::to_string(error));
         for (const std::string& path : sweep.watched) {
@@ -111,8 +120,15 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
             intact = intact || (it == state.end() ? !has : has && now == it->second);
           }
           const bool may_degrade =
-              ended && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
-                           sweep.degradable.end();
+              went_on && std::find(sweep.degradable.begin(), sweep.degradable.end(), path) !=
+                             sweep.degradable.end();
+          if (!intact && has && sweep.between) {
+            const auto old_it = old_files.find(path);
+            const auto new_it = new_files.find(path);
+            intact = new_it != new_files.end() &&
+                     sweep.between(path, now, old_it == old_files.end() ? "" : old_it->second,
+                                   new_it->second);
+          }
           if (intact) {
             ++figures.files_intact;
           } else if (may_degrade) {

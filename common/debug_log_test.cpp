@@ -1,4 +1,4 @@
-#include "stat/run/debug_log.h"
+#include "common/debug_log.h"
 
 #include <gtest/gtest.h>
 

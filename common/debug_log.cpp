@@ -1,7 +1,8 @@
-#include "stat/run/debug_log.h"
-#include "platform/text_writer.h"
+#include "common/debug_log.h"
 
 #include <string>
+
+#include "platform/text_writer.h"
 
 namespace qv {
 
