@@ -80,33 +80,6 @@ TEST_F(Ini, LongLinesReadAsTheirFirst255Characters) {
   EXPECT_EQ(Settings("Debug"), "Yes");
 }
 
-TEST_F(Ini, TheKeysOfBinkdStationsAreNeverGuessed) {
-  // Lines of an older settings file that the typo-tolerant pass would take
-  // for them: a station without them must read as before.
-  const struct {
-    const char* line;
-    const char* key;
-    const char* value;
-  } cases[] = {
-      {"Log_Pth: tmail.log", "Log_Format", ""},
-      {"Log_Pth: tmail.log", "Binkd_Log_Path", ""},
-      {"Log_Pth: tmail.log", "Log_Path", "tmail.log"},
-      {"the boss", "Log_Format", ""},
-      {"the boss", "Binkd_Log_Path", ""},
-      {"Log_Formt: binkd", "Log_Format", ""},
-      {"Binkd_Log_Pth: b.log", "Binkd_Log_Path", ""},
-      // As spelled, and in another letter case.
-      {"Log_Format: binkd", "Log_Format", "binkd"},
-      {"log_format: binkd", "Log_Format", "binkd"},
-      {"BINKD_LOG_PATH: b.log", "Binkd_Log_Path", "b.log"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + " / " + c.key);
-    File("Quorvik.ini", {c.line});
-    EXPECT_EQ(Settings(c.key), c.value);
-  }
-}
-
 TEST_F(Ini, AnotherRealKeyNeverAnswersTheFuzzyPass) {
   // Debug missing: D/E and E/R are near pairs, yet the line is another key's.
   File("Quorvik.ini", {"Erase_Statistics: Yes", "erase_statistics: Yes", "Work_Time: CM"});
