@@ -64,7 +64,7 @@ zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the
 station=$scratch/station
 cp -r "$docs/examples/station" "$station"
 status=0
-(cd "$station" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 "$root/usr/bin/quorvik" > run.out 2>&1) || status=$?
+(cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
 cat "$station/run.out"
 [ $status = 0 ] || fail "the example station ended with status $status"
 if grep -aq 'Posting program' "$station/run.out"; then fail "a posting failed"; fi

@@ -48,7 +48,7 @@ echo "$shown"
 
 echo "== the unpacked example station under Wine, as on 2026-12-22"
 status=0
-(cd "$top/station" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 "$wine" ../quorvik.exe > run.out 2>&1) || status=$?
+(cd "$top/station" && NO_COLOR=1 "$wine" ../quorvik.exe --date 2026-12-22 > run.out 2>&1) || status=$?
 tr -d '\r' < "$top/station/run.out"
 [ $status = 0 ] || fail "the example station ended with status $status"
 if grep -aq 'Posting program' "$top/station/run.out"; then fail "a posting failed"; fi
