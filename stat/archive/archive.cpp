@@ -18,19 +18,13 @@
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "platform/wildcard.h"
+#include "stat/archive/archive_format.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/log_passes.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kSessionsMarker = "Sessions archive";
-constexpr std::string_view kAnalyzeMarker = "Analyze archive";
-constexpr std::string_view kDayHeader = "= Sessions archive_v3 : ";
-constexpr std::string_view kAnalyzeHeader = "= Analyze archive : ";
-// The header text in front of the date that names a block's day.
-constexpr std::string_view kDateLead = "Sessions archive_v3 : ";
 
 constexpr int kExponentBias = 129;
 constexpr int kFractionBits = 39;
@@ -41,9 +35,9 @@ const char* Flag(uint8_t value) { return value == 1 ? "TRUE" : "FALSE"; }
 // The block of `date` is the one whose header names exactly that day: "1/3"
 // must not be taken for the block of "11/3".
 bool IsHeaderOf(std::string_view line, std::string_view date) {
-  if (!Contains(line, kSessionsMarker)) return false;
-  const size_t at = line.find(kDateLead);
-  return at != std::string_view::npos && line.substr(at + kDateLead.size()) == date;
+  if (!Contains(line, kArchiveDayMark)) return false;
+  const size_t at = line.find(kArchiveDateLead);
+  return at != std::string_view::npos && line.substr(at + kArchiveDateLead.size()) == date;
 }
 
 IoResult<std::unique_ptr<TextReader>> OpenArchive(FileSystem& files, const std::string& name) {
@@ -275,7 +269,7 @@ namespace {
 // analyse header and seven figure lines follow. A run killed while it
 // appended leaves less.
 bool DayBlockIsWhole(TextReader& archive, std::string_view date) {
-  const std::string analyse = std::string(kAnalyzeHeader) + std::string(date);
+  const std::string analyse = std::string(kArchiveAnalyzeHeader) + std::string(date);
   std::string_view line;
   archive.ReadLineView(line);  // the day's header
   bool found = false;
@@ -299,7 +293,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     TextReader archive(std::move(old));
     // The header of the day ends with the date behind the date lead, which
     // is what is looked for in the whole file at once.
-    const std::string wanted = std::string(kDateLead) + totals.DateText;
+    const std::string wanted = std::string(kArchiveDateLead) + totals.DateText;
     const std::string& date = totals.DateText;
     if (archive.SkipToLineWith(wanted,
                                [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
@@ -315,7 +309,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     block.append(text);
     block.append("\r\n");
   };
-  line(std::string(kDayHeader) + totals.DateText);
+  line(std::string(kArchiveDayHeader) + totals.DateText);
   const size_t count = static_cast<size_t>(table.Count());
   for (size_t i = 0; i < count && i < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[i];
@@ -328,7 +322,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     line(Flag(s.Outgoing));
     line(Flag(s.Failed));
   }
-  line(std::string(kAnalyzeHeader) + totals.DateText);
+  line(std::string(kArchiveAnalyzeHeader) + totals.DateText);
   line(IntToText(table.Count()));
   line(RealToText(totals.MaxKBytes));
   line(RealToText(totals.AbsoluteStationLoad));
@@ -399,7 +393,7 @@ void EndDayRun(FileSystem& files, DebugJournal& journal) {
 void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
   journal.Note(kNoteSeekingAnalyze);
   std::string_view line;
-  if (archive.SkipToLineWith(kAnalyzeMarker)) archive.ReadLineView(line);
+  if (archive.SkipToLineWith(kArchiveAnalyzeMark)) archive.ReadLineView(line);
   journal.Note(kNoteSeekDone);
 }
 
@@ -415,9 +409,9 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
   // cutting took the head of; that day is left out.
   std::string_view line;
   if (archive->ReadLineView(line)) {
-    if (Contains(line, kSessionsMarker)) {
+    if (Contains(line, kArchiveDayMark)) {
       archive->Seek(0);
-    } else if (archive->SkipToLineWith(kSessionsMarker)) {
+    } else if (archive->SkipToLineWith(kArchiveDayMark)) {
       archive->ReadLineView(line);
     }
   }

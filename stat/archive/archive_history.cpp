@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/text_reader.h"
+#include "stat/archive/archive_format.h"
+#include "stat/log/day_log.h"
 
 // Where the standard library has no threads (a MinGW build with the win32
 // thread model), the history is read on one processor.
@@ -28,14 +30,6 @@ namespace qv {
 
 namespace {
 
-// The daily run takes any line that holds the marker for a day header, and
-// so does this reader.
-constexpr std::string_view kSessionsMarker = "Sessions archive";
-constexpr std::string_view kAnalyzeMarker = "Analyze archive";
-constexpr std::string_view kDateLead = "Sessions archive_v3 : ";
-constexpr std::string_view kAnalyzeHeader = "= Analyze archive : ";
-// The address the daily run records for a call that never connected.
-constexpr std::string_view kNoAddress = "- Connect failed -";
 constexpr char kEndOfFile = 0x1A;
 constexpr size_t kShownWidth = 40;
 
@@ -44,10 +38,10 @@ constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
 bool IsHeader(std::string_view line) {
-  return line.find(kSessionsMarker) != std::string_view::npos;
+  return line.find(kArchiveDayMark) != std::string_view::npos;
 }
 bool IsAnalyze(std::string_view line) {
-  return line.find(kAnalyzeMarker) != std::string_view::npos;
+  return line.find(kArchiveAnalyzeMark) != std::string_view::npos;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -322,7 +316,7 @@ class BlockParser {
   // One session record from its address line: counted into `day`, or read
   // into `session` on the second pass.
   bool Record(std::string_view address, ArchivedDay& day, ArchivedSession* session) {
-    const bool connected = address != kNoAddress;
+    const bool connected = address != kConnectFailedAddress;
     if (session != nullptr) {
       session->Address.assign(connected ? address : std::string_view());
     } else if (connected && stations_.Add(address)) {
@@ -405,10 +399,10 @@ class BlockParser {
     ArchivedDay day;
     day.Line = line_;
     day.Offset = line_offset_;
-    const size_t lead = header.find(kDateLead);
+    const size_t lead = header.find(kArchiveDateLead);
     const std::string_view named = lead == std::string_view::npos
                                        ? std::string_view()
-                                       : Trim(header.substr(lead + kDateLead.size()));
+                                       : Trim(header.substr(lead + kArchiveDateLead.size()));
     const std::optional<Date> date = ParseArchiveDate(named);
     if (!date) {
       visitor_.Problem(line_, Shown(header) + " names no day: its block is left out");
@@ -416,7 +410,7 @@ class BlockParser {
     }
     day.Day = *date;
     date_text_.assign(named);
-    closing_.assign(kAnalyzeHeader);
+    closing_.assign(kArchiveAnalyzeHeader);
     closing_ += date_text_;
     const int64_t records_offset = reader_.Offset();
     stations_.Clear();

@@ -10,14 +10,13 @@
 
 #include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/archive/archive_format.h"
 #include "stat/archive/statistics.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::string_view kSessionsMarker = "Sessions archive";
-constexpr std::string_view kAnalyzeMarker = "Analyze archive";
 constexpr int32_t kWindow = 7;
 // The lines of an analyse block's figures and of the next block's header.
 constexpr int kLinesAfterAnalyze = 8;
@@ -52,13 +51,13 @@ WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name
   // are looked for from the end back where the archive allows, else
   // counted in one pass that keeps where the last seven end.
   std::vector<int64_t> behind;
-  if (auto last = archive->EndsOfLastLinesWith(kSessionsMarker, kWindow)) {
+  if (auto last = archive->EndsOfLastLinesWith(kArchiveDayMark, kWindow)) {
     behind = std::move(*last);
   } else {
     int64_t headers = 0;
     std::array<int64_t, kWindow> ring{};
     std::string_view header;
-    while (archive->SkipToLineWith(kSessionsMarker)) {
+    while (archive->SkipToLineWith(kArchiveDayMark)) {
       archive->ReadLineView(header);
       ring[static_cast<size_t>(headers % kWindow)] = archive->Offset();
       ++headers;
@@ -73,7 +72,7 @@ WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name
   std::string_view line;
   int32_t day = 1;
   while (archive->ReadLineView(line)) {
-    if (Contains(line, kAnalyzeMarker)) {
+    if (Contains(line, kArchiveAnalyzeMark)) {
       ++day;
       SkipLines(*archive, kLinesAfterAnalyze);
       if (archive->AtEnd()) break;

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/log/day_log.h"
 
 namespace qv {
 
@@ -21,7 +22,6 @@ constexpr size_t kBytesWidth = 10;
 constexpr size_t kDurationWidth = 10;
 constexpr size_t kAddressWidth = 20;
 constexpr size_t kEmptyCallWidth = 30;
-constexpr const char* kConnectFailed = "- Connect failed -";
 // binkd talks only over TCP/IP: there is no modem speed to show.
 constexpr const char* kSpeed = "TCP";
 
@@ -384,7 +384,7 @@ class DayReader {
     if (!state.addressed) {
       // No address was accepted: the connect failed before the handshake.
       // (Texts built first: GCC 12 warns wrongly on assigning the literals.)
-      record.Address = std::string(kConnectFailed);
+      record.Address = std::string(kConnectFailedAddress);
       record.BytesReceived = std::string("0");
       record.BytesSent = std::string("0");
       record.Duration = std::string("0:00:00");

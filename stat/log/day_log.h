@@ -7,12 +7,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
 
+// The address of a call that never connected, in the day's sessions and the
+// archive.
+inline constexpr std::string_view kConnectFailedAddress = "- Connect failed -";
+
 struct SessionRecord {
-  std::string Address;        // normalised, at most 20; "- Connect failed -"
+  std::string Address;        // normalised, at most 20; kConnectFailedAddress
   std::string BytesReceived;  // at most 10; "0" for a failed connect, "?" unknown
   std::string BytesSent;      // at most 10
   std::string StartTime;      // HH:MM:SS of the address line

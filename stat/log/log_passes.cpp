@@ -154,7 +154,7 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     session.Address.clear();
 
     if (Contains(address_line, phrases.Failure_Text)) {
-      session.Address = std::string("- Connect failed -");
+      session.Address = std::string(kConnectFailedAddress);
       session.Failed = 1;
       SetTraffic(session, "0", "0", "0:00:00");
       journal.Note(kAddressFailed);

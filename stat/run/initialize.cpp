@@ -9,13 +9,13 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
+#include "stat/archive/archive_format.h"
 
 namespace qv {
 
 namespace {
 
 constexpr std::string_view kBox = "\xFE";
-constexpr std::string_view kArchiveMark = "Sessions archive_v3 : ";
 
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
@@ -35,7 +35,7 @@ bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
   if (!file) ThrowIoFailure(file.error(), "open", name);
   TextReader reader(std::move(*file));
   if (reader.AtEnd()) return false;  // not a line in it
-  return !reader.SkipToLineWith(kArchiveMark);
+  return !reader.SkipToLineWith(kArchiveDateLead);
 }
 
 // The log and the archive are read whole and cut by putting a new file in

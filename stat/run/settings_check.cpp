@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
+#include "stat/archive/archive_format.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
 
@@ -241,7 +242,7 @@ class SettingsChecker {
       return;
     }
     TextReader reader(std::move(*file));
-    if (!reader.AtEnd() && !reader.SkipToLineWith("Sessions archive_v3 : ")) {
+    if (!reader.AtEnd() && !reader.SkipToLineWith(kArchiveDateLead)) {
       Error("Archive_Name", "Archive_Name " + Quoted(name) +
                                 " is an archive of the old format; the run stops until it is "
                                 "deleted");
