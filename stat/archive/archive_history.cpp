@@ -30,7 +30,6 @@ namespace qv {
 
 namespace {
 
-constexpr char kEndOfFile = 0x1A;
 constexpr size_t kShownWidth = 40;
 
 constexpr unsigned kMaxWorkers = 12;
@@ -492,7 +491,7 @@ OpenedArchive OpenArchive(FileSystem& files, const std::string& path, bool look_
       got += n;
     }
     char last = got > 0 ? tail[got - 1] : '\n';
-    if (last == kEndOfFile) last = got > 1 ? tail[got - 2] : '\n';
+    if (last == kDosEndOfFile) last = got > 1 ? tail[got - 2] : '\n';
     opened.unterminated_tail = last != '\n';
     file->Seek(0);
   }

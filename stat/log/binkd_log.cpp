@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "platform/text_reader.h"
 #include "stat/log/day_log.h"
+#include "stat/log/log_passes.h"
 
 namespace qv {
 
@@ -461,17 +462,14 @@ bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day) {
 
 void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& console,
                   DebugJournal& journal) {
-  journal.Note("Seeking...");
   const WorkingDay day(today, start_hour);
-  if (log.SkipToLine([&day](std::string_view line) { return BinkdLineOpensDay(line, day); })) {
-    journal.Note("Done");
-    return;
-  }
-  FatalError(console, "It is impossible to detect today's station activity.");
+  SeekWorkingDay(
+      log, [&day](std::string_view line) { return BinkdLineOpensDay(line, day); }, console,
+      journal);
 }
 
 DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal) {
-  journal.Note("Reading the binkd log...");
+  journal.Note(kNoteReadingBinkdLog);
   DayReader reader(work_minutes);
   std::string_view text;
   Line line;

@@ -25,6 +25,9 @@ namespace qv {
 // limit sees every line whole (a file name's size ends a long "sent:" line).
 inline constexpr size_t kBinkdLineLimit = 1100;
 
+// Its note in the debug log.
+inline constexpr const char* kNoteReadingBinkdLog = "Reading the binkd log...";
+
 // Whether a binkd line opens the working day: the day from columns 3-4, the
 // month from its English name in columns 6-8, the hour from columns 10-11.
 // A line without them (a blank line, a pasted text) opens nothing.

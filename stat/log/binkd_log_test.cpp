@@ -509,7 +509,7 @@ TEST(ReadBinkdDay, WritesItsJournalLines) {
   JournalLines journal;
   ReadBinkdDay(log, 600, journal);
   EXPECT_EQ(journal.lines,
-            (std::vector<std::string>{"Reading the binkd log...",
+            (std::vector<std::string>{kNoteReadingBinkdLog,
                                       "binkd log: 1 sessions, 1 calls without connection"}));
 }
 

@@ -77,23 +77,29 @@ int Column(std::string_view line, size_t from) {
 
 }  // namespace
 
-void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
-               DebugJournal& journal) {
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& console,
+                    DebugJournal& journal) {
   journal.Note(kNoteSeeking);
-  const WorkingDay working_day(today, work_start_hour);
-  // Only the date columns of a line decide; the search may look at lines on
-  // several processors at once and stops at the first that opens the day.
-  const auto opens_day = [&](std::string_view line) {
-    const int line_day = Column(line, 1);
-    if (!working_day.MayOpen(line_day)) return false;
-    return working_day.Opens(line_day, Column(line, 4), Column(line, 7));
-  };
-  // The pass that follows reads the first line of the day first.
   if (log.SkipToLine(opens_day)) {
     journal.Note(kNoteSeekDone);
     return;
   }
   FatalError(console, "It is impossible to detect today's station activity.");
+}
+
+void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
+               DebugJournal& journal) {
+  const WorkingDay working_day(today, work_start_hour);
+  // Only the date columns of a line decide; the search may look at lines on
+  // several processors at once and stops at the first that opens the day.
+  SeekWorkingDay(
+      log,
+      [&](std::string_view line) {
+        const int line_day = Column(line, 1);
+        if (!working_day.MayOpen(line_day)) return false;
+        return working_day.Opens(line_day, Column(line, 4), Column(line, 7));
+      },
+      console, journal);
 }
 
 void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal) {

@@ -20,8 +20,12 @@ inline constexpr const char* kNoteSeekDone = "Done";
 inline constexpr const char* kNoteAnalyzeClosing = "Analyze: Closing LogFile ...";
 inline constexpr const char* kNoteTuningClosing = "Tuning: Closing LogFile ...";
 
-// Positions the log at the first line of the working day of `today`, so that
-// the pass that follows reads that line first; stops the run when there is none.
+// Positions the log at the first line for which `opens_day` holds, so that
+// the pass that follows reads that line first, noting the search in the debug
+// log; stops the run when there is none. The day search of either log format.
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& console,
+                    DebugJournal& journal);
+// SeekWorkingDay in a T-Mail log, for the working day of `today`.
 void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
                DebugJournal& journal);
 // Positions the log where SeekToday found the working day before, for a pass
