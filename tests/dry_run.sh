@@ -40,8 +40,9 @@ done
 status=0
 (cd real && "$bin/quorvik" > ../real.out 2>&1 < /dev/null) || status=$?
 [ $status -eq 0 ] || fail "the real run: exit $status"
-# The free space of the disk moves between the two runs.
-mask() { sed '/^ \x84\xa8\xe1\xaa [C-Z]: /d' "$1"; }
+# The free space of the disk moves between the two runs: the example
+# station's own mask drops its line.
+mask() { sed -f "$repo/tests/stations/example/mask" "$1"; }
 for report in report_en.txt report_ru.txt; do
   [ -f "out/$report" ] || { fail "no $report in --output"; continue; }
   cmp -s <(mask "out/$report") <(mask "real/$report") ||
