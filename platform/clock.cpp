@@ -22,6 +22,11 @@ uint16_t DayOfWeekOf(int year, int month, int day) {
   return static_cast<uint16_t>(dow);
 }
 
+std::string DateText(const Date& date) {
+  return std::to_string(date.Day) + "/" + std::to_string(date.Month) + "/" +
+         std::to_string(date.Year);
+}
+
 std::optional<Date> ParseIsoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   auto number = [&](size_t from, size_t count) -> int {

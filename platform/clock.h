@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,8 @@ int DaysInMonth(int year, int month);
 
 // Parses "YYYY-MM-DD" (a real calendar date, years 1980 to 2099).
 std::optional<Date> ParseIsoDate(std::string_view text);
+// "D/M/YYYY", as the archive, notify.log and the reports write a date.
+std::string DateText(const Date& date);
 
 class Clock {
  public:

@@ -60,10 +60,6 @@ double Ratio(double dividend, double divisor) { return divisor == 0 ? 0 : divide
 
 }  // namespace
 
-std::string DateText(const Date& date) {
-  return IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year);
-}
-
 DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
                       const Date& today, DebugJournal& journal) {
   DayTotals t;

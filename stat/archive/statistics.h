@@ -44,9 +44,6 @@ inline constexpr const char* kMoneyDayFile = "Quorvik.day";
 DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& day,
                       const Date& today, DebugJournal& journal);
 
-// "D/M/YYYY", as the archive and the reports write a date.
-std::string DateText(const Date& date);
-
 struct MoneyTotal {
   double FromBeginning = 0;  // the month's spending with the day's
   // An earlier run of the day stopped before its report was done: its day

@@ -49,10 +49,6 @@ size_t ChooseEntry(const NotifyFileImage& image) {
   return kNotifyFileEntries - 1;
 }
 
-std::string DateText(const Date& date) {
-  return IntToText(date.Day) + "/" + IntToText(date.Month) + "/" + IntToText(date.Year);
-}
-
 WatchedStation Examine(const DayLog& day, int32_t calls_time, const std::string& address) {
   WatchedStation station;
   station.Address = address;

@@ -36,8 +36,7 @@ bool ReplaceFirst(std::string& line, std::string_view macro, std::string_view va
 
 void Header(const Settings& settings, const Date& today, FileSystem& files, ReportSink& report,
             DebugJournal& journal) {
-  const std::string date =
-      IntToText(today.Day) + "/" + IntToText(today.Month) + "/" + IntToText(today.Year);
+  const std::string date = DateText(today);
   const std::array<std::pair<std::string_view, std::string_view>, 4> macros = {{
       {"@StationName", settings.Station_Name},
       {"@NetworkAddress", settings.Network_Address},

@@ -37,10 +37,7 @@ struct StandardCludge {
 
 // In the order they take the table's entries (the debug log numbers them).
 constexpr StandardCludge kStandardCludges[] = {
-    {"@Date",
-     [](const Sources& s) {
-       return IntToText(s.date.Day) + "/" + IntToText(s.date.Month) + "/" + IntToText(s.date.Year);
-     }},
+    {"@Date", [](const Sources& s) { return DateText(s.date); }},
     {"@Day", [](const Sources& s) { return IntToText(s.date.Day); }},
     {"@Month", [](const Sources& s) { return IntToText(s.date.Month); }},
     {"@Year", [](const Sources& s) { return IntToText(s.date.Year); }},
