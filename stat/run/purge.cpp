@@ -62,8 +62,9 @@ constexpr int kCopyRounds = 8;
 
 // Where the last line end in [from, end) is (just behind it), or `end` when
 // the range holds none or the host cannot read at positions. A line the
-// mailer writes across a page boundary can be seen half written; copied up
-// to a line end, no line is ever split between two copies.
+// mailer writes across a page boundary can be seen half written; a round
+// copies up to a line end, so a line is split between two rounds only when
+// a round sees no line end at all, and the next round copies the rest.
 int64_t WholeLinesEnd(InputFile& file, int64_t from, int64_t end) {
   if (!file.CanReadAt()) return end;
   char block[4096];
