@@ -122,26 +122,6 @@ std::string NamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A command line as an operator would type it.
-std::string CommandLineOf(const std::string& program, const std::vector<std::string>& args) {
-  const auto shown = [](const std::string& word) {
-    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-    std::string quoted = "\"";
-    for (const char c : word) {
-      if (c == '"') quoted += '\\';
-      quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-  };
-  std::string line = shown(program);
-  for (const std::string& arg : args) {
-    line += ' ';
-    line += shown(arg);
-  }
-  return line;
-}
-
 }  // namespace
 
 std::string MemoryOverlayFileSystem::Key(const std::string& path) {
@@ -330,12 +310,15 @@ ProgramResult ListingProcesses::Listed(const std::string& program, std::string l
 
 ProgramResult ListingProcesses::Run(const std::string& program,
                                     const std::vector<std::string>& args, Console& /*console*/) {
-  return Listed(program, CommandLineOf(program, args));
+  // As an operator would type it, and as SplitCommandTail reads it back.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  return Listed(program, JoinCommandTail(words));
 }
 
 ProgramResult ListingProcesses::RunWithTail(const std::string& program, const std::string& tail,
                                             Console& /*console*/) {
-  std::string line = CommandLineOf(program, {});
+  std::string line = JoinCommandTail({program});
   if (!tail.empty()) {
     line += ' ';
     line += tail;

@@ -79,7 +79,7 @@ class ListingProcesses : public Processes {
   CommandLineStyle Style() const override { return host_.Style(); }
 
   // The command lines, in the order they would have run; an argument with a
-  // blank or a quote in it is shown in double quotes.
+  // blank or a quote in it is quoted as JoinCommandTail quotes it.
   const std::vector<std::string>& Commands() const { return commands_; }
 
  private:

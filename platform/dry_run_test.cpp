@@ -131,6 +131,13 @@ TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.start_error, 2);
   EXPECT_EQ(programs.Commands().back(), "/no/poster r.txt");
+  // A quoted argument that ends in a backslash reads back as it was given.
+  const std::vector<std::string> args = {"C:\\Program Files\\", "say \"hi\\\""};
+  programs.Run("C:\\FE\\feutil.exe", args, console);
+  EXPECT_EQ(programs.Commands().back(),
+            "C:\\FE\\feutil.exe \"C:\\Program Files\\\\\" \"say \\\"hi\\\\\\\"\"");
+  EXPECT_EQ(SplitCommandTail(programs.Commands().back()),
+            (std::vector<std::string>{"C:\\FE\\feutil.exe", args[0], args[1]}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qv {
 
@@ -18,10 +17,5 @@ std::string NarrowToCp866(std::wstring_view wide);
 std::wstring HostPathW(const std::string& written);
 // The same path made absolute against the current directory.
 std::wstring AbsolutePathW(const std::wstring& path);
-
-// The command tail that SplitCommandTail splits back into `args`: an
-// argument without blanks, tabs or double quotes as it is, any other quoted
-// by the C runtime's rules.
-std::string JoinCommandTail(const std::vector<std::string>& args);
 
 }  // namespace qv
