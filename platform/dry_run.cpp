@@ -112,16 +112,6 @@ class OverlayInputFile : public InputFile {
   int64_t pos_ = 0;
 };
 
-std::string FolderPart(const std::string& key) {
-  const size_t slash = key.rfind('/');
-  return slash == std::string::npos ? std::string() : key.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string MemoryOverlayFileSystem::Key(const std::string& path) {
@@ -134,6 +124,10 @@ std::string MemoryOverlayFileSystem::Key(const std::string& path) {
     key.push_back(c);
   }
   while (key.rfind("./", 0) == 0) key.erase(0, 2);
+  // A folder is one key however it is written: "." is the current one, and
+  // "reports/" is "reports".
+  if (key == ".") key.clear();
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
   return key;
 }
 
@@ -199,10 +193,8 @@ IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std
 IoResult<std::unique_ptr<OutputFile>> MemoryOverlayFileSystem::Create(const std::string& path) {
   if (IsDirectory(path)) return IoError(EISDIR);
   // A file in a folder that is not there cannot be made on the host either.
-  const std::string folder = FolderPart(Key(path));
-  if (!folder.empty() && !IsDirectory(path.substr(0, path.find_last_of("/\\")))) {
-    return IoError(ENOENT);
-  }
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !IsDirectory(folder)) return IoError(ENOENT);
   Entry& entry = entries_[Key(path)];
   const std::string written = entry.written.empty() ? path : entry.written;
   entry = Entry{written, true, "", 0, 0, ""};
@@ -272,8 +264,8 @@ IoResult<std::vector<DirEntry>> MemoryOverlayFileSystem::List(const std::string&
   std::vector<DirEntry> entries = below ? std::move(*below) : std::vector<DirEntry>{};
   const std::string folder = Key(dir);
   for (const auto& [key, entry] : entries_) {
-    if (FolderPart(key) != (folder == "." ? std::string() : folder)) continue;
-    const std::string name = NamePart(entry.written);
+    if (Key(FolderOf(key)) != folder) continue;
+    const std::string name = entry.written.substr(FolderOf(entry.written).size());
     if (!WildcardMatch(pattern, name)) continue;
     const auto listed = std::find_if(entries.begin(), entries.end(),
                                      [&](const DirEntry& e) { return Key(e.name) == Key(name); });

@@ -108,6 +108,27 @@ TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
     names.push_back(entry.name);
   }
   EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
+  // A file made here is listed in its folder however the folder is written.
+  ASSERT_TRUE(files.Create("reports/new.txt"));
+  const struct {
+    const char* dir;
+    const char* pattern;
+    std::vector<std::string> names;
+  } listings[] = {
+      {"reports/", "*.txt", {"new.txt", "old.txt"}},
+      {"REPORTS\\", "*.txt", {"new.txt", "old.txt"}},
+      {"./reports", "*.txt", {"new.txt", "old.txt"}},
+      {".", "*.set", {"a.set", "b.set"}},
+      {".\\", "*.set", {"a.set", "b.set"}},
+  };
+  for (const auto& listing : listings) {
+    SCOPED_TRACE(listing.dir);
+    names.clear();
+    for (const DirEntry& entry : files.List(listing.dir, listing.pattern).OrThrow("list", "")) {
+      names.push_back(entry.name);
+    }
+    EXPECT_EQ(names, listing.names);
+  }
 }
 
 TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
