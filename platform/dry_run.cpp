@@ -154,23 +154,24 @@ IoResult<MemoryOverlayFileSystem::Entry*> MemoryOverlayFileSystem::Changed(
   return Adopt(path);
 }
 
-std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
-  std::string content;
-  if (!entry.base.empty() && entry.base_size > 0) {
-    if (auto opened = below_.OpenRead(entry.base)) {
-      std::unique_ptr<InputFile> file = std::move(*opened);
-      file->Seek(entry.base_offset);
-      content.resize(static_cast<size_t>(entry.base_size));
-      size_t got = 0;
-      while (got < content.size()) {
-        const size_t n = file->Read(content.data() + got, content.size() - got);
-        if (n == 0) break;
-        got += n;
-      }
-      content.resize(got);
-    }
+IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenEntry(const Entry& entry) {
+  if (entry.base.empty() || entry.base_size == 0) {
+    return std::unique_ptr<InputFile>(std::make_unique<MemoryInputFile>(entry.bytes));
   }
-  return content + entry.bytes;
+  IoResult<std::unique_ptr<InputFile>> base = below_.OpenRead(entry.base);
+  if (!base) return base;
+  return std::unique_ptr<InputFile>(std::make_unique<OverlayInputFile>(
+      std::move(*base), entry.base_offset, entry.base_size, entry.bytes));
+}
+
+std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
+  IoResult<std::unique_ptr<InputFile>> opened = OpenEntry(entry);
+  // Without the file below there are only the bytes kept here.
+  if (!opened) return entry.bytes;
+  std::string content;
+  char block[16384];
+  while (const size_t n = (*opened)->Read(block, sizeof block)) content.append(block, n);
+  return content;
 }
 
 IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std::string& path) {
@@ -181,13 +182,7 @@ IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std
     return std::unique_ptr<InputFile>(std::make_unique<BelowInputFile>(std::move(*file), path));
   }
   if (!entry->exists) return IoError(ENOENT);
-  if (entry->base.empty() || entry->base_size == 0) {
-    return std::unique_ptr<InputFile>(std::make_unique<MemoryInputFile>(entry->bytes));
-  }
-  IoResult<std::unique_ptr<InputFile>> base = below_.OpenRead(entry->base);
-  if (!base) return base;
-  return std::unique_ptr<InputFile>(std::make_unique<OverlayInputFile>(
-      std::move(*base), entry->base_offset, entry->base_size, entry->bytes));
+  return OpenEntry(*entry);
 }
 
 IoResult<std::unique_ptr<OutputFile>> MemoryOverlayFileSystem::Create(const std::string& path) {

@@ -58,6 +58,8 @@ class MemoryOverlayFileSystem : public FileSystem {
   IoResult<Entry*> Adopt(const std::string& path);
   // The entry of `path` here, adopted from below when there is none yet.
   IoResult<Entry*> Changed(const std::string& path);
+  // The bytes of an entry: the stretch of its file below, then its own.
+  IoResult<std::unique_ptr<InputFile>> OpenEntry(const Entry& entry);
   std::string Content(const Entry& entry);
 
   FileSystem& below_;
