@@ -1,5 +1,5 @@
 // What the Windows files of the host set share: texts between code page 866
-// and the wide characters of the Windows API, and native paths.
+// (or UTF-8) and the wide characters of the Windows API, and native paths.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 
 namespace qv {
 
+// UTF-8 as UTF-16; a malformed sequence becomes U+FFFD.
+std::wstring WidenUtf8(std::string_view utf8);
 // Code page 866 bytes as UTF-16; every character of the code page has one.
 std::wstring WidenCp866(std::string_view cp866);
 // UTF-16 as code page 866; characters it lacks become '?'.
