@@ -112,36 +112,6 @@ class OverlayInputFile : public InputFile {
   int64_t pos_ = 0;
 };
 
-std::string FolderPart(const std::string& key) {
-  const size_t slash = key.rfind('/');
-  return slash == std::string::npos ? std::string() : key.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A command line as an operator would type it.
-std::string CommandLineOf(const std::string& program, const std::vector<std::string>& args) {
-  const auto shown = [](const std::string& word) {
-    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-    std::string quoted = "\"";
-    for (const char c : word) {
-      if (c == '"') quoted += '\\';
-      quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-  };
-  std::string line = shown(program);
-  for (const std::string& arg : args) {
-    line += ' ';
-    line += shown(arg);
-  }
-  return line;
-}
-
 }  // namespace
 
 std::string MemoryOverlayFileSystem::Key(const std::string& path) {
@@ -154,6 +124,10 @@ std::string MemoryOverlayFileSystem::Key(const std::string& path) {
     key.push_back(c);
   }
   while (key.rfind("./", 0) == 0) key.erase(0, 2);
+  // A folder is one key however it is written: "." is the current one, and
+  // "reports/" is "reports".
+  if (key == ".") key.clear();
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
   return key;
 }
 
@@ -180,23 +154,24 @@ IoResult<MemoryOverlayFileSystem::Entry*> MemoryOverlayFileSystem::Changed(
   return Adopt(path);
 }
 
-std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
-  std::string content;
-  if (!entry.base.empty() && entry.base_size > 0) {
-    if (auto opened = below_.OpenRead(entry.base)) {
-      std::unique_ptr<InputFile> file = std::move(*opened);
-      file->Seek(entry.base_offset);
-      content.resize(static_cast<size_t>(entry.base_size));
-      size_t got = 0;
-      while (got < content.size()) {
-        const size_t n = file->Read(content.data() + got, content.size() - got);
-        if (n == 0) break;
-        got += n;
-      }
-      content.resize(got);
-    }
+IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenEntry(const Entry& entry) {
+  if (entry.base.empty() || entry.base_size == 0) {
+    return std::unique_ptr<InputFile>(std::make_unique<MemoryInputFile>(entry.bytes));
   }
-  return content + entry.bytes;
+  IoResult<std::unique_ptr<InputFile>> base = below_.OpenRead(entry.base);
+  if (!base) return base;
+  return std::unique_ptr<InputFile>(std::make_unique<OverlayInputFile>(
+      std::move(*base), entry.base_offset, entry.base_size, entry.bytes));
+}
+
+std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
+  IoResult<std::unique_ptr<InputFile>> opened = OpenEntry(entry);
+  // Without the file below there are only the bytes kept here.
+  if (!opened) return entry.bytes;
+  std::string content;
+  char block[16384];
+  while (const size_t n = (*opened)->Read(block, sizeof block)) content.append(block, n);
+  return content;
 }
 
 IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std::string& path) {
@@ -207,22 +182,14 @@ IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std
     return std::unique_ptr<InputFile>(std::make_unique<BelowInputFile>(std::move(*file), path));
   }
   if (!entry->exists) return IoError(ENOENT);
-  if (entry->base.empty() || entry->base_size == 0) {
-    return std::unique_ptr<InputFile>(std::make_unique<MemoryInputFile>(entry->bytes));
-  }
-  IoResult<std::unique_ptr<InputFile>> base = below_.OpenRead(entry->base);
-  if (!base) return base;
-  return std::unique_ptr<InputFile>(std::make_unique<OverlayInputFile>(
-      std::move(*base), entry->base_offset, entry->base_size, entry->bytes));
+  return OpenEntry(*entry);
 }
 
 IoResult<std::unique_ptr<OutputFile>> MemoryOverlayFileSystem::Create(const std::string& path) {
   if (IsDirectory(path)) return IoError(EISDIR);
   // A file in a folder that is not there cannot be made on the host either.
-  const std::string folder = FolderPart(Key(path));
-  if (!folder.empty() && !IsDirectory(path.substr(0, path.find_last_of("/\\")))) {
-    return IoError(ENOENT);
-  }
+  const std::string folder = FolderOf(path);
+  if (!folder.empty() && !IsDirectory(folder)) return IoError(ENOENT);
   Entry& entry = entries_[Key(path)];
   const std::string written = entry.written.empty() ? path : entry.written;
   entry = Entry{written, true, "", 0, 0, ""};
@@ -292,8 +259,8 @@ IoResult<std::vector<DirEntry>> MemoryOverlayFileSystem::List(const std::string&
   std::vector<DirEntry> entries = below ? std::move(*below) : std::vector<DirEntry>{};
   const std::string folder = Key(dir);
   for (const auto& [key, entry] : entries_) {
-    if (FolderPart(key) != (folder == "." ? std::string() : folder)) continue;
-    const std::string name = NamePart(entry.written);
+    if (Key(FolderOf(key)) != folder) continue;
+    const std::string name = entry.written.substr(FolderOf(entry.written).size());
     if (!WildcardMatch(pattern, name)) continue;
     const auto listed = std::find_if(entries.begin(), entries.end(),
                                      [&](const DirEntry& e) { return Key(e.name) == Key(name); });
@@ -330,12 +297,15 @@ ProgramResult ListingProcesses::Listed(const std::string& program, std::string l
 
 ProgramResult ListingProcesses::Run(const std::string& program,
                                     const std::vector<std::string>& args, Console& /*console*/) {
-  return Listed(program, CommandLineOf(program, args));
+  // As an operator would type it, and as SplitCommandTail reads it back.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  return Listed(program, JoinCommandTail(words));
 }
 
 ProgramResult ListingProcesses::RunWithTail(const std::string& program, const std::string& tail,
                                             Console& /*console*/) {
-  std::string line = CommandLineOf(program, {});
+  std::string line = JoinCommandTail({program});
   if (!tail.empty()) {
     line += ' ';
     line += tail;

@@ -58,6 +58,8 @@ class MemoryOverlayFileSystem : public FileSystem {
   IoResult<Entry*> Adopt(const std::string& path);
   // The entry of `path` here, adopted from below when there is none yet.
   IoResult<Entry*> Changed(const std::string& path);
+  // The bytes of an entry: the stretch of its file below, then its own.
+  IoResult<std::unique_ptr<InputFile>> OpenEntry(const Entry& entry);
   std::string Content(const Entry& entry);
 
   FileSystem& below_;
@@ -79,7 +81,7 @@ class ListingProcesses : public Processes {
   CommandLineStyle Style() const override { return host_.Style(); }
 
   // The command lines, in the order they would have run; an argument with a
-  // blank or a quote in it is shown in double quotes.
+  // blank or a quote in it is quoted as JoinCommandTail quotes it.
   const std::vector<std::string>& Commands() const { return commands_; }
 
  private:

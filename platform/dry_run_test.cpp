@@ -108,6 +108,27 @@ TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
     names.push_back(entry.name);
   }
   EXPECT_EQ(names, std::vector<std::string>{"old.txt"});
+  // A file made here is listed in its folder however the folder is written.
+  ASSERT_TRUE(files.Create("reports/new.txt"));
+  const struct {
+    const char* dir;
+    const char* pattern;
+    std::vector<std::string> names;
+  } listings[] = {
+      {"reports/", "*.txt", {"new.txt", "old.txt"}},
+      {"REPORTS\\", "*.txt", {"new.txt", "old.txt"}},
+      {"./reports", "*.txt", {"new.txt", "old.txt"}},
+      {".", "*.set", {"a.set", "b.set"}},
+      {".\\", "*.set", {"a.set", "b.set"}},
+  };
+  for (const auto& listing : listings) {
+    SCOPED_TRACE(listing.dir);
+    names.clear();
+    for (const DirEntry& entry : files.List(listing.dir, listing.pattern).OrThrow("list", "")) {
+      names.push_back(entry.name);
+    }
+    EXPECT_EQ(names, listing.names);
+  }
 }
 
 TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
@@ -131,6 +152,13 @@ TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.start_error, 2);
   EXPECT_EQ(programs.Commands().back(), "/no/poster r.txt");
+  // A quoted argument that ends in a backslash reads back as it was given.
+  const std::vector<std::string> args = {"C:\\Program Files\\", "say \"hi\\\""};
+  programs.Run("C:\\FE\\feutil.exe", args, console);
+  EXPECT_EQ(programs.Commands().back(),
+            "C:\\FE\\feutil.exe \"C:\\Program Files\\\\\" \"say \\\"hi\\\\\\\"\"");
+  EXPECT_EQ(SplitCommandTail(programs.Commands().back()),
+            (std::vector<std::string>{"C:\\FE\\feutil.exe", args[0], args[1]}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Command lines of DOS form: the tail split into arguments, and started the
-// way the host's programs take them.
+// Command lines of DOS form: the tail split into arguments and joined back,
+// and started the way the host's programs take them.
 #include "platform/processes.h"
 
 #include <algorithm>
@@ -62,6 +62,37 @@ std::vector<std::string> SplitCommandTail(const std::string& tail) {
   }
   if (in_arg) args.push_back(current);
   return args;
+}
+
+std::string JoinCommandTail(const std::vector<std::string>& args) {
+  std::string tail;
+  for (const std::string& arg : args) {
+    if (!tail.empty()) tail.push_back(' ');
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+      tail += arg;
+      continue;
+    }
+    // Backslashes count only in front of a double quote, the closing one
+    // included: there they are doubled, and a quote of the text gets one more.
+    tail.push_back('"');
+    size_t backslashes = 0;
+    for (const char c : arg) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      if (c == '"') {
+        tail.append(backslashes * 2 + 1, '\\');
+      } else {
+        tail.append(backslashes, '\\');
+      }
+      backslashes = 0;
+      tail.push_back(c);
+    }
+    tail.append(backslashes * 2, '\\');
+    tail.push_back('"');
+  }
+  return tail;
 }
 
 std::string Processes::HostPath(const std::string& written) const {

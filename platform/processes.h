@@ -13,6 +13,10 @@ class Console;
 // Splits a DOS command tail into arguments the way a C runtime does: blanks
 // separate, a pair of double quotes groups and is removed.
 std::vector<std::string> SplitCommandTail(const std::string& tail);
+// The command tail that SplitCommandTail splits back into `args`: an
+// argument without blanks, tabs or double quotes as it is, any other quoted
+// by the C runtime's rules.
+std::string JoinCommandTail(const std::vector<std::string>& args);
 
 struct ProgramResult {
   bool started = false;

@@ -12,15 +12,18 @@
 
 namespace qv {
 
-std::wstring WidenCp866(std::string_view cp866) {
-  const std::string utf8 = Cp866ToUtf8(cp866);
-  if (utf8.empty()) return std::wstring();
+std::wstring WidenUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
   const int n =
       MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  }
   return wide;
 }
+
+std::wstring WidenCp866(std::string_view cp866) { return WidenUtf8(Cp866ToUtf8(cp866)); }
 
 std::string NarrowToCp866(std::wstring_view wide) {
   if (wide.empty()) return std::string();

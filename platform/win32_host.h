@@ -1,13 +1,14 @@
 // What the Windows files of the host set share: texts between code page 866
-// and the wide characters of the Windows API, and native paths.
+// (or UTF-8) and the wide characters of the Windows API, and native paths.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qv {
 
+// UTF-8 as UTF-16; a malformed sequence becomes U+FFFD.
+std::wstring WidenUtf8(std::string_view utf8);
 // Code page 866 bytes as UTF-16; every character of the code page has one.
 std::wstring WidenCp866(std::string_view cp866);
 // UTF-16 as code page 866; characters it lacks become '?'.
@@ -18,10 +19,5 @@ std::string NarrowToCp866(std::wstring_view wide);
 std::wstring HostPathW(const std::string& written);
 // The same path made absolute against the current directory.
 std::wstring AbsolutePathW(const std::wstring& path);
-
-// The command tail that SplitCommandTail splits back into `args`: an
-// argument without blanks, tabs or double quotes as it is, any other quoted
-// by the C runtime's rules.
-std::string JoinCommandTail(const std::vector<std::string>& args);
 
 }  // namespace qv

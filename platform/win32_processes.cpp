@@ -10,37 +10,6 @@
 
 namespace qv {
 
-std::string JoinCommandTail(const std::vector<std::string>& args) {
-  std::string tail;
-  for (const std::string& arg : args) {
-    if (!tail.empty()) tail.push_back(' ');
-    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
-      tail += arg;
-      continue;
-    }
-    // Backslashes count only in front of a double quote, the closing one
-    // included: there they are doubled, and a quote of the text gets one more.
-    tail.push_back('"');
-    size_t backslashes = 0;
-    for (const char c : arg) {
-      if (c == '\\') {
-        ++backslashes;
-        continue;
-      }
-      if (c == '"') {
-        tail.append(backslashes * 2 + 1, '\\');
-      } else {
-        tail.append(backslashes, '\\');
-      }
-      backslashes = 0;
-      tail.push_back(c);
-    }
-    tail.append(backslashes * 2, '\\');
-    tail.push_back('"');
-  }
-  return tail;
-}
-
 namespace {
 
 class Win32Processes : public Processes {

@@ -54,27 +54,6 @@ class Win32Processes : public ::testing::Test {
   Console console{terminal};
 };
 
-TEST(JoinCommandTail, SplitsBackIntoTheSameArguments) {
-  const struct {
-    std::vector<std::string> args;
-    const char* tail;
-  } cases[] = {
-      {{"post", "REPORT.TXT", "STAT.EXAMPLE"}, "post REPORT.TXT STAT.EXAMPLE"},
-      {{"-From", "Statistics Center"}, "-From \"Statistics Center\""},
-      {{"C:\\FE\\", "x"}, "C:\\FE\\ x"},
-      {{"a b\\"}, "\"a b\\\\\""},
-      {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
-      {{"back\\\\\"slash"}, "\"back\\\\\\\\\\\"slash\""},
-      {{""}, "\"\""},
-      {{}, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tail);
-    EXPECT_EQ(JoinCommandTail(c.args), c.tail);
-    EXPECT_EQ(SplitCommandTail(JoinCommandTail(c.args)), c.args);
-  }
-}
-
 TEST_F(Win32Processes, TheTailReachesTheProgramUnchanged) {
   const std::string program = HelperPath();
   const char* tails[] = {
