@@ -66,7 +66,13 @@ Marks ScanSettings(const IniFile& settings) {
   Marks marks{};
   for (const std::string& line : settings.Lines()) {
     for (size_t m = 0; m < kMarkCount; ++m) {
-      if (line.starts_with(kMarkKeys[m])) marks[m] = true;
+      // In any letter case, as quorvik finds the key: a default appended
+      // beside the operator's own line would take its place.
+      const std::string_view key = kMarkKeys[m];
+      if (line.size() >= key.size() &&
+          EqualIgnoringCase(std::string_view(line).substr(0, key.size()), key)) {
+        marks[m] = true;
+      }
     }
   }
   return marks;

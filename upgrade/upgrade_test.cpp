@@ -210,6 +210,20 @@ TEST_F(Upgrade, CheckTellsWhatTheUpgradeWouldDoAndWritesNothing) {
             "upgrade.\n");
 }
 
+TEST_F(Upgrade, AKeyWrittenInAnotherLetterCaseIsNotAddedAgain) {
+  // quorvik reads these lines as the keys; a default appended beside them
+  // would win over the operator's values (the station's archive would
+  // become archive.log, its reports would be posted again).
+  fake.files.Put("Quorvik.Ini", Dos({"archive_name: quorvik.log", "post_statistics: No",
+                                     "OUTBOUND_PATH: C:\\OUT"}));
+  ASSERT_EQ(Run(), 0);
+  const std::string upgraded = fake.files.Get("Quorvik.Ini");
+  for (const char* added : {"Archive_Name:", "Post_Statistics:", "Outbound_Path:"}) {
+    EXPECT_EQ(upgraded.find(added), std::string::npos) << added << " added to\n" << upgraded;
+  }
+  EXPECT_NE(upgraded.find("Erase_Statistics: No\r\n"), std::string::npos) << upgraded;
+}
+
 TEST_F(Upgrade, CurrentFileGetsOneEmptyLineMorePerRun) {
   std::string expected;
   for (const std::string& line : kCurrentLines) {
@@ -304,8 +318,7 @@ TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
       {"Log_Path: C:\\quorvik.log", false, ""},
       {"Log_Path: quorvik.log.bak", false, ""},
       {"Archive_Name: Quorvik.log", true, "Archive_Name"},
-      // The key in another letter case: the Archive_Name the upgrade adds
-      // must not hide it, or the station's archive would be erased.
+      // The key in another letter case names the archive all the same.
       {"archive_name: quorvik.log", true, "Archive_Name"},
   };
   for (const auto& c : cases) {
