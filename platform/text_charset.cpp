@@ -9,8 +9,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool InRange(std::string_view bytes, size_t at, uint8_t low, uint8_t high) {
   if (at >= bytes.size()) return false;
   const auto b = static_cast<uint8_t>(bytes[at]);

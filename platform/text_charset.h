@@ -13,6 +13,9 @@
 
 namespace qv {
 
+// The bytes a UTF-8 file may begin with to say it is UTF-8.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 enum class TextCharset {
   kCp866,
   kUtf8,

@@ -50,40 +50,86 @@ bool IsDropped(std::string_view line) {
   return Contains(line, "; ===== End");
 }
 
-bool StartsWithoutCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
+constexpr const char* kOldLog = "quorvik.log";
+// The old version's files, which the upgrade erases (the old log only when
+// the settings do not name it).
+constexpr const char* kOldFiles[] = {kOldLog, "english.set", "russian.set"};
 
 // Whether a settings value names "quorvik.log" of the current folder.
 bool NamesOldLog(std::string_view value) {
   if (value.starts_with(".\\") || value.starts_with("./")) value.remove_prefix(2);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  return value.size() == 11 && StartsWithoutCase(value, "quorvik.log");
+  return EqualIgnoringCase(value, kOldLog);
 }
 
-Marks ScanSettings(Platform& platform, const std::string& file) {
-  IoResult<std::unique_ptr<InputFile>> input = platform.files.OpenRead(file);
+Marks ScanSettings(const IniFile& settings) {
+  Marks marks{};
+  for (const std::string& line : settings.Lines()) {
+    for (size_t m = 0; m < kMarkCount; ++m) {
+      // In any letter case, as quorvik finds the key: a default appended
+      // beside the operator's own line would take its place.
+      const std::string_view key = kMarkKeys[m];
+      if (line.size() >= key.size() &&
+          EqualIgnoringCase(std::string_view(line).substr(0, key.size()), key)) {
+        marks[m] = true;
+      }
+    }
+  }
+  return marks;
+}
+
+// The key whose value names the old version's "quorvik.log", which is then
+// kept; "" when none does. It is asked of the settings as they were before
+// the upgrade: an Archive_Name the upgrade adds would otherwise hide one the
+// operator wrote in another letter case.
+std::string OldLogKeptAs(const IniFile& settings) {
+  // The old log shares its name with what a station may have set as its
+  // mailer log or archive; erasing it then would lose the station's data.
+  for (const char* key : {"Log_Path", "Archive_Name"}) {
+    if (NamesOldLog(settings.Value(key, SettingsKeys()))) return key;
+  }
+  return "";
+}
+
+// Whether the upgrade keeps an old file.
+bool KeepsOldFile(const char* old, const std::string& kept_as) {
+  return old == std::string_view(kOldLog) && !kept_as.empty();
+}
+
+// The settings file as qv_u and qv_u --check read it: once, before anything
+// is written, so that what the upgrade does and what --check says it would do
+// come from the same lines. It is read as the programs read their settings
+// (OpenOperatorText): a file saved in UTF-8 reads as code page 866. The lines
+// are kept whole too (IniFile::Load cuts them), so that --check shows and
+// tests for dropping the lines the upgrade copies or drops, however long.
+struct OldSettings {
+  std::vector<std::string> whole_lines;
+  IniFile settings;  // the same lines, as IniFile::Load gives them
+  Marks marks;
+  std::string fe_directory;
+  std::string old_log_kept_as;  // OldLogKeptAs
+};
+
+OldSettings ReadOldSettings(Platform& platform, const std::string& file) {
+  IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
   if (!input) {
     FatalError(platform.console,
                "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
   }
-  Marks marks{};
   TextReader reader(std::move(*input));
+  std::vector<std::string> whole_lines;
+  std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(line)) {
-    for (size_t m = 0; m < kMarkCount; ++m) {
-      if (line.starts_with(kMarkKeys[m])) marks[m] = true;
-    }
+  while (reader.ReadFullLine(line)) {
+    lines.push_back(Cut(line, kMaxText));  // as IniFile::Load reads them
+    whole_lines.push_back(std::move(line));
   }
-  return marks;
+  IniFile settings(std::move(lines));
+  const Marks marks = ScanSettings(settings);
+  std::string fe_directory = settings.Value("FE_Directory", SettingsKeys());
+  std::string kept_as = OldLogKeptAs(settings);
+  return {std::move(whole_lines), std::move(settings), marks, std::move(fe_directory),
+          std::move(kept_as)};
 }
 
 // The settings the new version needs, with their explanations, for each one
@@ -155,8 +201,15 @@ void WriteUpgraded(Platform& platform, const std::string& file,
         TextReader reader(std::make_unique<MemoryInputFile>(std::move(old_text)));
         std::string line;
         // Lines are copied whole, however long, so nothing of them is lost.
-        while (reader.ReadFullLine(line)) {
-          if (!IsDropped(line)) out.Write(line + "\r\n");
+        for (bool first = true; reader.ReadFullLine(line); first = false) {
+          // A byte order mark belongs to the file, not to its first line:
+          // the line is dropped as the programs read it, the mark stays.
+          const size_t mark = first && line.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+          if (!IsDropped(std::string_view(line).substr(mark))) {
+            out.Write(line + "\r\n");
+          } else if (mark > 0) {
+            out.Write(kByteOrderMark);
+          }
         }
         for (const std::string& extra : added) {
           if (!IsDropped(extra)) out.Write((utf8 ? Cp866ToUtf8(extra) : extra) + "\r\n");
@@ -172,19 +225,6 @@ void EraseOldFile(Platform& platform, const std::string& name) {
   platform.files.Erase(name).OrThrow("erase", name);
 }
 
-// The key whose value names the old version's "quorvik.log", which is then
-// kept; "" when none does.
-std::string OldLogKeptAs(Platform& platform, const std::string& file) {
-  // The old log shares its name with what a station may have set as its
-  // mailer log or archive; erasing it then would lose the station's data.
-  for (const char* key : {"Log_Path", "Archive_Name"}) {
-    if (NamesOldLog(GetIniValue(platform, file, key, SettingsKeys()))) return key;
-  }
-  return "";
-}
-
-constexpr const char* kOldFiles[] = {"quorvik.log", "english.set", "russian.set"};
-
 // qv_u --check: what the upgrade would do, with nothing written. The file
 // needs upgrading when its Program_Version is not this version's, as
 // quorvik's own hint says.
@@ -194,31 +234,29 @@ int CheckUpgrade(Platform& platform, const std::string& file) {
     console.Write(line);
     console.LineEnd();
   };
-  const Marks marks = ScanSettings(platform, file);
-  const std::string version = GetIniValue(platform, file, "Program_Version", SettingsKeys());
+  const OldSettings old = ReadOldSettings(platform, file);
+  const std::string version = old.settings.Value("Program_Version", SettingsKeys());
   if (version == kProgramVersion) {
     say(file + " is up to date (Program_Version \"" + version + "\"): nothing to upgrade.");
     return kExitDone;
   }
   say(file + " needs upgrading: its Program_Version is \"" + version + "\", not \"" +
       kProgramVersion + "\". qv_u would:");
-  TextReader reader(platform.files.OpenRead(file).OrThrow("open", file));
-  std::string line;
-  for (int number = 1; reader.ReadFullLine(line); ++number) {
-    if (IsDropped(line)) say(file + ":" + IntToText(number) + ": drop \"" + line + "\"");
+  for (size_t i = 0; i < old.whole_lines.size(); ++i) {
+    const std::string& line = old.whole_lines[i];
+    if (IsDropped(line)) say(file + ":" + IntToText(i + 1) + ": drop \"" + line + "\"");
   }
-  const std::string fe_directory = GetIniValue(platform, file, "FE_Directory", SettingsKeys());
-  for (const std::string& extra : AddedLines(marks, fe_directory)) {
+  for (const std::string& extra : AddedLines(old.marks, old.fe_directory)) {
     if (!extra.empty() && !IsDropped(extra)) say(file + ": add \"" + extra + "\"");
   }
   say(file + ": add \"Program_Version: \"" + std::string(kProgramVersion) +
       "\"\" as its last line");
-  const std::string kept_as = OldLogKeptAs(platform, file);
-  for (const char* old : kOldFiles) {
-    if (!platform.files.OpenRead(old)) continue;
-    say(std::string(old) + (old == std::string("quorvik.log") && !kept_as.empty()
-                                ? ": keep the file, which the settings name as " + kept_as
-                                : ": erase the file"));
+  for (const char* old_file : kOldFiles) {
+    if (!platform.files.OpenRead(old_file)) continue;
+    say(std::string(old_file) +
+        (KeepsOldFile(old_file, old.old_log_kept_as)
+             ? ": keep the file, which the settings name as " + old.old_log_kept_as
+             : ": erase the file"));
   }
   say("Nothing was written.");
   return kExitCheckFound;
@@ -229,15 +267,14 @@ int Upgrade(Platform& platform, const std::string& file) {
   ShowBanner(console, kUpgradeTitle);
 
   console.Write("Analyzing . . .");
-  const Marks marks = ScanSettings(platform, file);
-  const std::string fe_directory = GetIniValue(platform, file, "FE_Directory", SettingsKeys());
+  const OldSettings old = ReadOldSettings(platform, file);
   console.Write("done");
   console.LineEnd();
 
   console.Write("Making changes . . .");
   int error = 0;
   try {
-    WriteUpgraded(platform, file, AddedLines(marks, fe_directory));
+    WriteUpgraded(platform, file, AddedLines(old.marks, old.fe_directory));
   } catch (const IoFailure& failure) {
     error = failure.error;
   }
@@ -246,11 +283,11 @@ int Upgrade(Platform& platform, const std::string& file) {
   console.Write(")done");
   console.LineEnd();
 
-  const std::string kept_as = OldLogKeptAs(platform, file);
+  const std::string& kept_as = old.old_log_kept_as;
   console.Write("Erasing  old files . . .");
-  if (kept_as.empty()) EraseOldFile(platform, "quorvik.log");
-  EraseOldFile(platform, "english.set");
-  EraseOldFile(platform, "russian.set");
+  for (const char* old_file : kOldFiles) {
+    if (!KeepsOldFile(old_file, kept_as)) EraseOldFile(platform, old_file);
+  }
   console.Write("done");
   console.LineEnd();
   if (!kept_as.empty()) {

@@ -142,6 +142,34 @@ TEST_F(Upgrade, ASettingsFileSavedInUtf8StaysUtf8) {
   EXPECT_EQ(fake.files.Get("Quorvik.Ini"), Cp866ToUtf8(first + kOldUpgraded));
 }
 
+TEST_F(Upgrade, AUtf8FileIsCheckedAndUpgradedAsItsCodePage866Twin) {
+  // Its dropped lines are shown in code page 866, as the console expects,
+  // and a byte order mark is no part of the first line: a Program_Version
+  // there is dropped like any other, the mark stays.
+  const std::string twin =
+      Dos({"Program_Version: \"1.9\"", "Show_Title: Статистика узла"}) + kOldSettings;
+  fake.files.Put("Quorvik.Ini", twin);
+  EXPECT_EQ(Run({"--check"}), 78);
+  const std::string twin_said = fake.terminal.text;
+  EXPECT_NE(twin_said.find("Quorvik.Ini:1: drop \"Program_Version: \"1.9\"\"\n"
+                           "Quorvik.Ini:2: drop \"" +
+                           Utf8ToCp866("Show_Title: Статистика узла") + "\"\n"),
+            std::string::npos)
+      << twin_said;
+  EXPECT_EQ(Run(), 0);
+  const std::string twin_upgraded = fake.files.Get("Quorvik.Ini");
+
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "UTF-8" : "UTF-8 with a byte order mark");
+    FakePlatform utf8;
+    utf8.files.Put("Quorvik.Ini", mark + Cp866ToUtf8(twin));
+    EXPECT_EQ(UpgradeMain(utf8.platform, {"--check"}), 78);
+    EXPECT_EQ(utf8.terminal.text, twin_said);
+    EXPECT_EQ(UpgradeMain(utf8.platform, {}), 0);
+    EXPECT_EQ(utf8.files.Get("Quorvik.Ini"), mark + Cp866ToUtf8(twin_upgraded));
+  }
+}
+
 TEST_F(Upgrade, CheckTellsWhatTheUpgradeWouldDoAndWritesNothing) {
   fake.files.Put("Quorvik.Ini", kOldSettings);
   fake.files.Put("english.set", "x");
@@ -180,6 +208,20 @@ TEST_F(Upgrade, CheckTellsWhatTheUpgradeWouldDoAndWritesNothing) {
   EXPECT_EQ(current.terminal.text,
             "Quorvik.Ini is up to date (Program_Version \"2.0.1 alpha 7\"): nothing to "
             "upgrade.\n");
+}
+
+TEST_F(Upgrade, AKeyWrittenInAnotherLetterCaseIsNotAddedAgain) {
+  // quorvik reads these lines as the keys; a default appended beside them
+  // would win over the operator's values (the station's archive would
+  // become archive.log, its reports would be posted again).
+  fake.files.Put("Quorvik.Ini", Dos({"archive_name: quorvik.log", "post_statistics: No",
+                                     "OUTBOUND_PATH: C:\\OUT"}));
+  ASSERT_EQ(Run(), 0);
+  const std::string upgraded = fake.files.Get("Quorvik.Ini");
+  for (const char* added : {"Archive_Name:", "Post_Statistics:", "Outbound_Path:"}) {
+    EXPECT_EQ(upgraded.find(added), std::string::npos) << added << " added to\n" << upgraded;
+  }
+  EXPECT_NE(upgraded.find("Erase_Statistics: No\r\n"), std::string::npos) << upgraded;
 }
 
 TEST_F(Upgrade, CurrentFileGetsOneEmptyLineMorePerRun) {
@@ -276,6 +318,8 @@ TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
       {"Log_Path: C:\\quorvik.log", false, ""},
       {"Log_Path: quorvik.log.bak", false, ""},
       {"Archive_Name: Quorvik.log", true, "Archive_Name"},
+      // The key in another letter case names the archive all the same.
+      {"archive_name: quorvik.log", true, "Archive_Name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -284,6 +328,15 @@ TEST_F(Upgrade, OldFilesAreErasedUnlessTheSettingsUseTheOldLog) {
     for (const char* name : {"quorvik.log", "english.set", "russian.set", "mine.set"}) {
       fresh.files.Put(name, "x\r\n");
     }
+    // --check says what the upgrade then does.
+    const auto before = fresh.files.Files();
+    EXPECT_EQ(UpgradeMain(fresh.platform, {"--check"}), 78);
+    EXPECT_EQ(fresh.files.Files(), before);
+    const std::string said = c.kept ? "\nquorvik.log: keep the file, which the settings name as " +
+                                          std::string(c.key) + "\n"
+                                    : std::string("\nquorvik.log: erase the file\n");
+    EXPECT_NE(fresh.terminal.text.find(said), std::string::npos) << fresh.terminal.text;
+    fresh.terminal.text.clear();
     EXPECT_EQ(UpgradeMain(fresh.platform, {}), 0);
     EXPECT_EQ(fresh.files.Has("quorvik.log"), c.kept);
     EXPECT_FALSE(fresh.files.Has("english.set"));
