@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/files.h"
 #include "platform/memory_file.h"
 #include "platform/text_charset.h"
 #include "stat/bands/band_section.h"
@@ -54,10 +55,14 @@ class TemplateWalk {
     CheckedText text = ReadCheckedText(platform_.files, name);
     Take(text.findings);
     if (text.error != 0) {
+      // An included file that is not there adds no lines; one that is there
+      // but cannot be read stops the run, as the main template does.
       result_.findings.push_back(
           Error(from, from_line,
                 how + ": the file cannot be read (" + ErrorText(text.error) +
-                    (depth == 0 ? "); the run stops" : "); it adds no lines")));
+                    (depth == 0               ? "); the run stops"
+                     : IsNotFound(text.error) ? "); it adds no lines"
+                                              : "); the run stops with a run-time error")));
       return;
     }
     if (std::find(result_.files.begin(), result_.files.end(), name) == result_.files.end()) {
@@ -228,7 +233,8 @@ class TemplateWalk {
     if (text.error != 0) {
       Add(Error(at.file, at.Line(),
                 token + ": " + Quoted(kHeaderFile) + " cannot be read (" + ErrorText(text.error) +
-                    "); the header has no lines"));
+                    (IsNotFound(text.error) ? "); the header has no lines"
+                                            : "); the run stops with a run-time error")));
       return;
     }
     result_.files.push_back(kHeaderFile);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "common/text.h"
 #include "platform/fake_platform.h"
 
 namespace qv {
@@ -67,6 +70,40 @@ TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
     Settings settings;
     settings.Template_FileName = "t.tpl";
     EXPECT_EQ(Found(fake, settings), c.found);
+  }
+}
+
+// A file that is not there gives no lines; one that is there but cannot be
+// read (here a folder) stops the run.
+TEST(CheckTemplates, AnIncludedFileOrTheHeaderThatCannotBeReadStopsTheRun) {
+  const std::string missing = "(error 2, " + SystemErrorText(2) + ")";
+  const std::string folder = "(error " + IntToText(EISDIR) + ", " + SystemErrorText(EISDIR) + ")";
+  const struct {
+    const char* text;
+    const char* folder;
+    std::string found;
+  } cases[] = {
+      {"@Include(i.tpl)\r\n", "",
+       "t.tpl:1: error: @Include(i.tpl): the file cannot be read " + missing +
+           "; it adds no lines"},
+      {"@Include(i.tpl)\r\n", "i.tpl",
+       "t.tpl:1: error: @Include(i.tpl): the file cannot be read " + folder +
+           "; the run stops with a run-time error"},
+      {"@Header()\r\n", "",
+       "t.tpl:1: error: @Header(): \"header.tpl\" cannot be read " + missing +
+           "; the header has no lines"},
+      {"@Header()\r\n", "header.tpl",
+       "t.tpl:1: error: @Header(): \"header.tpl\" cannot be read " + folder +
+           "; the run stops with a run-time error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    FakePlatform fake;
+    fake.files.Put("t.tpl", c.text);
+    if (*c.folder != '\0') fake.files.MakeDirectory(c.folder);
+    Settings settings;
+    settings.Template_FileName = "t.tpl";
+    EXPECT_EQ(Found(fake, settings), std::vector<std::string>{c.found});
   }
 }
 
