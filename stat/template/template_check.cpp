@@ -176,10 +176,15 @@ class TemplateWalk {
       }
       case DirectiveForm::kDefine:
         if (!call.Args[0].empty()) known_.insert(Cut(call.Args[0], kCludgeTextWidth));
-        if (++entries_ == kCludgeEntries + 1) {
+        // Every @Define needs a free entry of the run's table, but one
+        // without a name leaves it free: the entry keeps its empty name.
+        if (entries_ == kCludgeEntries) {
           Add(Error(at.file, at.Line(),
                     token + " needs a cludge entry more than the " + IntToText(kCludgeEntries) +
                         " there are; the run stops"));
+          ++entries_;  // named once: the run stops there
+        } else if (entries_ < kCludgeEntries && !call.Args[0].empty()) {
+          ++entries_;
         }
         return false;
       case DirectiveForm::kInclude:

@@ -6,6 +6,8 @@
 
 #include "common/text.h"
 #include "platform/fake_platform.h"
+#include "stat/template/cludges.h"
+#include "stat/template/standard_cludges.h"
 
 namespace qv {
 namespace {
@@ -25,6 +27,10 @@ std::string Repeated(const std::string& line, int times) {
 }
 
 TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
+  // The cludge table's entries the standard cludges leave.
+  const int free_entries = static_cast<int>(kCludgeEntries - StandardCludgeNames().size());
+  const std::string define = "@Define(@X,1,#AsInteger)\r\n";
+  const std::string unnamed = "@Define(,1,#AsInteger)\r\n";
   const struct {
     const char* what;
     std::string text;
@@ -58,6 +64,19 @@ TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
        {"t.tpl:1: error: @ExecuteProgram(/no/tool,x): the program \"/no/tool\" cannot be "
         "started (error 2, " +
         SystemErrorText(2) + ")"}},
+      {"a @Define without a name takes no cludge entry",
+       unnamed + Repeated(define, free_entries),
+       {}},
+      {"one @Define more than the table holds",
+       Repeated(define, free_entries) + define,
+       {"t.tpl:" + IntToText(free_entries + 1) +
+        ": error: @Define(@X,1,#AsInteger) needs a cludge entry more than the 100 there are; "
+        "the run stops"}},
+      {"a @Define without a name still needs a free entry",
+       Repeated(define, free_entries) + unnamed + define,
+       {"t.tpl:" + IntToText(free_entries + 1) +
+        ": error: @Define(,1,#AsInteger) needs a cludge entry more than the 100 there are; the "
+        "run stops"}},
       {"a template that includes itself",
        "@Include(t.tpl)\r\n",
        {"t.tpl:1: error: @Include(t.tpl): more than 16 templates nested; the run stops"}},
