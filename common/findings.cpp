@@ -42,9 +42,8 @@ std::string FindingLine(const Finding& finding) {
   return line;
 }
 
-Findings CharsetFindings(const std::string& file, std::string_view bytes) {
+Findings CharsetFindings(const std::string& file, const CharsetReading& reading) {
   Findings findings;
-  const CharsetReading reading = ReadCharset(bytes);
   for (const CharsetReading::Mark& mark : reading.marks) {
     if (reading.charset == TextCharset::kUtf8) {
       findings.push_back(Note(file, mark.line,
@@ -73,8 +72,11 @@ CheckedText ReadCheckedText(FileSystem& files, const std::string& name) {
     return text;
   }
   std::string bytes = std::move(*read);
-  text.findings = CharsetFindings(name, bytes);
-  if (ReadCharset(bytes).charset == TextCharset::kUtf8) bytes = Utf8TextToCp866(bytes);
+  // Read once: the bytes as stored give the notes, and are turned into code
+  // page 866 as OpenOperatorText turns them for the run.
+  const CharsetReading reading = ReadCharset(bytes);
+  text.findings = CharsetFindings(name, reading);
+  if (reading.charset == TextCharset::kUtf8) bytes = Utf8TextToCp866(bytes);
   TextReader reader(std::make_unique<MemoryInputFile>(std::move(bytes)));
   std::string line;
   while (reader.ReadFullLine(line)) text.lines.push_back(line);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text_charset.h"
 
 namespace qv {
 
@@ -48,9 +49,9 @@ CheckedText ReadCheckedText(FileSystem& files, const std::string& name);
 std::optional<Finding> LongLine(const std::string& file, size_t index, const std::string& line);
 Findings LongLines(const std::string& file, const std::vector<std::string>& lines);
 
-// The notes on the charset of a text file an operator edits (its bytes as
-// stored): characters of a UTF-8 file that become '?', and lines of a code
-// page 866 file that read as UTF-8.
-Findings CharsetFindings(const std::string& file, std::string_view bytes);
+// The notes on the charset of a text file an operator edits (ReadCharset of
+// its bytes as stored): characters of a UTF-8 file that become '?', and lines
+// of a code page 866 file that read as UTF-8.
+Findings CharsetFindings(const std::string& file, const CharsetReading& reading);
 
 }  // namespace qv

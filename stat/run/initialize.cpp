@@ -21,11 +21,6 @@ constexpr std::string_view kBox = "\xFE";
 bool IsYes(const std::string& value) { return value == "Yes"; }
 bool IsNo(const std::string& value) { return value == "No"; }
 
-bool EndsWithSetIgnoringCase(const std::string& name) {
-  return name.size() >= 4 &&
-         EqualIgnoringCase(std::string_view(name).substr(name.size() - 4), ".set");
-}
-
 // An archive written by this version holds a day block header; one that
 // holds lines but no such header is of the old format. An empty file (an
 // archive created but not yet written) holds no old data and passes.
@@ -67,24 +62,32 @@ Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
   FatalError(platform.console, message);
 }
 
+bool IsLanguageSetName(std::string_view name) {
+  return name.size() >= 4 && EqualIgnoringCase(name.substr(name.size() - 4), ".set");
+}
+
+bool LogHoldsCallPhrase(TextReader& log, const IniFile& set) {
+  const std::string outgoing = set.Value("OutgoingCall_Text", LanguageSetKeys());
+  const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
+  // Which line holds a phrase does not matter, only that one does: each
+  // phrase is looked for in the whole log at once.
+  const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
+  if (log.SkipToLineWith(outgoing, boxed)) return true;
+  log.Seek(0);
+  return log.SkipToLineWith(incoming, boxed);
+}
+
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
   for (const DirEntry& entry : platform.files.List("", "*.set").OrThrow("list", ".")) {
-    if (!EndsWithSetIgnoringCase(entry.name)) continue;
+    if (!IsLanguageSetName(entry.name)) continue;
     const IniFile set = IniFile::Load(platform, entry.name);
-    const std::string outgoing = set.Value("OutgoingCall_Text", LanguageSetKeys());
-    const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
     auto file = platform.files.OpenRead(log_path);
     if (!file) {
       FatalError(platform.console,
                  "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
     }
     TextReader log(std::move(*file));
-    // Which line holds a phrase does not matter, only that one does: each
-    // phrase is looked for in the whole log at once.
-    const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
-    if (log.SkipToLineWith(outgoing, boxed)) return entry.name;
-    log.Seek(0);
-    if (log.SkipToLineWith(incoming, boxed)) return entry.name;
+    if (LogHoldsCallPhrase(log, set)) return entry.name;
   }
   return "";
 }

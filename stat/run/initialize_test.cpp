@@ -371,6 +371,20 @@ TEST(DetectLanguageSet, Candidates) {
   }
 }
 
+// The check names such a folder as the run meets it.
+TEST(DetectLanguageSet, AFolderNamedAsASetStopsTheRunOnlyWhenReached) {
+  const char* const set = "IncomingCall_Text: Incoming call\r\n";
+  FakePlatform fake;
+  fake.files.Put("eng.set", set);
+  fake.files.MakeDirectory("x.set");
+  fake.files.Put("tmail.log", "22/12 09:53:51 \xFE Incoming call\r\n");
+  EXPECT_EQ(DetectLanguageSet(fake.platform, "tmail.log"), "eng.set");
+  fake.files.MakeDirectory("a.set");
+  EXPECT_THROW(DetectLanguageSet(fake.platform, "tmail.log"), FatalStop);
+  EXPECT_NE(fake.terminal.text.find("Cannot load \"a.set\" file"), std::string::npos)
+      << fake.terminal.text;
+}
+
 TEST(DetectLanguageSet, NoCandidatesNeedNoLog) {
   FakePlatform fake;
   EXPECT_EQ(DetectLanguageSet(fake.platform, "missing.log"), "");

@@ -68,6 +68,7 @@ class KeyedFile {
   }
   bool Has(std::string_view key) const { return ini_.Find(key, keys_).has_value(); }
   const std::vector<std::string>& Lines() const { return ini_.Lines(); }
+  const IniFile& Ini() const { return ini_; }
 
   // The keys read only through the typo-tolerant pass, the keys set twice,
   // and the lines that name no key. `skipped` lines are the file's own
@@ -282,19 +283,20 @@ class SettingsChecker {
   std::set<size_t> out_notify_;
 };
 
-// A language set: its keys and its phrases.
-void CheckLanguageSet(Platform& platform, const std::string& name, SettingsCheck& out) {
+// A language set: its keys and its phrases. Nothing when it cannot be read;
+// the error is the caller's, which knows whether the run stops there.
+struct CheckedSet {
+  std::optional<KeyedFile> set;
+  int error = 0;
+};
+CheckedSet CheckLanguageSet(Platform& platform, const std::string& name, SettingsCheck& out) {
   const CheckedText text = ReadCheckedText(platform.files, name);
   out.findings.insert(out.findings.end(), text.findings.begin(), text.findings.end());
-  if (text.error != 0) {
-    out.findings.push_back(
-        Error(name, 0, "the language set cannot be read (" + ErrorText(text.error) + ")"));
-    return;
-  }
+  if (text.error != 0) return {std::nullopt, text.error};
   out.files.push_back(name);
   const Findings long_lines = LongLines(name, text.lines);
   out.findings.insert(out.findings.end(), long_lines.begin(), long_lines.end());
-  const KeyedFile set(name, text, LanguageSetKeys());
+  KeyedFile set(name, text, LanguageSetKeys());
   const Findings keys = set.KeyFindings({});
   out.findings.insert(out.findings.end(), keys.begin(), keys.end());
   for (const std::string_view key : LanguageSetKeys()) {
@@ -307,6 +309,11 @@ void CheckLanguageSet(Platform& platform, const std::string& name, SettingsCheck
     out.findings.push_back(caption ? Note(name, set.LineOf(key), text_of)
                                    : Error(name, set.LineOf(key), text_of));
   }
+  return {std::move(set), 0};
+}
+
+Finding UnreadableSet(const std::string& name, int error, const std::string& then) {
+  return Error(name, 0, "the language set cannot be read (" + ErrorText(error) + ")" + then);
 }
 
 }  // namespace
@@ -385,40 +392,61 @@ SettingsCheck CheckSettings(Platform& platform, const std::string& file) {
   // The language sets: every one the detection reads, and LangSet. A binkd
   // log names its calls in binkd's own words: the run reads no language set.
   const bool binkd = s.Log_Format == LogFormat::kBinkd;
-  std::vector<std::string> sets;
-  const size_t findings_before = out.findings.size();
+  std::vector<std::pair<std::string, CheckedSet>> sets;  // in the detection's order
+  bool listed_all = true;
   if (!binkd) {
     const IoResult<std::vector<DirEntry>> listed = platform.files.List("", "*.set");
     if (!listed) {
+      listed_all = false;
       out.findings.push_back(Error(
           ".", 0,
           "the folder cannot be listed for its language sets (" + ErrorText(listed.error()) + ")"));
     }
     for (const DirEntry& entry : listed ? *listed : std::vector<DirEntry>()) {
-      if (!entry.directory) sets.push_back(entry.name);
+      if (IsLanguageSetName(entry.name)) {
+        sets.emplace_back(entry.name, CheckLanguageSet(platform, entry.name, out));
+      }
     }
   }
-  for (const std::string& set : sets) CheckLanguageSet(platform, set, out);
-  const bool sets_readable = std::none_of(
-      out.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), out.findings.end(),
-      [](const Finding& f) { return f.line == 0 && f.kind == Finding::Kind::kError; });
   s.LangSet = binkd ? std::string() : check.Value("LangSet");
+  // The detection as the run goes through it: the first set whose phrases
+  // the log holds, unless a set before it cannot be loaded (the run stops).
   std::string detected;
-  if (!binkd && sets_readable && !s.Log_Path.empty() && !platform.files.IsDirectory(s.Log_Path) &&
-      platform.files.OpenRead(s.Log_Path)) {
-    detected = DetectLanguageSet(platform, s.Log_Path);
-    if (detected.empty() && s.LangSet.empty()) {
-      check.Error("LangSet",
-                  "no *.set file holds a call phrase of the log, and LangSet is empty; the run "
-                  "stops");
+  const std::string* stops_at = nullptr;
+  if (!binkd && listed_all && !s.Log_Path.empty() && !platform.files.IsDirectory(s.Log_Path)) {
+    if (auto file = platform.files.OpenRead(s.Log_Path)) {
+      TextReader log(std::move(*file));
+      for (const auto& [name, checked] : sets) {
+        if (!checked.set) {
+          stops_at = &name;
+          break;
+        }
+        log.Seek(0);
+        if (LogHoldsCallPhrase(log, checked.set->Ini())) {
+          detected = name;
+          break;
+        }
+      }
+      if (stops_at == nullptr && detected.empty() && s.LangSet.empty()) {
+        check.Error("LangSet",
+                    "no *.set file holds a call phrase of the log, and LangSet is empty; the run "
+                    "stops");
+      }
     }
+  }
+  for (const auto& [name, checked] : sets) {
+    if (checked.set) continue;
+    out.findings.push_back(
+        UnreadableSet(name, checked.error, stops_at == &name ? "; the run stops" : ""));
   }
   if (!detected.empty()) {
     s.LangSet = detected;
-  } else if (!s.LangSet.empty() &&
-             std::none_of(sets.begin(), sets.end(),
-                          [&](const std::string& set) { return set == s.LangSet; })) {
-    CheckLanguageSet(platform, s.LangSet, out);
+  } else if (!s.LangSet.empty() && std::none_of(sets.begin(), sets.end(), [&](const auto& set) {
+               return set.first == s.LangSet;
+             })) {
+    if (const CheckedSet named = CheckLanguageSet(platform, s.LangSet, out); !named.set) {
+      out.findings.push_back(UnreadableSet(s.LangSet, named.error, ""));
+    }
   }
 
   s.Archive_Name = check.Required("Archive_Name", "empty");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "common/text.h"
 #include "platform/fake_platform.h"
 #include "tests/support/station_files.h"
 
@@ -105,6 +108,43 @@ TEST(CheckSettings, ALanguageSetLangSetNamesIsReadWhenNoneIsDetected) {
                                             "(error 2, " +
                                             SystemErrorText(2) + ")"});
   EXPECT_EQ(check.files, std::vector<std::string>{"Quorvik.ini"});
+}
+
+// The detection loads the sets in name order and stops at one it cannot
+// load: a set after the one that matches the log is never loaded.
+TEST(CheckSettings, AFolderNamedAsALanguageSetIsNamedAndTheCheckGoesOn) {
+  const std::string folder = "the language set cannot be read (error " + IntToText(EISDIR) + ", " +
+                             SystemErrorText(EISDIR) + ")";
+  const struct {
+    const char* what;
+    const char* folder;
+    bool keep_sets;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"after the set that matches", "x.set", true, {"x.set: error: " + folder}},
+      {"before it", "a.set", true, {"a.set: error: " + folder + "; the run stops"}},
+      {"reached, with LangSet's set not there",
+       "x.set",
+       false,
+       {"x.set: error: " + folder + "; the run stops",
+        "eng.set: error: the language set cannot be read (error 2, " + SystemErrorText(2) + ")"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    if (!c.keep_sets) {
+      (void)fake.files.Erase("eng.set");
+      (void)fake.files.Erase("rus.set");
+    }
+    fake.files.MakeDirectory(c.folder);
+    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    std::vector<std::string> found;
+    for (const Finding& f : check.findings) found.push_back(FindingLine(f));
+    EXPECT_EQ(found, c.found);
+    // The settings were read to their end.
+    EXPECT_EQ(check.settings.Archive_Name, "archive.log");
+  }
 }
 
 TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRead) {

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/text.h"
+#include "platform/files.h"
 #include "platform/memory_file.h"
 #include "platform/text_charset.h"
 #include "stat/bands/band_section.h"
@@ -54,10 +55,14 @@ class TemplateWalk {
     CheckedText text = ReadCheckedText(platform_.files, name);
     Take(text.findings);
     if (text.error != 0) {
+      // An included file that is not there adds no lines; one that is there
+      // but cannot be read stops the run, as the main template does.
       result_.findings.push_back(
           Error(from, from_line,
                 how + ": the file cannot be read (" + ErrorText(text.error) +
-                    (depth == 0 ? "); the run stops" : "); it adds no lines")));
+                    (depth == 0               ? "); the run stops"
+                     : IsNotFound(text.error) ? "); it adds no lines"
+                                              : "); the run stops with a run-time error")));
       return;
     }
     if (std::find(result_.files.begin(), result_.files.end(), name) == result_.files.end()) {
@@ -171,10 +176,15 @@ class TemplateWalk {
       }
       case DirectiveForm::kDefine:
         if (!call.Args[0].empty()) known_.insert(Cut(call.Args[0], kCludgeTextWidth));
-        if (++entries_ == kCludgeEntries + 1) {
+        // Every @Define needs a free entry of the run's table, but one
+        // without a name leaves it free: the entry keeps its empty name.
+        if (entries_ == kCludgeEntries) {
           Add(Error(at.file, at.Line(),
                     token + " needs a cludge entry more than the " + IntToText(kCludgeEntries) +
                         " there are; the run stops"));
+          ++entries_;  // named once: the run stops there
+        } else if (entries_ < kCludgeEntries && !call.Args[0].empty()) {
+          ++entries_;
         }
         return false;
       case DirectiveForm::kInclude:
@@ -228,7 +238,8 @@ class TemplateWalk {
     if (text.error != 0) {
       Add(Error(at.file, at.Line(),
                 token + ": " + Quoted(kHeaderFile) + " cannot be read (" + ErrorText(text.error) +
-                    "); the header has no lines"));
+                    (IsNotFound(text.error) ? "); the header has no lines"
+                                            : "); the run stops with a run-time error")));
       return;
     }
     result_.files.push_back(kHeaderFile);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "common/text.h"
 #include "platform/fake_platform.h"
+#include "stat/template/cludges.h"
+#include "stat/template/standard_cludges.h"
 
 namespace qv {
 namespace {
@@ -22,6 +27,10 @@ std::string Repeated(const std::string& line, int times) {
 }
 
 TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
+  // The cludge table's entries the standard cludges leave.
+  const int free_entries = static_cast<int>(kCludgeEntries - StandardCludgeNames().size());
+  const std::string define = "@Define(@X,1,#AsInteger)\r\n";
+  const std::string unnamed = "@Define(,1,#AsInteger)\r\n";
   const struct {
     const char* what;
     std::string text;
@@ -55,6 +64,19 @@ TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
        {"t.tpl:1: error: @ExecuteProgram(/no/tool,x): the program \"/no/tool\" cannot be "
         "started (error 2, " +
         SystemErrorText(2) + ")"}},
+      {"a @Define without a name takes no cludge entry",
+       unnamed + Repeated(define, free_entries),
+       {}},
+      {"one @Define more than the table holds",
+       Repeated(define, free_entries) + define,
+       {"t.tpl:" + IntToText(free_entries + 1) +
+        ": error: @Define(@X,1,#AsInteger) needs a cludge entry more than the 100 there are; "
+        "the run stops"}},
+      {"a @Define without a name still needs a free entry",
+       Repeated(define, free_entries) + unnamed + define,
+       {"t.tpl:" + IntToText(free_entries + 1) +
+        ": error: @Define(,1,#AsInteger) needs a cludge entry more than the 100 there are; the "
+        "run stops"}},
       {"a template that includes itself",
        "@Include(t.tpl)\r\n",
        {"t.tpl:1: error: @Include(t.tpl): more than 16 templates nested; the run stops"}},
@@ -67,6 +89,40 @@ TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
     Settings settings;
     settings.Template_FileName = "t.tpl";
     EXPECT_EQ(Found(fake, settings), c.found);
+  }
+}
+
+// A file that is not there gives no lines; one that is there but cannot be
+// read (here a folder) stops the run.
+TEST(CheckTemplates, AnIncludedFileOrTheHeaderThatCannotBeReadStopsTheRun) {
+  const std::string missing = "(error 2, " + SystemErrorText(2) + ")";
+  const std::string folder = "(error " + IntToText(EISDIR) + ", " + SystemErrorText(EISDIR) + ")";
+  const struct {
+    const char* text;
+    const char* folder;
+    std::string found;
+  } cases[] = {
+      {"@Include(i.tpl)\r\n", "",
+       "t.tpl:1: error: @Include(i.tpl): the file cannot be read " + missing +
+           "; it adds no lines"},
+      {"@Include(i.tpl)\r\n", "i.tpl",
+       "t.tpl:1: error: @Include(i.tpl): the file cannot be read " + folder +
+           "; the run stops with a run-time error"},
+      {"@Header()\r\n", "",
+       "t.tpl:1: error: @Header(): \"header.tpl\" cannot be read " + missing +
+           "; the header has no lines"},
+      {"@Header()\r\n", "header.tpl",
+       "t.tpl:1: error: @Header(): \"header.tpl\" cannot be read " + folder +
+           "; the run stops with a run-time error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    FakePlatform fake;
+    fake.files.Put("t.tpl", c.text);
+    if (*c.folder != '\0') fake.files.MakeDirectory(c.folder);
+    Settings settings;
+    settings.Template_FileName = "t.tpl";
+    EXPECT_EQ(Found(fake, settings), std::vector<std::string>{c.found});
   }
 }
 
