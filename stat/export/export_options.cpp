@@ -6,6 +6,7 @@
 #include "common/exit_status.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
 #include "stat/export/station_page.h"
 
@@ -52,9 +53,8 @@ int RunRequest(Platform& platform, ErrorLines& lines, const ExportRequest& reque
                const std::string& settings) {
   Console& console = platform.console;
   const std::string archive = Setting(platform, settings, "Archive_Name");
-  if (archive.empty()) {
-    FatalError(console, "Check \"Archive_Name\" setting in \"" + settings + "\"");
-  }
+  // Refused as the daily run refuses it: a FIFO would read as an empty archive.
+  CheckArchiveName(platform, archive, settings);
   Terminal& device = console.Device();
   const auto problems = [&](int64_t line, std::string_view what) {
     lines.WriteLine(archive + ":" + std::to_string(line) + ": " + std::string(what));
