@@ -164,6 +164,25 @@ TEST(RunExportOptions, FailuresEndWithAMessageOnStandardError) {
   }
 }
 
+TEST(RunExportOptions, TheSettingsFileIsReadOnce) {
+  for (const char* run : {"--export=csv", "--html=page.html"}) {
+    SCOPED_TRACE(run);
+    Station s;
+    s.fake.files.Put("Quorvik.ini", s.fake.files.Get("Quorvik.ini") +
+                                        "%Notify list\r\n2:5020/77\r\n%End notify\r\n");
+    int opened = 0;
+    s.fake.files.before_open = [&](const std::string& path) { opened += path == "Quorvik.ini"; };
+    EXPECT_EQ(s.Run({run}), 0);
+    EXPECT_EQ(opened, 1);
+  }
+  // The one read gives the page its watched stations too.
+  Station s;
+  s.fake.files.Put("Quorvik.ini", s.fake.files.Get("Quorvik.ini") +
+                                      "%Notify list\r\n2:5020/77\r\n%End notify\r\n");
+  EXPECT_EQ(s.Run({"--html=page.html"}), 0);
+  EXPECT_NE(s.fake.files.Get("page.html").find("2:5020/77.0"), std::string::npos);
+}
+
 TEST(RunExportOptions, AnOldArchiveIsRefusedAsTheDailyRunRefusesIt) {
   for (const char* run : {"--export=csv", "--html=page.html"}) {
     SCOPED_TRACE(run);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "common/ini.h"
 #include "common/journal.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -451,9 +450,9 @@ std::string RenderStationPage(const StationPage& page) {
 }
 
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::string& settings_file) {
+                                                const std::vector<std::string>& notify_list) {
   std::vector<WatchedStation> watched;
-  for (const std::string& address : ReadNotifyList(IniFile::Load(platform, settings_file))) {
+  for (const std::string& address : notify_list) {
     WatchedStation station;
     station.Address = address;
     watched.push_back(std::move(station));
