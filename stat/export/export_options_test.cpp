@@ -206,6 +206,10 @@ TEST(RunExportOptions, AFifoAsTheArchiveIsRefusedBeforeItIsRead) {
   char pattern[] = "/tmp/qv-export-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string root = pattern;
+  const struct Scratch {
+    std::string folder;
+    ~Scratch() { std::filesystem::remove_all(folder); }
+  } scratch{root};
   const std::string settings = root + "/Quorvik.ini";
   const std::string archive = root + "/archive.log";
   std::ofstream(settings, std::ios::binary) << "Archive_Name: " << archive << "\r\n";
@@ -220,7 +224,6 @@ TEST(RunExportOptions, AFifoAsTheArchiveIsRefusedBeforeItIsRead) {
                                            "\": \"" + archive +
                                            "\" is a device or FIFO, not a file.\n");
   EXPECT_EQ(fake.terminal.data, "");
-  std::filesystem::remove_all(root);
 }
 #endif
 
