@@ -241,6 +241,16 @@ std::string GetIniValue(Platform& platform, const std::string& file, std::string
   return IniFile::Load(platform, file).Value(key, known_keys);
 }
 
+void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
+                  const std::string& settings_file) {
+  const FileTarget target = platform.files.Target(path).OrThrow("open", path);
+  if (target.kind == FileKind::kOther) {
+    FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
+                                     settings_file + "\": \"" + path +
+                                     "\" is a device or FIFO, not a file.");
+  }
+}
+
 bool KeysAlike(std::string_view key, std::string_view word) {
   const std::string k = Upper(key);
   const std::string w = Upper(word);

@@ -58,6 +58,14 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
 std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
                         std::span<const std::string_view> known_keys);
 
+// Stops through FatalError when `path`, the value of the setting `key` in
+// `settings_file`, names a device or FIFO (its links followed). The log and
+// the archive are read whole and cut by putting a new file in their place:
+// a device or FIFO there would be read without end (or wait for a writer)
+// and then be replaced by a regular file.
+void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
+                  const std::string& settings_file);
+
 // The typo-tolerant comparison of the fuzzy pass.
 bool KeysAlike(std::string_view key, std::string_view word);
 // The leading word of a settings line: the characters a key may hold.

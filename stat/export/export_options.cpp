@@ -6,6 +6,7 @@
 #include "common/exit_status.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
 #include "stat/export/station_page.h"
 
@@ -44,17 +45,16 @@ class ErrorLines : public Terminal {
   std::string line_;
 };
 
-std::string Setting(Platform& platform, const std::string& file, std::string_view key) {
-  return GetIniValue(platform, file, key, SettingsKeys());
-}
-
 int RunRequest(Platform& platform, ErrorLines& lines, const ExportRequest& request,
                const std::string& settings) {
   Console& console = platform.console;
-  const std::string archive = Setting(platform, settings, "Archive_Name");
-  if (archive.empty()) {
-    FatalError(console, "Check \"Archive_Name\" setting in \"" + settings + "\"");
-  }
+  const IniFile settings_file = IniFile::Load(platform, settings);
+  const auto setting = [&](std::string_view key) {
+    return settings_file.Value(key, SettingsKeys());
+  };
+  const std::string archive = setting("Archive_Name");
+  // Refused as the daily run refuses it: a FIFO would read as an empty archive.
+  CheckArchiveName(platform, archive, settings);
   Terminal& device = console.Device();
   const auto problems = [&](int64_t line, std::string_view what) {
     lines.WriteLine(archive + ":" + std::to_string(line) + ": " + std::string(what));
@@ -72,11 +72,11 @@ int RunRequest(Platform& platform, ErrorLines& lines, const ExportRequest& reque
   }
 
   StationPage page;
-  page.StationName = Setting(platform, settings, "Station_Name");
-  page.Address = Setting(platform, settings, "Network_Address");
-  page.Sysop = Setting(platform, settings, "Sysop_Name");
+  page.StationName = setting("Station_Name");
+  page.Address = setting("Network_Address");
+  page.Sysop = setting("Sysop_Name");
   page.ArchiveName = archive;
-  page.Watched = ReadWatchedStations(platform, settings);
+  page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
   return kExitDone;
 }

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <stdlib.h>
+#include <sys/stat.h>
+#endif
+
 #include "common/exit_status.h"
 #include "platform/fake_platform.h"
+#include "platform/host.h"
 #include "stat/run/main_sequence.h"
 #include "stat/run/run_options.h"
 
@@ -154,6 +163,69 @@ TEST(RunExportOptions, FailuresEndWithAMessageOnStandardError) {
               std::string::npos);
   }
 }
+
+TEST(RunExportOptions, TheSettingsFileIsReadOnce) {
+  for (const char* run : {"--export=csv", "--html=page.html"}) {
+    SCOPED_TRACE(run);
+    Station s;
+    s.fake.files.Put("Quorvik.ini", s.fake.files.Get("Quorvik.ini") +
+                                        "%Notify list\r\n2:5020/77\r\n%End notify\r\n");
+    int opened = 0;
+    s.fake.files.before_open = [&](const std::string& path) { opened += path == "Quorvik.ini"; };
+    EXPECT_EQ(s.Run({run}), 0);
+    EXPECT_EQ(opened, 1);
+  }
+  // The one read gives the page its watched stations too.
+  Station s;
+  s.fake.files.Put("Quorvik.ini", s.fake.files.Get("Quorvik.ini") +
+                                      "%Notify list\r\n2:5020/77\r\n%End notify\r\n");
+  EXPECT_EQ(s.Run({"--html=page.html"}), 0);
+  EXPECT_NE(s.fake.files.Get("page.html").find("2:5020/77.0"), std::string::npos);
+}
+
+TEST(RunExportOptions, AnOldArchiveIsRefusedAsTheDailyRunRefusesIt) {
+  for (const char* run : {"--export=csv", "--html=page.html"}) {
+    SCOPED_TRACE(run);
+    Station s;
+    s.fake.files.Put("days.log", "22/12/2026 sessions: 3\r\n");
+    EXPECT_EQ(s.Run({run}), kExitStopped);
+    EXPECT_EQ(s.fake.terminal.diagnostics,
+              "\xFEHint\xFE\xFA Archive file format was changed in versions greater then 2.0 "
+              "alpha 7\n"
+              "\xFEHint\xFE\xFA You're using old archive file \"days.log\".\n"
+              "Error: Old-style archive detected. Delete old archive file.\n");
+    EXPECT_EQ(s.fake.terminal.data, "");
+    EXPECT_FALSE(s.fake.files.Has("page.html"));
+  }
+}
+
+#if !defined(_WIN32)
+// The fake file system knows no FIFO: this one is the host's, in a scratch
+// folder.
+TEST(RunExportOptions, AFifoAsTheArchiveIsRefusedBeforeItIsRead) {
+  char pattern[] = "/tmp/qv-export-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  const struct Scratch {
+    std::string folder;
+    ~Scratch() { std::filesystem::remove_all(folder); }
+  } scratch{root};
+  const std::string settings = root + "/Quorvik.ini";
+  const std::string archive = root + "/archive.log";
+  std::ofstream(settings, std::ios::binary) << "Archive_Name: " << archive << "\r\n";
+  ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+  FakePlatform fake;
+  const std::unique_ptr<FileSystem> files = MakeHostFileSystem();
+  Platform host{*files, fake.clock, fake.console, fake.processes, fake.drives};
+  ExportRequest request;
+  request.format = ExportFormat::kCsv;
+  EXPECT_EQ(RunExport(host, request, settings), kExitStopped);
+  EXPECT_EQ(fake.terminal.diagnostics, "Error: Check \"Archive_Name\" setting in \"" + settings +
+                                           "\": \"" + archive +
+                                           "\" is a device or FIFO, not a file.\n");
+  EXPECT_EQ(fake.terminal.data, "");
+}
+#endif
 
 TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   Station s;

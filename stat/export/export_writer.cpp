@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/text.h"
 #include "platform/console.h"
 
 namespace qv {
@@ -24,15 +25,7 @@ constexpr std::array<std::string_view, 10> kSessionColumns = {
     "bytes_received", "bytes_sent", "duration", "duration_seconds", "failed",
 };
 
-constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
 int32_t Key(const Date& day) { return day.Year * 10000 + day.Month * 100 + day.Day; }
-
-void AppendInteger(std::string& out, int64_t value) {
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
-}
 
 // The shortest text that reads back as the same number: "4933.97", "2".
 void AppendReal(std::string& out, double value) {
@@ -128,7 +121,7 @@ void ExportWriter::Row(std::span<const std::string_view> columns) {
         if (format_ == ExportFormat::kJson) pending_ += "null";
         break;
       case Value::kInteger:
-        AppendInteger(pending_, v.integer);
+        pending_ += IntToText(v.integer);
         break;
       case Value::kReal:
         AppendReal(pending_, v.real);
@@ -185,7 +178,7 @@ void ExportWriter::Day(const ArchivedDay& day) {
   integer(day.MaxNodes);
   integer(day.OutboundSize);
   values_[i].kind = Value::kText;
-  values_[i++].text = kWeekdays[day.Day.DayOfWeek % 7];
+  values_[i++].text = kWeekdayNames[day.Day.DayOfWeek % 7].substr(0, 3);
   Row(DayColumns());
 }
 

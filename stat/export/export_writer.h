@@ -4,6 +4,7 @@
 // session; days outside the asked range are left out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ struct DateRange {
 
 // YYYY-MM-DD.
 std::string IsoDate(const Date& day);
+// The days of the week by Date::DayOfWeek (0 = Sunday): the page shows them
+// whole, the export's weekday column their first three letters.
+inline constexpr std::array<std::string_view, 7> kWeekdayNames = {
+    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // The columns, in their order: the CSV header and the JSON keys.
 std::span<const std::string_view> DayColumns();

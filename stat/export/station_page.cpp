@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "common/ini.h"
 #include "common/journal.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -26,13 +25,11 @@ constexpr int32_t kHalfHour = 1800;
 constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
                                      "May",       "June",     "July",     "August",
                                      "September", "October",  "November", "December"};
-constexpr const char* kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                      "Thursday", "Friday", "Saturday"};
 
 std::string Iso(const Date& d) { return IsoDate(d); }
 
 std::string LongDate(const Date& d) {
-  return std::string(kWeekdays[d.DayOfWeek % 7]) + ", " + std::to_string(d.Day) + " " +
+  return std::string(kWeekdayNames[d.DayOfWeek % 7]) + ", " + std::to_string(d.Day) + " " +
          kMonths[(d.Month + 11) % 12] + " " + std::to_string(d.Year);
 }
 
@@ -42,7 +39,7 @@ std::string DayMonth(const Date& d) {
 }
 
 std::string ShortWeekday(const Date& d) {
-  return std::string(kWeekdays[d.DayOfWeek % 7]).substr(0, 3) + " " + std::to_string(d.Day);
+  return std::string(kWeekdayNames[d.DayOfWeek % 7].substr(0, 3)) + " " + std::to_string(d.Day);
 }
 
 // A text of the settings or the archive, for the page.
@@ -402,7 +399,7 @@ std::string RenderStationPage(const StationPage& page) {
       const ArchivedDay& w = h.Week[i];
       rx.Values.push_back(Bytes(w.BytesReceived));
       tx.Values.push_back(Bytes(w.BytesSent));
-      week.Labels.push_back(Iso(w.Day) + ", " + kWeekdays[w.Day.DayOfWeek % 7]);
+      week.Labels.push_back(Iso(w.Day) + ", " + std::string(kWeekdayNames[w.Day.DayOfWeek % 7]));
       week.Ticks.emplace_back(static_cast<double>(i) + 0.5, ShortWeekday(w.Day));
     }
     week.Series = {std::move(rx), std::move(tx)};
@@ -451,9 +448,9 @@ std::string RenderStationPage(const StationPage& page) {
 }
 
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::string& settings_file) {
+                                                const std::vector<std::string>& notify_list) {
   std::vector<WatchedStation> watched;
-  for (const std::string& address : ReadNotifyList(IniFile::Load(platform, settings_file))) {
+  for (const std::string& address : notify_list) {
     WatchedStation station;
     station.Address = address;
     watched.push_back(std::move(station));

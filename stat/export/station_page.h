@@ -79,10 +79,11 @@ struct StationPage {
 // The page's HTML.
 std::string RenderStationPage(const StationPage& page);
 
-// The watched stations of the settings' "%Notify list" section, with their
-// silent days from "notify.log" when it can be read.
+// The watched stations of the settings' "%Notify list" section (as
+// ReadNotifyList gives it), with their silent days from "notify.log" when it
+// can be read.
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::string& settings_file);
+                                                const std::vector<std::string>& notify_list);
 
 // Reads the archive, fills in the latest day's sessions and writes the page
 // to `path`, replaced atomically. Throws IoFailure.

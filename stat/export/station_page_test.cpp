@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ini.h"
 #include "platform/fake_platform.h"
 #include "stat/bands/notify_file.h"
 
@@ -124,7 +125,8 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   files.Put("Quorvik.ini",
             "Station_Name: X\r\n%Notify list\r\n2:5020/100\r\n2:5020/200.1\r\n%End notify\r\n"
             "2:1/1\r\n");
-  EXPECT_EQ(ReadWatchedStations(fake.platform, "Quorvik.ini").size(), 2u);
+  const std::vector<std::string> list = ReadNotifyList(IniFile::Load(fake.platform, "Quorvik.ini"));
+  EXPECT_EQ(ReadWatchedStations(fake.platform, list).size(), 2u);
 
   NotifyFileImage image;
   image.SetAddress(0, "2:5020/999.0");
@@ -132,7 +134,7 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   image.SetAddress(7, "2:5020/200.1");
   image.SetSinceDate(7, "20/12/2026");
   files.Put(kNotifyFileName, std::string(image.Bytes.data(), image.Bytes.size()));
-  const std::vector<WatchedStation> watched = ReadWatchedStations(fake.platform, "Quorvik.ini");
+  const std::vector<WatchedStation> watched = ReadWatchedStations(fake.platform, list);
   ASSERT_EQ(watched.size(), 2u);
   EXPECT_EQ(watched[0].Address, "2:5020/100.0");
   EXPECT_EQ(watched[0].SilentSince, "");
@@ -141,9 +143,9 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
 
   // A short file keeps its whole entries only: the eighth is cut off here.
   files.Put(kNotifyFileName, std::string(image.Bytes.data(), 7 * kNotifyEntrySize + 100));
-  EXPECT_EQ(ReadWatchedStations(fake.platform, "Quorvik.ini")[1].SilentSince, "");
+  EXPECT_EQ(ReadWatchedStations(fake.platform, list)[1].SilentSince, "");
   files.Put(kNotifyFileName, std::string(image.Bytes.data(), 8 * kNotifyEntrySize));
-  EXPECT_EQ(ReadWatchedStations(fake.platform, "Quorvik.ini")[1].SilentSince, "20/12/2026");
+  EXPECT_EQ(ReadWatchedStations(fake.platform, list)[1].SilentSince, "20/12/2026");
 }
 
 std::string Block(const std::string& date, const std::vector<std::string>& records) {

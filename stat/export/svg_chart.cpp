@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "common/text.h"
+
 namespace qv {
 
 namespace {
@@ -97,17 +99,7 @@ std::string EscapeHtml(const std::string& text) {
   return out;
 }
 
-std::string GroupDigits(long long value) {
-  const bool negative = value < 0;
-  std::string digits = std::to_string(value);
-  if (negative) digits.erase(0, 1);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += kThinNoBreak;
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
-}
+std::string GroupDigits(long long value) { return GroupDigits(IntToText(value), kThinNoBreak); }
 
 std::string FormatFigure(double value, ChartUnit unit) {
   switch (unit) {

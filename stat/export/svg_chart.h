@@ -43,7 +43,8 @@ std::string ChartTable(const BarChart& chart);
 
 // A figure as the page shows it: "12.3 MB", "1 234", "23.9 %".
 std::string FormatFigure(double value, ChartUnit unit);
-// A whole number with thin blanks between groups of three digits.
+// A whole number with thin no-break blanks between groups of three digits
+// (GroupDigits of common/text.h with the page's divider).
 std::string GroupDigits(long long value);
 // Text for HTML: & < > " and ' as references.
 std::string EscapeHtml(const std::string& text);

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
-#include "stat/archive/archive_format.h"
+#include "stat/archive/archive_check.h"
 
 namespace qv {
 
@@ -20,31 +20,6 @@ constexpr std::string_view kBox = "\xFE";
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
 bool IsNo(const std::string& value) { return value == "No"; }
-
-// An archive written by this version holds a day block header; one that
-// holds lines but no such header is of the old format. An empty file (an
-// archive created but not yet written) holds no old data and passes.
-bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
-  auto file = files.OpenRead(name);
-  if (!file && IsNotFound(file.error())) return false;
-  if (!file) ThrowIoFailure(file.error(), "open", name);
-  TextReader reader(std::move(*file));
-  if (reader.AtEnd()) return false;  // not a line in it
-  return !reader.SkipToLineWith(kArchiveDateLead);
-}
-
-// The log and the archive are read whole and cut by putting a new file in
-// their place: a device or FIFO there would be read without end (or wait
-// for a writer) and then be replaced by a regular file.
-void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
-                  const std::string& settings_file) {
-  const FileTarget target = platform.files.Target(path).OrThrow("open", path);
-  if (target.kind == FileKind::kOther) {
-    FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
-                                     settings_file + "\": \"" + path +
-                                     "\" is a device or FIFO, not a file.");
-  }
-}
 
 }  // namespace
 
@@ -190,16 +165,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   }
 
   s.Archive_Name = setting("Archive_Name");
-  if (s.Archive_Name.empty()) {
-    FatalError(console, "Check \"Archive_Name\" setting in \"" + file + "\"");
-  }
-  RefuseDevice(platform, "Archive_Name", s.Archive_Name, file);
-  if (IsOldFormatArchive(platform.files, s.Archive_Name)) {
-    ShowHint(console, "Archive file format was changed in versions greater then 2.0 alpha 7");
-    console.LineEnd();
-    ShowHint(console, "You're using old archive file \"" + s.Archive_Name + "\".");
-    FatalError(console, "Old-style archive detected. Delete old archive file.");
-  }
+  CheckArchiveName(platform, s.Archive_Name, file);
 
   const std::string work = setting("Work_Time");
   s.WorkMinutes = ParseWorkTime(work);

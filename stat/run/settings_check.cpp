@@ -1,7 +1,6 @@
 #include "stat/run/settings_check.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -233,7 +232,7 @@ class SettingsChecker {
     }
     auto file = platform_.files.OpenRead(name);
     if (!file) {
-      if (file.error() == ENOENT) {
+      if (IsNotFound(file.error())) {
         Note("Archive_Name",
              "Archive_Name " + Quoted(name) + " is not there yet; the run makes it");
       } else {
