@@ -236,11 +236,6 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
   return list;
 }
 
-std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
-                        std::span<const std::string_view> known_keys) {
-  return IniFile::Load(platform, file).Value(key, known_keys);
-}
-
 void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
                   const std::string& settings_file) {
   const FileTarget target = platform.files.Target(path).OrThrow("open", path);

@@ -54,10 +54,6 @@ class IniFile {
 // of the file. Lines beyond the list's room are read past and dropped.
 std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
 
-// One lookup in a file read for it alone.
-std::string GetIniValue(Platform& platform, const std::string& file, std::string_view key,
-                        std::span<const std::string_view> known_keys);
-
 // Stops through FatalError when `path`, the value of the setting `key` in
 // `settings_file`, names a device or FIFO (its links followed). The log and
 // the archive are read whole and cut by putting a new file in their place:

@@ -19,7 +19,7 @@ class Ini : public ::testing::Test {
     fake.files.Put(name, content);
   }
   std::string Settings(std::string_view key) {
-    return GetIniValue(fake.platform, "Quorvik.ini", key, SettingsKeys());
+    return IniFile::Load(fake.platform, "Quorvik.ini").Value(key, SettingsKeys());
   }
   FakePlatform fake;
 };
@@ -89,11 +89,12 @@ TEST_F(Ini, AnotherRealKeyNeverAnswersTheFuzzyPass) {
   EXPECT_EQ(Settings("Debug"), "Yes");
 
   fake.files.Put("english.lng", "Using_Text: , using \r\nBytes_Text: bytes\r\n");
-  EXPECT_EQ(GetIniValue(fake.platform, "english.lng", "Bytes_Text", LanguageSetKeys()), "bytes");
+  EXPECT_EQ(IniFile::Load(fake.platform, "english.lng").Value("Bytes_Text", LanguageSetKeys()),
+            "bytes");
   fake.files.Put("english.lng", "Using_Text: , using \r\n");
-  EXPECT_EQ(GetIniValue(fake.platform, "english.lng", "Bytes_Text", LanguageSetKeys()), "");
+  EXPECT_EQ(IniFile::Load(fake.platform, "english.lng").Value("Bytes_Text", LanguageSetKeys()), "");
   fake.files.Put("english.lng", "Bytes_Text: bytes\r\n");
-  EXPECT_EQ(GetIniValue(fake.platform, "english.lng", "Using_Text", LanguageSetKeys()), "");
+  EXPECT_EQ(IniFile::Load(fake.platform, "english.lng").Value("Using_Text", LanguageSetKeys()), "");
 }
 
 TEST_F(Ini, TheKeysOfTheNewSettingsAreNeverGuessed) {
@@ -139,7 +140,7 @@ TEST_F(Ini, NothingAlikeGivesEmpty) {
 
 TEST_F(Ini, MissingFileStopsWithItsMessage) {
   try {
-    GetIniValue(fake.platform, "C:\\QV\\MY.INI", "Debug", SettingsKeys());
+    IniFile::Load(fake.platform, "C:\\QV\\MY.INI").Value("Debug", SettingsKeys());
     FAIL() << "no stop";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.message, "Cannot load \"C:\\QV\\MY.INI\" file.");
@@ -150,7 +151,8 @@ TEST_F(Ini, MissingFileStopsWithItsMessage) {
 TEST_F(Ini, AFileThatIsThereButCannotBeOpenedIsNamedWithItsError) {
   File("Quorvik.ini", {"Debug: Yes"});
   fake.files.FailOn("open", 1, EIO);
-  EXPECT_THROW(GetIniValue(fake.platform, "Quorvik.ini", "Debug", SettingsKeys()), FatalStop);
+  EXPECT_THROW(IniFile::Load(fake.platform, "Quorvik.ini").Value("Debug", SettingsKeys()),
+               FatalStop);
   EXPECT_NE(fake.terminal.text.find("Error: Cannot load \"Quorvik.ini\" file (error 5, "),
             std::string::npos)
       << fake.terminal.text;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // The key as given, and a real key of the kind picked by the given one.
       const std::string known(keys[key.size() % keys.size()]);
       for (const std::string& k : {key, known}) {
-        const std::string value = qv::GetIniValue(fake.platform, "Quorvik.ini", k, keys);
+        const std::string value = qv::IniFile::Load(fake.platform, "Quorvik.ini").Value(k, keys);
         if (value.size() > qv::kMaxText) std::abort();
         // The comparison on its own, over whatever bytes the value holds.
         (void)qv::KeysAlike(k, value);
