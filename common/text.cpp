@@ -69,6 +69,13 @@ void IncrementDigits(std::string& digits) {
 
 std::string Cut(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
+
 std::string PadText(std::string_view text, int16_t width, int side) {
   std::string result(text);
   const int64_t missing = static_cast<int64_t>(width) - static_cast<int64_t>(text.size());

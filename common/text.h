@@ -16,6 +16,9 @@ inline constexpr size_t kMaxText = 255;
 // The first `width` bytes of a text (the one place a field width is applied).
 std::string Cut(std::string_view text, size_t width);
 
+// The text in double quotes, as messages name a file or a value.
+std::string Quoted(std::string_view text);
+
 // Adds blanks up to `width`: after the text for side 0, in front for side 1.
 std::string PadText(std::string_view text, int16_t width, int side);
 std::string IntToText(int64_t value);

@@ -22,8 +22,6 @@ constexpr std::string_view kNotifyStart = "%Notify list";
 constexpr std::string_view kNotifyEnd = "%End notify";
 constexpr int32_t kMinArchiveLimit = 10000;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 bool IsBlankOrComment(const std::string& line) {
   const size_t first = line.find_first_not_of(" \t");
   return first == std::string::npos || line[first] == ';';

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kPostMacroPasses = 6;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // What went wrong with a started program, or "" when it ran and ended well.
 std::string ProgramTrouble(const StartedProgram& started) {
   if (!started.result.started) {

@@ -3,16 +3,11 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/text.h"
 #include "platform/text_writer.h"
 #include "platform/wildcard.h"
 
 namespace qv {
-
-namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 void ReportFiles::Write(std::string_view text) {
   if (!open_ || !file_) return;

@@ -22,8 +22,6 @@ namespace qv {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 const Directive* DirectiveNamed(std::string_view name) {
   for (const Directive& row : Directives()) {
     if (!row.name.empty() && row.name == name) return &row;
