@@ -14,13 +14,16 @@ ByteCount ByteCount::Read(std::string_view text) {
   const std::string field = Cut(text, kWidth);
   if (field == "?") return Unknown();
   ByteCount bytes(TextToInt(field));
-  if (IntToText(bytes.count_) != field) bytes.written_ = field;
+  if (IntToText(bytes.count_) != field) {
+    bytes.as_written_ = true;
+    bytes.written_ = field;
+  }
   return bytes;
 }
 
 std::string ByteCount::Text() const {
   if (!known_) return "?";
-  return written_ ? *written_ : IntToText(count_);
+  return as_written_ ? written_ : IntToText(count_);
 }
 
 }  // namespace qv

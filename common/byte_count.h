@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +36,10 @@ class ByteCount {
  private:
   bool known_ = true;
   int32_t count_ = 0;
-  std::optional<std::string> written_;  // none when the text is the count's digits
+  // The log's text, when it is not the count's digits. (A flag beside the
+  // text rather than an optional text: GCC 12 warns wrongly on copying one.)
+  bool as_written_ = false;
+  std::string written_;
 };
 
 }  // namespace qv

@@ -60,6 +60,31 @@ FtnAddress FtnAddress::Read(std::string_view text) {
 
 std::optional<FtnAddress> FtnAddress::Parse(std::string_view text) {
   if (text == kConnectFailedText) return ConnectFailed();
+  if (text.size() < kWidth) {
+    // Shorter than the field, it is the whole form, read in one pass: an
+    // archive holds one per session.
+    static constexpr char kSeparators[] = {':', '/', '.'};
+    FtnAddress address;
+    size_t i = 0;
+    for (size_t part = 0;; ++part) {
+      const size_t first = i;
+      int64_t value = 0;
+      for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+      const size_t digits = i - first;
+      if (digits == 0 || (digits > 1 && text[first] == '0') ||
+          value > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+      }
+      address.parts_[part] = static_cast<int32_t>(value);
+      if (part == 3) {
+        if (i != text.size()) return std::nullopt;
+        return address;
+      }
+      if (i == text.size() || text[i] != kSeparators[part]) return std::nullopt;
+      ++i;
+    }
+  }
+  if (text.size() > kWidth) return std::nullopt;
   const FtnAddress address = Read(text);
   if (address.Text() != text) return std::nullopt;
   return address;

@@ -315,9 +315,12 @@ class BlockParser {
   // One session record from its address line: counted into `day`, or read
   // into `session` on the second pass.
   bool Record(std::string_view address, ArchivedDay& day, ArchivedSession* session) {
-    const bool connected = address != kConnectFailedAddress;
+    const std::optional<FtnAddress> parsed = FtnAddress::Parse(address);
+    if (!parsed) return Bad(address, "an address");
+    // The distinct addresses are told by their text, which is one to one.
+    const bool connected = parsed->Connected();
     if (session != nullptr) {
-      session->Address.assign(connected ? address : std::string_view());
+      session->Address = *parsed;
     } else if (connected && stations_.Add(address)) {
       ++day.Stations;
     }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <set>
 
 #include "common/messages.h"
 #include "common/text.h"
@@ -70,7 +70,7 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
   ShowStatus(console, "Clarification of the results . . .");
 
   const int sessions = table.Count();
-  std::unordered_set<std::string> seen;
+  std::set<FtnAddress> seen;
   size_t nodes = 0;
   int64_t outgoing_minutes = 0;
   int64_t incoming_minutes = 0;
@@ -86,8 +86,8 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
     } else {
       incoming_minutes = static_cast<int32_t>(incoming_minutes + SessionMinutes(s));
     }
-    received = static_cast<int32_t>(received + TextToInt(s.BytesReceived));
-    sent = static_cast<int32_t>(sent + TextToInt(s.BytesSent));
+    received = static_cast<int32_t>(received + s.BytesReceived.Count());
+    sent = static_cast<int32_t>(sent + s.BytesSent.Count());
   }
   t.TotalNodes = Low16(static_cast<int64_t>(nodes));
   t.OutgoingMinutes = static_cast<int32_t>(outgoing_minutes);

@@ -195,10 +195,10 @@ void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& sessio
   };
   text(IsoDate(day.Day));
   text(session.StartTime);
-  if (session.Address.empty()) {
+  if (!session.Address.Connected()) {
     values_[i++].kind = Value::kNone;
   } else {
-    text(Cp866ToUtf8(session.Address));
+    text(session.Address.Text());
   }
   text(session.Outgoing ? "out" : "in");
   text(Cp866ToUtf8(session.Speed));

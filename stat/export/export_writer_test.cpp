@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/ftn_address_test_support.h"
 
 namespace qv {
 namespace {
@@ -31,10 +34,11 @@ ArchivedDay MakeDay(int day, int month = 12, int year = 2026) {
   return d;
 }
 
-ArchivedSession MakeSession(std::string address, std::optional<int64_t> received = 79088) {
+ArchivedSession MakeSession(std::string_view address, std::optional<int64_t> received = 79088,
+                            std::string speed = "TCP") {
   ArchivedSession s;
-  s.Address = std::move(address);
-  s.Speed = "TCP";
+  s.Address = AddressOf(address);
+  s.Speed = std::move(speed);
   s.BytesReceived = received;
   s.BytesSent = 51750;
   s.StartTime = "09:52:34";
@@ -115,13 +119,15 @@ TEST(ExportWriter, NothingToExportIsStillADocument) {
 }
 
 TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
-  // "2:5020/1.0,x" with a quote, "Ивн" in code page 866, a failed connect,
-  // an unknown byte count, a control byte.
+  // A speed "33600,x" with a quote, "Ивн" in code page 866, a failed connect
+  // with an unknown byte count, a control byte: the archive's speed is the
+  // session's one free text.
   const std::vector<ArchivedSession> sessions = {
-      MakeSession("2:5020/1.0,\"x\""),
-      MakeSession("\x88\xa2\xad"),
-      MakeSession("", std::nullopt),
-      MakeSession("a\x01"
+      MakeSession("2:5020/1.0", 79088, "33600,\"x\""),
+      MakeSession("2:5020/1.0", 79088, "\x88\xa2\xad"),
+      MakeSession("- Connect failed -", std::nullopt),
+      MakeSession("2:5020/1.0", 79088,
+                  "a\x01"
                   "b\\"),
   };
   Written csv;
@@ -132,27 +138,32 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   EXPECT_EQ(csv.data,
             "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
             "duration_seconds,failed\r\n"
-            "2026-12-16,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false\r\n"
-            "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false\r\n"
+            "2026-12-16,09:52:34,2:5020/1.0,out,\"33600,\"\"x\"\"\",79088,51750,0:01:04,64,false\r\n"
+            "2026-12-16,09:52:34,2:5020/1.0,out,\xd0\x98\xd0\xb2\xd0\xbd,79088,51750,0:01:04,64,"
+            "false\r\n"
             "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false\r\n"
-            "2026-12-16,09:52:34,a\x01"
-            "b\\,out,TCP,79088,51750,0:01:04,64,false\r\n");
+            "2026-12-16,09:52:34,2:5020/1.0,out,a\x01"
+            "b\\,79088,51750,0:01:04,64,false\r\n");
 
   Written json;
   ExportWriter j = Writer(json, ExportFormat::kJson, true);
   j.Day(MakeDay(16));
   for (const ArchivedSession& s : sessions) j.Session(MakeDay(16), s);
   j.Finish();
+  const std::string head =
+      "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":\"2:5020/1.0\","
+      "\"direction\":\"out\",\"speed\":";
   const std::string tail =
-      "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":79088,\"bytes_sent\":51750,"
+      ",\"bytes_received\":79088,\"bytes_sent\":51750,"
       "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false}";
-  const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":";
-  EXPECT_EQ(json.data, "[\n" + head + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
-                           "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
-                           "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
-                           "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
-                           "\"failed\":false},\n" +
-                           head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
+  EXPECT_EQ(json.data,
+            "[\n" + head + "\"33600,\\\"x\\\"\"" + tail + ",\n" + head +
+                "\"\xd0\x98\xd0\xb2\xd0\xbd\"" + tail +
+                ",\n{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":null,"
+                "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
+                "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
+                "\"failed\":false},\n" +
+                head + "\"a\\u0001b\\\\\"" + tail + "\n]\n");
 }
 
 TEST(ExportWriter, HandsOnTheBytesInPieces) {

@@ -234,7 +234,7 @@ std::string WatchedCard(const StationPage& page) {
     } else {
       status = "<span class=\"silent\">silent</span>";
     }
-    html += "<tr><th scope=\"row\">" + Html(w.Address) + "</th><td>" + count + "</td><td>" +
+    html += "<tr><th scope=\"row\">" + Html(w.Address.Text()) + "</th><td>" + count + "</td><td>" +
             status + "</td></tr>\n";
   }
   return html + "</tbody>\n</table>\n</section>\n";
@@ -448,9 +448,9 @@ std::string RenderStationPage(const StationPage& page) {
 }
 
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::vector<std::string>& notify_list) {
+                                                const std::vector<FtnAddress>& notify_list) {
   std::vector<WatchedStation> watched;
-  for (const std::string& address : notify_list) {
+  for (const FtnAddress& address : notify_list) {
     WatchedStation station;
     station.Address = address;
     watched.push_back(std::move(station));
@@ -463,7 +463,7 @@ std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
   const NotifyFileImage& image = store.Image();
   for (WatchedStation& w : watched) {
     for (size_t i = 0; i < kNotifyFileEntries; ++i) {
-      if (image.Address(i) == w.Address) {
+      if (image.Address(i) == w.Address.Text()) {
         w.SilentSince = image.SinceDate(i);
         break;
       }
@@ -483,7 +483,7 @@ class LatestDay : public HistoryVisitor {
     const size_t slot = static_cast<size_t>(s.StartSeconds / kHalfHour);
     if (slot < busy_.size()) busy_[slot] += s.DurationSeconds;
     for (WatchedStation& w : page_.Watched) {
-      if (!s.Address.empty() && s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
+      if (s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
     }
   }
   void Problem(int64_t line, std::string_view what) override {

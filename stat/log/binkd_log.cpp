@@ -19,9 +19,7 @@ namespace qv {
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
-constexpr size_t kBytesWidth = 10;
 constexpr size_t kDurationWidth = 10;
-constexpr size_t kAddressWidth = 20;
 constexpr size_t kEmptyCallWidth = 30;
 // binkd talks only over TCP/IP: there is no modem speed to show.
 constexpr const char* kSpeed = "TCP";
@@ -385,24 +383,24 @@ class DayReader {
     if (!state.addressed) {
       // No address was accepted: the connect failed before the handshake.
       // (Texts built first: GCC 12 warns wrongly on assigning the literals.)
-      record.Address = std::string(kConnectFailedAddress);
-      record.BytesReceived = std::string("0");
-      record.BytesSent = std::string("0");
+      record.Address = FtnAddress::ConnectFailed();
+      record.BytesReceived = ByteCount(0);
+      record.BytesSent = ByteCount(0);
       record.Duration = std::string("0:00:00");
       record.Failed = 1;
       return;
     }
-    record.Address = Cut(NormalizeAddress(state.raw_address), kAddressWidth);
+    record.Address = FtnAddress::Read(state.raw_address);
     uint64_t sent = state.sent;
     uint64_t received = state.received;
     if (done && done->traffic) {
       sent = done->sent_bytes;
       received = done->received_bytes;
-      record.BytesSent = Cut(done->sent, kBytesWidth);
-      record.BytesReceived = Cut(done->received, kBytesWidth);
+      record.BytesSent = ByteCount::Read(done->sent);
+      record.BytesReceived = ByteCount::Read(done->received);
     } else {
-      record.BytesSent = Cut(std::to_string(sent), kBytesWidth);
-      record.BytesReceived = Cut(std::to_string(received), kBytesWidth);
+      record.BytesSent = ByteCount::Read(std::to_string(sent));
+      record.BytesReceived = ByteCount::Read(std::to_string(received));
     }
     const int32_t seconds = Span(state.start, clock);
     record.Duration = Cut(DurationText(seconds), kDurationWidth);

@@ -34,9 +34,9 @@ SessionRecord Session(const char* address, const char* received, const char* sen
                       const char* start, const char* duration, int32_t seconds, int outgoing,
                       int failed) {
   SessionRecord s;
-  s.Address = address;
-  s.BytesReceived = received;
-  s.BytesSent = sent;
+  s.Address = AddressOf(address);
+  s.BytesReceived = ByteCount::Read(received);
+  s.BytesSent = ByteCount::Read(sent);
   s.StartTime = start;
   s.Duration = duration;
   s.DurationSeconds = seconds;
@@ -688,14 +688,21 @@ TEST(ReadBinkdDay, TheExampleStationsDay) {
 
 // ------------------------------------------------------------ the merged day
 
-SessionRecord At(const char* start, const char* address) {
-  return Session(address, "1", "1", start, "0:00:01", 1, 0, 0);
+// A session named by a label: "T3" is a session of the first log, from
+// 1:1/3.0, "B2" one of the second, from 2:2/2.0.
+SessionRecord At(const char* start, const std::string& label) {
+  SessionRecord s = Session("0:0/0.0", "1", "1", start, "0:00:01", 1, 0, 0);
+  s.Address = label[0] == 'T' ? FtnAddress(1, 1, std::stoi(label.substr(1)), 0)
+                              : FtnAddress(2, 2, std::stoi(label.substr(1)), 0);
+  return s;
 }
 
-std::vector<std::string> AddressesOf(const DayLog& day) {
-  std::vector<std::string> addresses;
-  for (const SessionRecord& s : day.Sessions) addresses.push_back(s.Address);
-  return addresses;
+std::vector<std::string> LabelsOf(const DayLog& day) {
+  std::vector<std::string> labels;
+  for (const SessionRecord& s : day.Sessions) {
+    labels.push_back((s.Address.Zone() == 1 ? "T" : "B") + std::to_string(s.Address.Node()));
+  }
+  return labels;
 }
 
 DayLog SessionsAt(const std::vector<std::pair<const char*, const char*>>& starts) {
@@ -740,7 +747,7 @@ TEST(MergeDays, SessionsInTheOrderOfTheWorkingDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DayLog day = MergeDays(SessionsAt(c.first), SessionsAt(c.second), c.first_hour);
-    EXPECT_EQ(AddressesOf(day), c.order);
+    EXPECT_EQ(LabelsOf(day), c.order);
     EXPECT_EQ(day.Count(), static_cast<int>(c.order.size()));
   }
 }

@@ -38,10 +38,8 @@ constexpr const char* kTrafficFailed =
 constexpr const char* kTrafficFound =
     "\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD";
 
-constexpr size_t kBytesWidth = 10;
 constexpr size_t kDurationWidth = 10;
 constexpr size_t kSpeedWidth = 6;
-constexpr size_t kAddressWidth = 20;
 constexpr size_t kEmptyCallWidth = 30;
 
 // `count` characters of `text` from the 1-based position `from`; empty or
@@ -52,7 +50,7 @@ std::string Mid(std::string_view text, size_t from, size_t count = std::string_v
 }
 
 // The fallback texts of a session whose traffic is not known from the log.
-void SetTraffic(SessionRecord& session, std::string received, std::string sent,
+void SetTraffic(SessionRecord& session, ByteCount received, ByteCount sent,
                 std::string duration) {
   session.BytesReceived = std::move(received);
   session.BytesSent = std::move(sent);
@@ -157,12 +155,10 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     session.StartTime = Mid(address_line, 7, 8);
     const int slot = 2 * TextToInt(Mid(session.StartTime, 1, 2)) +
                      (TextToInt(Mid(session.StartTime, 4, 2)) >= 30 ? 1 : 0);
-    session.Address.clear();
-
     if (Contains(address_line, phrases.Failure_Text)) {
-      session.Address = std::string(kConnectFailedAddress);
+      session.Address = FtnAddress::ConnectFailed();
       session.Failed = 1;
-      SetTraffic(session, "0", "0", "0:00:00");
+      SetTraffic(session, ByteCount(0), ByteCount(0), "0:00:00");
       journal.Note(kAddressFailed);
       continue;
     }
@@ -171,7 +167,7 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     if (const size_t end = raw_address.find_first_of(",@"); end != std::string::npos) {
       raw_address.resize(end);
     }
-    session.Address = Cut(NormalizeAddress(raw_address), kAddressWidth);
+    session.Address = FtnAddress::Read(raw_address);
     session.Failed = 0;
     journal.Note(kAddressFound);
 
@@ -188,7 +184,7 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
       }
     }
     if (!traffic) {
-      SetTraffic(session, "?", "?", "0:00:00");
+      SetTraffic(session, ByteCount::Unknown(), ByteCount::Unknown(), "0:00:00");
       journal.Note(kTrafficFailed);
       continue;
     }
@@ -208,8 +204,8 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
                          comma == std::string::npos ? std::string::npos : comma - slash - 1);
       if (comma != std::string::npos) duration = Mid(rest, comma + 1 + phrases.Time_Text.size());
     }
-    session.BytesReceived = Cut(received, kBytesWidth);
-    session.BytesSent = Cut(sent, kBytesWidth);
+    session.BytesReceived = ByteCount::Read(received);
+    session.BytesSent = ByteCount::Read(sent);
 
     if (static_cast<int64_t>(TextToInt(sent)) + TextToInt(received) == 0 && session.Failed == 0) {
       // Compared as stored, so that a long raw address is not listed twice.

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "common/ftn_address.h"
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -264,7 +265,7 @@ class SettingsChecker {
                      "the notify list watches only its first " + IntToText(kMaxNotifyEntries) +
                          " stations; this line and the ones after it are not read"));
       }
-      if (count <= kMaxNotifyEntries && NormalizeAddress(lines[i]) == "0:0/0.0") {
+      if (count <= kMaxNotifyEntries && FtnAddress::Read(lines[i]) == FtnAddress()) {
         Add(qv::Note(file_.Name(), static_cast<int>(i + 1),
                      Quoted(lines[i]) + " is not an address; the run watches 0:0/0.0"));
       }
