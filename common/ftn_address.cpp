@@ -1,5 +1,7 @@
 #include "common/ftn_address.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "common/text.h"
@@ -33,9 +35,17 @@ std::array<int32_t, 4> DigitRuns(std::string_view text) {
   return parts;
 }
 
-std::string FullText(const std::array<int32_t, 4>& parts) {
-  return IntToText(parts[0]) + ":" + IntToText(parts[1]) + "/" + IntToText(parts[2]) + "." +
-         IntToText(parts[3]);
+// "Z:N/F.P" uncut, written in one piece, at most `width` of it: the export
+// prints one per session.
+std::string FullText(const std::array<int32_t, 4>& parts, size_t width = std::string::npos) {
+  static constexpr char kSeparators[] = {':', '/', '.'};
+  char text[4 * 11];
+  char* end = text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) *end++ = kSeparators[i - 1];
+    end = std::to_chars(end, text + sizeof text, parts[i]).ptr;
+  }
+  return std::string(text, std::min(static_cast<size_t>(end - text), width));
 }
 
 }  // namespace
@@ -99,7 +109,7 @@ void FtnAddress::Fit() {
 
 std::string FtnAddress::Text() const {
   if (!connected_) return std::string(kConnectFailedText);
-  return Cut(FullText(parts_), kWidth);
+  return FullText(parts_, kWidth);
 }
 
 }  // namespace qv

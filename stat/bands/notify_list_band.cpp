@@ -32,15 +32,6 @@ struct WatchedStation {
   std::string NotifyStatus;
 };
 
-// The first entry that holds the address, or kNotifyFileEntries.
-size_t FindEntry(const NotifyFileImage& image, const FtnAddress& address) {
-  const std::string text = address.Text();
-  for (size_t i = 0; i < kNotifyFileEntries; ++i) {
-    if (image.Address(i) == text) return i;
-  }
-  return kNotifyFileEntries;
-}
-
 // The first free entry; the last one when all others are in use, so the
 // file never grows.
 size_t ChooseEntry(const NotifyFileImage& image) {
@@ -80,13 +71,13 @@ void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& stati
   const NotifyRead read = store.Read();
   if (station.HadSessions) {
     if (read == NotifyRead::kMissing) return;
-    const size_t entry = FindEntry(image, station.Address);
+    const size_t entry = image.Find(station.Address);
     if (entry < kNotifyFileEntries) image.SetAddress(entry, kFreeNotifyAddress);
     store.Write();
     return;
   }
   if (read == NotifyRead::kRead) {
-    const size_t entry = FindEntry(image, station.Address);
+    const size_t entry = image.Find(station.Address);
     if (entry < kNotifyFileEntries) {
       station.NotifyStatus = std::string(kSilentSinceText) + image.SinceDate(entry);
       return;

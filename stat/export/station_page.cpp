@@ -462,12 +462,8 @@ std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
   if (store.Read() != NotifyRead::kRead) return watched;
   const NotifyFileImage& image = store.Image();
   for (WatchedStation& w : watched) {
-    for (size_t i = 0; i < kNotifyFileEntries; ++i) {
-      if (image.Address(i) == w.Address.Text()) {
-        w.SilentSince = image.SinceDate(i);
-        break;
-      }
-    }
+    const size_t entry = image.Find(w.Address);
+    if (entry < kNotifyFileEntries) w.SilentSince = image.SinceDate(entry);
   }
   return watched;
 }
