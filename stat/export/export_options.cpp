@@ -90,7 +90,8 @@ int RunExport(Platform& platform, const ExportRequest& request, const std::strin
   int status = kExitDone;
   try {
     status = RunRequest(quiet, lines, request, settings);
-  } catch (const FatalStop&) {
+  } catch (const StopError& stop) {
+    ShowStopError(console, stop);
     status = kExitStopped;
   } catch (const IoFailure& failure) {
     lines.WriteLine(DescribeIoFailure(failure.error, failure.action, failure.path));
