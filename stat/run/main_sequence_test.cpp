@@ -110,8 +110,9 @@ TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderOfEveryFile) {
   for (const auto& [path, content] : fake.files.Files()) {
     EXPECT_TRUE(path.starts_with("fido/station/")) << path;
   }
-  EXPECT_NE(fake.files.Get("fido/station/archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      fake.files.Get("fido/station/archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+      std::string::npos);
   EXPECT_NE(fake.files.Get("fido/station/report_en.txt").find("Report of 22/12/2026"),
             std::string::npos);
   ASSERT_FALSE(fake.processes.calls.empty());
