@@ -150,7 +150,7 @@ TEST(Main, TheExitStatusTellsTheKindOfFailure) {
     std::string diagnostic;
   } cases[] = {
       {"none", [](FakePlatform&) {}, 0, ""},
-      {"FatalError", [](FakePlatform& f) { (void)f.files.Erase("tmail.log"); }, 1,
+      {"StopError", [](FakePlatform& f) { (void)f.files.Erase("tmail.log"); }, 1,
        "Error: Unable to open \"tmail.log\""},
       {"an injected EIO", [](FakePlatform& f) { f.files.FailOn("read", 1, kHostIoError); },
        ExitStatusOfFileFailure(kHostIoError),
