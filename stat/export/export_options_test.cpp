@@ -17,6 +17,7 @@
 #include "common/exit_status.h"
 #include "platform/fake_platform.h"
 #include "platform/host.h"
+#include "stat/run/export_run.h"
 #include "stat/run/main_sequence.h"
 #include "stat/run/run_options.h"
 

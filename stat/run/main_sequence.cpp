@@ -16,6 +16,7 @@
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/check.h"
+#include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/run/run_options.h"
