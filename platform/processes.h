@@ -64,7 +64,8 @@ class Processes {
   virtual int CanStartIn(const std::string& /*folder*/, const std::string& /*program*/) {
     return 0;
   }
-  // The three above in the current folder ("").
+  // The three above in the folder "": the current one, or the station's
+  // folder for the processes of a station (platform/station_folder.h).
   ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
                     Console& console) {
     return RunIn("", program, args, console);

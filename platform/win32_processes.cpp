@@ -29,8 +29,9 @@ class Win32Processes : public Processes {
   ProgramResult RunWithTailIn(const std::string& folder, const std::string& program,
                               const std::string& tail, Console& console) override {
     ProgramResult result;
-    // The application name is read against our own folder, the program's
-    // folder against it too; the program sees itself named as written.
+    // CreateProcess reads a relative application name against our own
+    // folder, so the program's folder is put in front of it; the program
+    // still sees itself named as written.
     const std::wstring path = HostPathW(InFolder(folder, program));
     const std::wstring workplace =
         folder.empty() ? std::wstring() : AbsolutePathW(HostPathW(folder));
