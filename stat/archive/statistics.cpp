@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "stat/archive/session_tally.h"
 
 namespace qv {
 
@@ -70,30 +70,27 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
   ShowStatus(console, "Clarification of the results . . .");
 
   const int sessions = table.Count();
-  std::unordered_set<std::string> seen;
-  size_t nodes = 0;
+  SessionTally tally;
   int64_t outgoing_minutes = 0;
   int64_t incoming_minutes = 0;
-  int64_t received = 0;
-  int64_t sent = 0;
   for (int i = 0; i < sessions && static_cast<size_t>(i) < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
     if (!IsCounted(s)) continue;
-    if (seen.insert(s.Address).second) ++nodes;
+    tally.Add(s.Address, s.Outgoing == 1, s.Failed != 0, s.BytesReceived, s.BytesSent);
     // The sums keep 32 bits, as the figures do.
     if (s.Outgoing == 1) {
       outgoing_minutes = static_cast<int32_t>(outgoing_minutes + SessionMinutes(s));
     } else {
       incoming_minutes = static_cast<int32_t>(incoming_minutes + SessionMinutes(s));
     }
-    received = static_cast<int32_t>(received + TextToInt(s.BytesReceived));
-    sent = static_cast<int32_t>(sent + TextToInt(s.BytesSent));
   }
-  t.TotalNodes = Low16(static_cast<int64_t>(nodes));
+  const SessionTotals& counted = tally.Totals();
+  const int64_t nodes = counted.Stations;
+  t.TotalNodes = Low16(nodes);
   t.OutgoingMinutes = static_cast<int32_t>(outgoing_minutes);
   t.IncomingMinutes = static_cast<int32_t>(incoming_minutes);
-  t.TotalBytesReceived = static_cast<int32_t>(received);
-  t.TotalBytesSent = static_cast<int32_t>(sent);
+  t.TotalBytesReceived = counted.BytesReceived;
+  t.TotalBytesSent = counted.BytesSent;
   t.CallsTime = static_cast<int32_t>(outgoing_minutes + incoming_minutes);
 
   // No counted session: nothing to figure, and the day leaves no trace.
