@@ -17,6 +17,7 @@
 
 #include "platform/text_reader.h"
 #include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
 #include "stat/archive/session_tally.h"
 #include "stat/log/day_log.h"
 
@@ -37,12 +38,8 @@ constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
-bool IsHeader(std::string_view line) {
-  return line.find(kArchiveDayMark) != std::string_view::npos;
-}
-bool IsAnalyze(std::string_view line) {
-  return line.find(kArchiveAnalyzeMark) != std::string_view::npos;
-}
+bool IsHeader(std::string_view line) { return IsDayHeader(line); }
+bool IsAnalyze(std::string_view line) { return IsAnalyzeHeader(line); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -349,10 +346,7 @@ class BlockParser {
     ArchivedDay day;
     day.Line = line_;
     day.Offset = line_offset_;
-    const size_t lead = header.find(kArchiveDateLead);
-    const std::string_view named = lead == std::string_view::npos
-                                       ? std::string_view()
-                                       : Trim(header.substr(lead + kArchiveDateLead.size()));
+    const std::string_view named = Trim(HeaderDateText(header).value_or(std::string_view()));
     const std::optional<Date> date = ParseArchiveDate(named);
     if (!date) {
       visitor_.Problem(line_, Shown(header) + " names no day: its block is left out");
@@ -444,34 +438,12 @@ class BlockParser {
   ArchivedSession session_;
 };
 
-struct OpenedArchive {
-  std::unique_ptr<TextReader> reader;
-  int64_t size = 0;
-  bool unterminated_tail = false;  // the last line has no line end
-};
-
-OpenedArchive OpenArchive(FileSystem& files, const std::string& path, bool look_at_tail) {
-  std::unique_ptr<InputFile> file = files.OpenRead(path).OrThrow("open", path);
-  OpenedArchive opened;
-  opened.size = file->Size();
-  if (look_at_tail && opened.size > 0) {
-    char tail[2] = {'\n', '\n'};
-    const int64_t from = std::max<int64_t>(0, opened.size - 2);
-    file->Seek(from);
-    size_t got = 0;
-    const auto want = static_cast<size_t>(opened.size - from);
-    while (got < want) {
-      const size_t n = file->Read(tail + got, want - got);
-      if (n == 0) break;
-      got += n;
-    }
-    char last = got > 0 ? tail[got - 1] : '\n';
-    if (last == kDosEndOfFile) last = got > 1 ? tail[got - 2] : '\n';
-    opened.unterminated_tail = last != '\n';
-    file->Seek(0);
-  }
-  opened.reader = std::make_unique<TextReader>(std::move(file));
-  return opened;
+// The history reads an archive that is there: a missing one is named as
+// the file failure it is.
+OpenedArchive OpenHistory(FileSystem& files, const std::string& path) {
+  IoResult<OpenedArchive> archive = OpenArchive(files, path);
+  if (!archive) ThrowIoFailure(archive.error(), "open", path);
+  return std::move(*archive);
 }
 
 #if defined(QV_HISTORY_THREADS)
@@ -652,7 +624,7 @@ std::optional<Date> ParseArchiveDate(std::string_view text) {
 
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options) {
-  OpenedArchive archive = OpenArchive(files, path, true);
+  OpenedArchive archive = OpenHistory(files, path);
 #if defined(QV_HISTORY_THREADS)
   unsigned workers = options.Workers;
   if (workers == 0) {
@@ -666,27 +638,27 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
     std::vector<std::unique_ptr<TextReader>> readers;
     readers.push_back(std::move(archive.reader));
     for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
-      readers.push_back(OpenArchive(files, path, false).reader);
+      readers.push_back(OpenHistory(files, path).reader);
     }
     // Each mapped here, before the workers start: a mapping made while the
     // others read stalls them.
     for (auto& reader : readers) reader->Seek(0);
-    if (ReadInParts(readers, archive.size, archive.unterminated_tail, part, visitor)) return;
+    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor)) return;
     archive.reader = std::move(readers.front());
     archive.reader->Seek(0);
   }
 #endif
-  BlockParser parser(*archive.reader, archive.size, 0, archive.unterminated_tail, visitor,
+  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
                      options.Sessions);
   parser.ReadRange();
 }
 
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
                        HistoryVisitor& visitor) {
-  OpenedArchive archive = OpenArchive(files, path, true);
+  OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
-  BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.unterminated_tail,
-                     visitor, true);
+  BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
+                     true);
   parser.ReadOneBlock();
 }
 

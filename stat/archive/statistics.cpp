@@ -3,6 +3,7 @@
 #include "stat/archive/statistics.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/messages.h"
@@ -60,9 +61,10 @@ double Ratio(double dividend, double divisor) { return divisor == 0 ? 0 : divide
 
 }  // namespace
 
-DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
-                      const Date& today, DebugJournal& journal) {
-  DayTotals t;
+DayFigures PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
+                       const Date& today, DebugJournal& journal) {
+  DayFigures figures;
+  DayTotals& t = figures.day;
   Console& console = platform.console;
   t.OutboundSize = OutboundBytes(platform.files, settings.Outbound_Path);
   t.DateText = DateText(today);
@@ -94,7 +96,10 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
   t.CallsTime = static_cast<int32_t>(outgoing_minutes + incoming_minutes);
 
   // No counted session: nothing to figure, and the day leaves no trace.
-  if (nodes == 0) return t;
+  if (nodes == 0) {
+    figures.week = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText).Week();
+    return figures;
+  }
 
   const double s = sessions;
   const int32_t wm = table.WorkMinutes;
@@ -126,10 +131,27 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
 
   const MoneyTotal money = UpdateMoneyTotal(platform.files, today, t.MoneySpent, journal);
   t.MoneySpentFromBeginning = money.FromBeginning;
-  // A block written by an unfinished run of the day counts as this run's.
-  const bool written = AppendDayBlock(platform.files, settings.Archive_Name, table, t, journal);
-  const ArchiveSums sums = ReadArchive(platform.files, settings.Archive_Name, t.OutboundSize,
-                                       written || money.Resumed, journal);
+  // The archive is read once, before the day's block goes in; what the
+  // block adds is counted from it. A block written by an unfinished run of
+  // the day counts as this run's.
+  const ArchivePass archive = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText);
+  const std::string block = DayBlockText(table, t);
+  const bool written =
+      AppendDayBlock(platform.files, settings.Archive_Name, archive, block, journal);
+  const bool prior_is_todays = written || money.Resumed;
+  std::optional<ArchiveSums> with = written ? archive.SumsWith(block, t.OutboundSize)
+                                            : archive.Sums(t.OutboundSize, prior_is_todays);
+  std::optional<WeeklyTotals> week = written ? archive.WeekWith(block) : archive.Week();
+  if (!with || !week) {
+    // The append changed a line of the archive that the pass read: read it
+    // as it now stands.
+    const ArchivePass again = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText);
+    with = again.Sums(t.OutboundSize, prior_is_todays);
+    week = again.Week();
+  }
+  const ArchiveSums sums = *with;
+  figures.week = *week;
+  NoteArchiveRead(journal, sums.Days);
   t.PriorOutboundSize = sums.PriorOutboundSize;
   t.TotalDays = sums.Days;
 
@@ -146,7 +168,7 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
 
   console.Write("done");
   console.LineEnd();
-  return t;
+  return figures;
 }
 
 }  // namespace qv
