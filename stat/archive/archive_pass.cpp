@@ -13,9 +13,6 @@ namespace qv {
 
 namespace {
 
-// The old program saw the first 255 bytes of a line; the marks were looked
-// for in the whole line.
-constexpr size_t kSeenWidth = 255;
 constexpr size_t kWindow = 7;
 
 int32_t Add32(int32_t sum, int32_t value) { return static_cast<int32_t>(int64_t{sum} + value); }
@@ -53,7 +50,7 @@ void FeedWeek(TextReader& reader, int64_t from, int64_t end, WeekReader& week) {
 
 // ------------------------------------------------------------------ sums
 
-void SumsReader::Line(bool first, std::string_view whole, std::string_view line) {
+void SumsReader::Line(bool first, std::string_view line) {
   switch (phase_) {
     case kFirstHeader:
       // The first header opens the days; lines before it are the tail of a
@@ -64,7 +61,7 @@ void SumsReader::Line(bool first, std::string_view whole, std::string_view line)
         phase_ = kSeekAnalyze;
         break;
       }
-      if (IsDayHeader(whole)) phase_ = kSeekAnalyze;
+      if (IsDayHeader(line)) phase_ = kSeekAnalyze;
       return;
     case kSeekAnalyze:
       break;
@@ -98,7 +95,7 @@ void SumsReader::Line(bool first, std::string_view whole, std::string_view line)
       return;
     }
   }
-  if (IsAnalyzeHeader(whole)) {
+  if (IsAnalyzeHeader(line)) {
     phase_ = kFigures;
     figure_ = 0;
     day_max_kbytes_ = day_load_ = day_failed_ = 0;
@@ -220,10 +217,9 @@ ArchivePass ArchivePass::Read(FileSystem& files, const std::string& path, const 
     const bool every = pass.sums_.WantsEveryLine() || block == kCounting;
     if (!every && !reader.SkipToLineWith(kArchiveMarksCommon)) break;
     const int64_t at = reader.Offset();
-    std::string_view whole;
-    if (!reader.ReadFullLineView(whole)) break;
-    const std::string_view line = whole.substr(0, kSeenWidth);
-    if (block == kNotFound && Contains(whole, wanted) && IsHeaderOf(line, date)) {
+    std::string_view line;
+    if (!reader.ReadLineView(line)) break;
+    if (block == kNotFound && Contains(line, wanted) && IsHeaderOf(line, date)) {
       pass.day_block_ = at;
       pass.sums_before_ = pass.sums_;
       headers_before = headers;
@@ -233,8 +229,8 @@ ArchivePass ArchivePass::Read(FileSystem& files, const std::string& path, const 
     } else if (block == kCounting && ++counted == kFigureLines) {
       block = kWhole;
     }
-    pass.sums_.Line(at == 0, whole, line);
-    if (IsDayHeader(whole)) headers.Push(reader.Offset());
+    pass.sums_.Line(at == 0, line);
+    if (IsDayHeader(line)) headers.Push(reader.Offset());
   }
   pass.day_block_whole_ = block == kWhole;
   if (!pass.day_block_) pass.sums_before_ = pass.sums_;
@@ -262,10 +258,10 @@ namespace {
 template <typename Each>
 void BlockLines(std::string_view block, Each each) {
   TextReader reader(std::make_unique<MemoryInputFile>(std::string(block)));
-  std::string_view whole;
+  std::string_view line;
   bool first = true;
-  while (reader.ReadFullLineView(whole)) {
-    each(first, whole, whole.substr(0, kSeenWidth));
+  while (reader.ReadLineView(line)) {
+    each(first, line);
     first = false;
   }
 }
@@ -277,16 +273,15 @@ std::optional<ArchiveSums> ArchivePass::SumsWith(std::string_view block,
   if (!day_block_ && appended_lines_change_) return std::nullopt;
   SumsReader sums = sums_before_;
   const bool opens_archive = end_ == 0;
-  BlockLines(block, [&](bool first, std::string_view whole, std::string_view line) {
-    sums.Line(first && opens_archive, whole, line);
-  });
+  BlockLines(block,
+             [&](bool first, std::string_view line) { sums.Line(first && opens_archive, line); });
   return sums.Sums(outbound_size, true);
 }
 
 std::optional<WeeklyTotals> ArchivePass::WeekWith(std::string_view block) const {
   if (!day_block_ && appended_lines_change_) return std::nullopt;
   WeekReader week = block_opens_week_ ? WeekReader() : *week_before_;
-  BlockLines(block, [&](bool first, std::string_view /*whole*/, std::string_view line) {
+  BlockLines(block, [&](bool first, std::string_view line) {
     if (!(first && block_opens_week_)) week.Line(line);
   });
   return week.Week();

@@ -35,10 +35,11 @@ struct ArchiveSums {
 // The analyse parts, line by line.
 class SumsReader {
  public:
-  // A line of the archive, whole and as the old program saw it (its first
-  // 255 bytes); `first` for the archive's first line. A line that holds no
-  // mark may be left out while WantsEveryLine() is false.
-  void Line(bool first, std::string_view whole, std::string_view line);
+  // A line of the archive as the reader gives it (its first 255 bytes, in
+  // which the marks are looked for); `first` for the archive's first line.
+  // A line that holds no mark may be left out while WantsEveryLine() is
+  // false.
+  void Line(bool first, std::string_view line);
   bool WantsEveryLine() const { return phase_ == kFigures; }
   // `day_block_written`: the day's block was written by this run, so its
   // outbound size (`outbound_size`) is the prior size when the archive
