@@ -277,7 +277,7 @@ class BlockParser {
     int32_t counted[2] = {0, 0};
     for (size_t i = 0; i < 2; ++i) {
       if (!Field(line)) return false;
-      counted[i] = SessionBytes(line);
+      if (session == nullptr) counted[i] = SessionBytes(line);
       const std::string_view digits = Trim(line);
       if (digits == "?") continue;  // the log did not tell
       int64_t value = 0;
