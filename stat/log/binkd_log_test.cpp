@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
+#include "stat/log/day_builder.h"
 #include "stat/log/day_log_test_support.h"
 #include "tests/support/station_files.h"
 

@@ -57,8 +57,8 @@ struct LogTest : ::testing::Test {
   bool debug = false;  // whether the passes keep "debug.log"
   Date today{2026, 12, 23, 3};
   int16_t start_hour = 0;
-  DayLog sessions;        // what the last Analyze made
-  CallOutcomes outcomes;  // what the last Tuning made
+  DayLog sessions;  // the day of the last Analyze
+  DayLog outcomes;  // the day of the last Tuning
 
   TextReader Log(const std::string& content) {
     fake.files.Put("tmail.log", content);
@@ -71,11 +71,15 @@ struct LogTest : ::testing::Test {
   }
   void RunAnalyze(TextReader& log) {
     DebugLog journal = Journal();
-    sessions = Analyze(log, language, fake.console, journal);
+    DayBuilder day(0);
+    Analyze(log, language, day, fake.console, journal);
+    sessions = std::move(day).Finish();
   }
   void RunTuning(TextReader& log) {
     DebugLog journal = Journal();
-    outcomes = Tuning(log, journal);
+    DayBuilder day(0);
+    Tuning(log, day, journal);
+    outcomes = std::move(day).Finish();
   }
   void AnalyzeLines(const std::vector<std::string>& lines) {
     TextReader log = Log(Join(lines));

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/text_reader.h"
 #include "stat/archive/archive_check.h"
+#include "stat/log/log_format.h"
 
 namespace qv {
 
@@ -101,14 +102,12 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   }
 
   s.Log_Path = setting("Log_Path");
-  const std::string format = setting("Log_Format");
-  if (format.empty() || EqualIgnoringCase(format, "T-Mail")) {
-    s.Log_Format = LogFormat::kTMail;
-  } else if (EqualIgnoringCase(format, "binkd")) {
-    s.Log_Format = LogFormat::kBinkd;
-  } else {
-    FatalError(console, "Check \"Log_Format\" setting in \"" + file + "\": T-Mail or binkd.");
+  const LogFormatRow* format = FindLogFormat(setting("Log_Format"));
+  if (!format) {
+    FatalError(console,
+               "Check \"Log_Format\" setting in \"" + file + "\": " + LogFormatChoices() + ".");
   }
+  s.Log_Format = format->format;
   s.Binkd_Log_Path = setting("Binkd_Log_Path");
 
   s.Outbound_Path = setting("Outbound_Path");
@@ -142,15 +141,15 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.Template_FileName = setting("Template_FileName");
   if (s.Template_FileName.empty()) FatalError(console, "Missing template file name");
 
-  // A binkd log names its calls in binkd's own words: no language set.
-  const bool binkd = s.Log_Format == LogFormat::kBinkd;
-  if (binkd && !s.Binkd_Log_Path.empty()) {
+  // A log read in its mailer's own words needs no language set.
+  const bool own_words = !format->needs_language_set;
+  if (!format->takes_binkd_log_beside && !s.Binkd_Log_Path.empty()) {
     ShowHint(console, "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
     console.LineEnd();
     s.Binkd_Log_Path.clear();
   }
-  const std::string detected = binkd ? std::string() : DetectLanguageSet(platform, s.Log_Path);
-  if (binkd) {
+  const std::string detected = own_words ? std::string() : DetectLanguageSet(platform, s.Log_Path);
+  if (own_words) {
     // Nothing to detect.
   } else if (!detected.empty()) {
     s.LangSet = detected;
@@ -177,7 +176,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.BusyGraph_NotUsedChar = Cut(setting("BusyGraph_NotUsedChar"), 1);
   s.Digits_Divider = setting("Digits_Divider");
 
-  const IniFile language_file = binkd ? IniFile({}) : IniFile::Load(platform, s.LangSet);
+  const IniFile language_file = own_words ? IniFile({}) : IniFile::Load(platform, s.LangSet);
   const auto phrase = [&](std::string_view key) {
     return language_file.Value(key, LanguageSetKeys());
   };
