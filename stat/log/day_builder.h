@@ -21,8 +21,9 @@ namespace qv {
 // How a session ended, as its reader read it.
 struct SessionEnd {
   bool outgoing = false;
-  std::string_view raw_address;  // as the log writes it: normalised for the record, cut for the tally
-  std::string_view received;     // the byte counts as written
+  std::string_view
+      raw_address;            // as the log writes it: normalised for the record, cut for the tally
+  std::string_view received;  // the byte counts as written
   std::string_view sent;
   bool moved_nothing = false;  // the counts read as no byte either way: an empty call
   std::string_view duration;   // as written (DurationText where the log writes none)
