@@ -15,8 +15,51 @@ namespace qv {
 
 namespace {
 
-constexpr std::string_view kBox = "\xFE";
 constexpr std::string_view kMarker = "\xFE ";
+
+// The mailer writes its messages from column 16, behind the date and time.
+// A remote's own texts (its sysop's and system's names, its location, its
+// mailer in the address line) are written inside messages, behind a label
+// or the address, so a mark or phrase counts only where the mailer puts it:
+// at the message's start, or behind the address of the address line.
+constexpr size_t kMessageColumn = 16;
+
+std::string_view Message(std::string_view line) {
+  return line.size() >= kMessageColumn ? line.substr(kMessageColumn - 1) : std::string_view();
+}
+
+// The message behind its level mark ("! ", "? "), where it has one.
+std::string_view Unmarked(std::string_view message) {
+  if (message.size() >= 2 && (message[0] == '!' || message[0] == '?') && message[1] == ' ') {
+    return message.substr(2);
+  }
+  return message;
+}
+
+// As Contains, an empty phrase is found nowhere.
+bool BeginsWith(std::string_view text, std::string_view phrase) {
+  return !phrase.empty() && text.starts_with(phrase);
+}
+
+// "\xFE ADDR, <Bytes_Text> ...": the session's closing traffic line.
+bool IsTrafficLine(std::string_view line, const LanguageSet& phrases) {
+  const std::string_view message = Message(line);
+  return message.starts_with(kMarker) && Contains(message, phrases.Bytes_Text);
+}
+
+// A message of the mailer's own that begins with `phrase`.
+bool Says(std::string_view line, std::string_view phrase) {
+  return BeginsWith(Unmarked(Message(line)), phrase);
+}
+
+// "ADDR<Using_Text>MAILER": the address runs to the phrase without a blank;
+// what follows is the remote's.
+bool IsAddressLine(std::string_view line, const LanguageSet& phrases) {
+  const std::string_view message = Message(line);
+  const size_t at = message.find(phrases.Using_Text);
+  return !phrases.Using_Text.empty() && at != std::string_view::npos &&
+         message.substr(0, at).find(' ') == std::string_view::npos;
+}
 
 // The debug lines of the session pass are written in the mailer's Russian.
 constexpr const char* kLookingForCall = "\x88\xE9\xA5\xE2\xE1\xEF \xA7\xA2\xAE\xAD\xAE\xAA...";
@@ -65,6 +108,11 @@ int Column(std::string_view line, size_t from) {
 
 }  // namespace
 
+bool TMailLineOpensSession(std::string_view line, std::string_view call_phrase) {
+  const std::string_view message = Message(line);
+  return message.starts_with(kMarker) && BeginsWith(message.substr(kMarker.size()), call_phrase);
+}
+
 bool TMailLineOpensDay(std::string_view line, const WorkingDay& day) {
   const int line_day = Column(line, 1);
   if (!day.MayOpen(line_day)) return false;
@@ -96,7 +144,7 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
     journal.Note(kLookingForCall);
     bool marker = false;
     while (log.ReadLine(line)) {
-      if (Contains(line, kMarker)) {
+      if (Message(line).starts_with(kMarker)) {
         marker = true;
         break;
       }
@@ -106,9 +154,9 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
     if (!marker) break;
 
     bool outgoing = false;
-    if (Contains(line, phrases.OutgoingCall_Text)) {
+    if (TMailLineOpensSession(line, phrases.OutgoingCall_Text)) {
       outgoing = true;
-    } else if (!Contains(line, phrases.IncomingCall_Text)) {
+    } else if (!TMailLineOpensSession(line, phrases.IncomingCall_Text)) {
       continue;
     }
 
@@ -123,11 +171,11 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
     std::string address_line;
     while (log.ReadLine(line)) {
       address_line = line;
-      if (Contains(line, phrases.Failure_Text) || Contains(line, phrases.Using_Text)) break;
+      if (Says(line, phrases.Failure_Text) || IsAddressLine(line, phrases)) break;
     }
     const DayBuilder::SessionId session = day.Open(Mid(address_line, 7, 8), speed);
 
-    if (Contains(address_line, phrases.Failure_Text)) {
+    if (Says(address_line, phrases.Failure_Text)) {
       day.ConnectFailed(session, outgoing);
       journal.Note(kAddressFailed);
       continue;
@@ -142,8 +190,12 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
     journal.Note(kFindingTraffic);
     bool traffic = false;
     while (log.ReadLine(line)) {
-      if (Contains(line, phrases.Cancelled_Text)) day.Cancel(session);
-      if (Contains(line, kBox) && Contains(line, phrases.Bytes_Text)) {
+      const bool traffic_line = IsTrafficLine(line, phrases);
+      if (Says(line, phrases.Cancelled_Text) ||
+          (traffic_line && Contains(Message(line), phrases.Cancelled_Text))) {
+        day.Cancel(session);
+      }
+      if (traffic_line) {
         traffic = true;
         break;
       }
@@ -191,7 +243,7 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
 void Tuning(TextReader& log, DayBuilder& day, DebugJournal& journal) {
   std::string line;
   while (log.ReadLine(line)) {
-    if (!Contains(line, "NO CARRIER") && !Contains(line, "BUSY") && !Contains(line, "No Answer")) {
+    if (!Says(line, "NO CARRIER") && !Says(line, "BUSY") && !Says(line, "No Answer")) {
       continue;
     }
     // The cost follows the first ": ", which never occurs in the time of day.

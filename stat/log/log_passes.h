@@ -22,6 +22,10 @@ namespace qv {
 inline constexpr const char* kNoteAnalyzeClosing = "Analyze: Closing LogFile ...";
 inline constexpr const char* kNoteTuningClosing = "Tuning: Closing LogFile ...";
 
+// Whether a T-Mail line opens a session with `call_phrase` (a language
+// set's outgoing or incoming phrase): "\xFE <phrase>" is the line's message,
+// from column 16, never a text inside it.
+bool TMailLineOpensSession(std::string_view line, std::string_view call_phrase);
 // Whether a T-Mail line opens the working day: only its date columns (day
 // 1-2, month 4-5, hour 7-8) decide, read as numbers.
 bool TMailLineOpensDay(std::string_view line, const WorkingDay& day);

@@ -11,12 +11,11 @@
 #include "platform/text_reader.h"
 #include "stat/archive/archive_check.h"
 #include "stat/log/log_format.h"
+#include "stat/log/log_passes.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kBox = "\xFE";
 
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
@@ -47,10 +46,12 @@ bool LogHoldsCallPhrase(TextReader& log, const IniFile& set) {
   const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
   // Which line holds a phrase does not matter, only that one does: each
   // phrase is looked for in the whole log at once.
-  const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
-  if (log.SkipToLineWith(outgoing, boxed)) return true;
+  const auto opens = [](const std::string& phrase) {
+    return [&phrase](std::string_view line) { return TMailLineOpensSession(line, phrase); };
+  };
+  if (log.SkipToLineWith(outgoing, opens(outgoing))) return true;
   log.Seek(0);
-  return log.SkipToLineWith(incoming, boxed);
+  return log.SkipToLineWith(incoming, opens(incoming));
 }
 
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
