@@ -64,10 +64,6 @@ uint64_t AddSaturating(uint64_t a, uint64_t b) {
                                                       : a + b;
 }
 
-// A step back of the time of day up to this is the order in which several
-// processes wrote their lines, not a new day.
-constexpr int32_t kWriteOrderSlack = 60;
-
 // Seconds from `from` to `to`, both times of day: a day is added when the
 // time goes back, as when a session runs past midnight.
 int32_t Span(int32_t from, int32_t to) {

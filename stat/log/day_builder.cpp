@@ -17,9 +17,6 @@ constexpr size_t kSpeedWidth = 6;
 constexpr size_t kEmptyCallWidth = 30;
 
 constexpr int32_t kDaySeconds = 86400;
-// A step back of the time of day up to this is the order in which a log's
-// lines were written, not a new day.
-constexpr int32_t kWriteOrderSlack = 60;
 
 // Up to two characters of `text` from `at` read as a number; 0 past its end.
 int32_t NumberAt(std::string_view text, size_t at) {

@@ -70,6 +70,10 @@ class DayBuilder {
   int64_t lost_seconds_ = 0;
 };
 
+// A step back of the time of day up to this many seconds is the order in
+// which several processes wrote a log's lines, not a new day.
+inline constexpr int32_t kWriteOrderSlack = 60;
+
 // "H:MM:SS" of a duration, for a log that writes none.
 std::string DurationText(int32_t seconds);
 
