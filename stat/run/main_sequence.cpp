@@ -60,9 +60,8 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
 
   const Settings& settings = config.settings;
   const DayLog day = ReadDay(platform, config, today, journal);
-  const DayTotals totals = PrepareData(platform, settings, day, today, journal);
+  const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
-  const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
   if (!run.reports.Failed()) {

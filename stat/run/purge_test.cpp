@@ -22,9 +22,9 @@ class PurgeTest : public ::testing::Test {
   FakePlatform fake;
   SilentJournal journal;
 
-  std::string Cut(const std::string& name, int32_t limit, CutRule kind = CutRule{}) {
+  std::string Cut(const std::string& name, int32_t limit, CutRule rule = CutRule{}) {
     fake.terminal.text.clear();
-    PurgeAFile(fake.platform, journal, name, limit, kind);
+    PurgeAFile(fake.platform, journal, name, limit, rule);
     return fake.terminal.text;
   }
 };
