@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
-#include "stat/export/export_writer.h"
+#include "stat/export/export_columns.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
 #include "stat/export/svg_chart.h"

@@ -1,0 +1,73 @@
+#include "stat/export/export_columns.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace qv {
+
+namespace {
+
+using Day = ArchivedDay;
+using Integer = ExportInteger;
+using Real = ExportReal;
+using Text = ExportText;
+using Flag = ExportFlag;
+
+// A row's place in the table is its place in the rows; docs/export.md
+// describes each column under its name.
+constexpr DayColumn kDayColumns[] = {
+    {"date", [](const Day& d) -> Text { return IsoDate(d.Day); }},
+    // What the block's session records add up to.
+    {"sessions", [](const Day& d) -> Integer { return d.Sessions; }},
+    {"incoming", [](const Day& d) -> Integer { return d.Incoming; }},
+    {"outgoing", [](const Day& d) -> Integer { return d.Outgoing; }},
+    {"aborted", [](const Day& d) -> Integer { return d.Aborted; }},
+    {"bytes_received", [](const Day& d) -> Integer { return d.BytesReceived; }},
+    {"bytes_sent", [](const Day& d) -> Integer { return d.BytesSent; }},
+    {"stations", [](const Day& d) -> Integer { return d.Stations; }},
+    // The figures of the analyse part, as the daily run wrote them.
+    {"session_count", [](const Day& d) -> Integer { return d.SessionCount; }},
+    {"max_kbytes", [](const Day& d) -> Real { return d.MaxKBytes; }},
+    {"line_load", [](const Day& d) -> Real { return d.AbsoluteStationLoad; }},
+    {"failed_percent", [](const Day& d) -> Real { return d.FailedSessionsPercent; }},
+    {"max_sessions", [](const Day& d) -> Integer { return d.MaxSessions; }},
+    {"max_nodes", [](const Day& d) -> Integer { return d.MaxNodes; }},
+    {"outbound_bytes", [](const Day& d) -> Integer { return d.OutboundSize; }},
+    {"weekday",
+     [](const Day& d) -> Text {
+       return std::string(kWeekdayNames[d.Day.DayOfWeek % 7].substr(0, 3));
+     }},
+};
+
+constexpr SessionColumn kSessionColumns[] = {
+    {"date", [](const SessionRow& r) -> Text { return IsoDate(r.Day.Day); }},
+    {"time", [](const SessionRow& r) -> Text { return r.Session.StartTime; }},
+    // A call that never connected names no station.
+    {"address",
+     [](const SessionRow& r) -> Text {
+       if (r.Session.Address.empty()) return std::nullopt;
+       return Cp866ToUtf8(r.Session.Address);
+     }},
+    {"direction", [](const SessionRow& r) -> Text { return r.Session.Outgoing ? "out" : "in"; }},
+    {"speed", [](const SessionRow& r) -> Text { return Cp866ToUtf8(r.Session.Speed); }},
+    {"bytes_received", [](const SessionRow& r) -> Integer { return r.Session.BytesReceived; }},
+    {"bytes_sent", [](const SessionRow& r) -> Integer { return r.Session.BytesSent; }},
+    {"duration", [](const SessionRow& r) -> Text { return r.Session.Duration; }},
+    {"duration_seconds", [](const SessionRow& r) -> Integer { return r.Session.DurationSeconds; }},
+    {"failed", [](const SessionRow& r) -> Flag { return r.Session.Failed; }},
+};
+
+}  // namespace
+
+std::span<const DayColumn> DayColumns() { return kDayColumns; }
+std::span<const SessionColumn> SessionColumns() { return kSessionColumns; }
+
+std::string IsoDate(const Date& day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.Year}, unsigned{day.Month},
+                unsigned{day.Day});
+  return text;
+}
+
+}  // namespace qv
