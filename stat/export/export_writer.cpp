@@ -23,12 +23,20 @@ void AppendReal(std::string& out, double value) {
   out.append(text, result.ptr);
 }
 
+// A spreadsheet takes a field that begins with one of these for a formula
+// and runs it, be it a remote's CONNECT text; a leading ' keeps it a text.
+// Only the texts are marked: a number's '-' is its sign.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 void AppendCsvText(std::string& out, std::string_view text) {
+  const bool formula = !text.empty() && kFormulaStarts.find(text[0]) != std::string_view::npos;
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) out.push_back('\'');
     out.append(text);
     return;
   }
   out.push_back('"');
+  if (formula) out.push_back('\'');
   for (const char c : text) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
