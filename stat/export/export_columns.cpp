@@ -14,8 +14,8 @@ using Real = ExportReal;
 using Text = ExportText;
 using Flag = ExportFlag;
 
-// A row's place in the table is its place in the rows; docs/export.md
-// describes each column under its name.
+// A column's place here is its place in the CSV and in each JSON object;
+// docs/export.md describes each under its name, in the same order.
 constexpr DayColumn kDayColumns[] = {
     {"date", [](const Day& d) -> Text { return IsoDate(d.Day); }},
     // What the block's session records add up to.
@@ -64,9 +64,20 @@ std::span<const DayColumn> DayColumns() { return kDayColumns; }
 std::span<const SessionColumn> SessionColumns() { return kSessionColumns; }
 
 std::string IsoDate(const Date& day) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.Year}, unsigned{day.Month},
-                unsigned{day.Day});
+  if (day.Year > 9999 || day.Month > 99 || day.Day > 99) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.Year}, unsigned{day.Month},
+                  unsigned{day.Day});
+    return text;
+  }
+  // Written by hand: a session row's date is made once a row.
+  std::string text = "0000-00-00";
+  const auto put = [&text](size_t end, unsigned value) {
+    for (size_t i = end; value > 0; value /= 10) text[--i] = static_cast<char>('0' + value % 10);
+  };
+  put(4, day.Year);
+  put(7, day.Month);
+  put(10, day.Day);
   return text;
 }
 

@@ -32,8 +32,8 @@ std::vector<std::string> DocumentedColumns(const std::string& doc, const std::st
   for (auto r = std::sregex_iterator(text.begin(), text.end(), row); r != std::sregex_iterator();
        ++r) {
     const std::string cell = (*r)[1];
-    for (auto n = std::sregex_iterator(cell.begin(), cell.end(), name);
-         n != std::sregex_iterator(); ++n) {
+    for (auto n = std::sregex_iterator(cell.begin(), cell.end(), name); n != std::sregex_iterator();
+         ++n) {
       names.push_back((*n)[1]);
     }
   }
@@ -47,8 +47,7 @@ TEST(ExportColumns, EveryColumnIsDocumentedInItsPlace) {
       testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/docs/export.md");
   ASSERT_FALSE(doc.empty());
   EXPECT_EQ(DocumentedColumns(doc, "One row per day"), Names(DayColumns()));
-  EXPECT_EQ(DocumentedColumns(doc, "One row per session (`--sessions`)"),
-            Names(SessionColumns()));
+  EXPECT_EQ(DocumentedColumns(doc, "One row per session (`--sessions`)"), Names(SessionColumns()));
 }
 
 TEST(ExportColumns, NamesAreUniqueAndFitAJsonKeyAsTheyAre) {
@@ -59,6 +58,24 @@ TEST(ExportColumns, NamesAreUniqueAndFitAJsonKeyAsTheyAre) {
       SCOPED_TRACE(n);
       EXPECT_TRUE(std::regex_match(n, std::regex("[a-z][a-z_]*")));  // nothing to quote in CSV
     }
+  }
+}
+
+TEST(IsoDate, Cases) {
+  const struct {
+    uint16_t year, month, day;
+    const char* text;
+  } cases[] = {
+      {2026, 12, 5, "2026-12-05"}, {1990, 1, 31, "1990-01-31"},  {999, 10, 10, "0999-10-10"},
+      {0, 0, 0, "0000-00-00"},     {10000, 1, 2, "10000-01-02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Date d;
+    d.Year = c.year;
+    d.Month = c.month;
+    d.Day = c.day;
+    EXPECT_EQ(IsoDate(d), c.text);
   }
 }
 

@@ -79,33 +79,40 @@ ExportWriter::ExportWriter(ExportFormat format, bool sessions, DateRange range, 
 void ExportWriter::Start() {
   if (started_) return;
   started_ = true;
-  const bool json = format_ == ExportFormat::kJson;
-  const auto lead = [&](const auto& columns) {
+  if (format_ == ExportFormat::kJson) {
+    pending_ += "[";
+    return;
+  }
+  const auto header = [this](const auto& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
-      std::string key = i > 0 ? "," : "";
-      if (json) {
-        AppendJsonText(key, columns[i].Name);
-        key += ':';
-      } else {
-        pending_ += key;
-        pending_ += columns[i].Name;
-      }
-      leads_.push_back(std::move(key));
+      if (i > 0) pending_ += ',';
+      pending_ += columns[i].Name;
     }
   };
-  if (json) pending_ += "[";
   if (sessions_) {
-    lead(SessionColumns());
+    header(SessionColumns());
   } else {
-    lead(DayColumns());
+    header(DayColumns());
   }
-  if (!json) pending_ += "\r\n";
+  pending_ += "\r\n";
 }
 
 template <class Row>
 void ExportWriter::Write(std::span<const ExportColumn<Row>> columns, const Row& row) {
   Start();
   const bool json = format_ == ExportFormat::kJson;
+  if (leads_.empty()) {
+    // What stands before each value, made once: the comma, and in JSON the
+    // column's key.
+    for (size_t i = 0; i < columns.size(); ++i) {
+      std::string lead = i > 0 ? "," : "";
+      if (json) {
+        AppendJsonText(lead, columns[i].Name);
+        lead += ':';
+      }
+      leads_.push_back(std::move(lead));
+    }
+  }
   if (json) pending_ += rows_ == 0 ? "\n{" : ",\n{";
   for (size_t i = 0; i < columns.size(); ++i) {
     pending_ += leads_[i];

@@ -62,7 +62,7 @@ class ExportWriter : public HistoryVisitor {
   bool started_ = false;
   bool day_taken_ = false;  // the day of the sessions that follow is in the range
   int64_t rows_ = 0;
-  std::vector<std::string> leads_;  // what comes before each column's value: "," or ,"key":
+  std::vector<std::string> leads_;  // before each value of a row: "," or ,"key":
   std::string pending_;
 };
 
