@@ -38,10 +38,15 @@ constexpr DayColumn kDayColumns[] = {
      [](const Day& d) -> Text {
        return std::string(kWeekdayNames[d.Day.DayOfWeek % 7].substr(0, 3));
      }},
+    // Counts that help a reader beside the report's figures.
+    {"stations_reached", [](const Day& d) -> Integer { return d.StationsReached; }},
+    {"sessions_failed", [](const Day& d) -> Integer { return d.SessionsFailed; }},
 };
 
 constexpr SessionColumn kSessionColumns[] = {
-    {"date", [](const SessionRow& r) -> Text { return IsoDate(r.Day.Day); }},
+    // The calendar day the session started: the day before the block's for
+    // a session of the evening before, which the working day takes in.
+    {"date", [](const SessionRow& r) -> Text { return IsoDate(r.Session.Day); }},
     {"time", [](const SessionRow& r) -> Text { return r.Session.StartTime; }},
     // A call that never connected names no station.
     {"address",
@@ -56,6 +61,8 @@ constexpr SessionColumn kSessionColumns[] = {
     {"duration", [](const SessionRow& r) -> Text { return r.Session.Duration; }},
     {"duration_seconds", [](const SessionRow& r) -> Integer { return r.Session.DurationSeconds; }},
     {"failed", [](const SessionRow& r) -> Flag { return r.Session.Failed; }},
+    // The working day whose block holds the session.
+    {"working_day", [](const SessionRow& r) -> Text { return IsoDate(r.Day.Day); }},
 };
 
 }  // namespace

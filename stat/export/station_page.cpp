@@ -111,6 +111,7 @@ Html FiguresCard(const ArchivedDay& d) {
   rows += FigureRow("Outgoing", Count(d.Outgoing));
   rows += FigureRow("Aborted", Count(d.Aborted));
   rows += FigureRow("Stations", Count(d.Stations));
+  rows += FigureRow("Stations reached", Count(d.StationsReached));
   rows += FigureRow("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes));
   rows += FigureRow("Sent", Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
   rows += FigureRow("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent));
@@ -284,7 +285,8 @@ Html RenderStationPage(const StationPage& page) {
     busy.Description =
         "The share of each of the 48 half hours of " + LongDate(d.Day) +
         " that the line was in sessions; a session's time is booked from the half hour it "
-        "started in, and what exceeds a half hour runs on into the next ones.";
+        "started in, and what exceeds a half hour runs on into the next ones. Sessions of "
+        "the evening before, which the working day takes in, are not of this day.";
     busy.LabelHeading = "Half hour";
     busy.Unit = ChartUnit::kPercent;
     busy.Top = 100;
@@ -399,9 +401,11 @@ class LatestDay : public HistoryVisitor {
  public:
   LatestDay(StationPage& page, const ProblemSink& problems) : page_(page), problems_(problems) {}
   void Day(const ArchivedDay& /*day*/) override {}
-  void Session(const ArchivedDay& /*day*/, const ArchivedSession& s) override {
+  void Session(const ArchivedDay& day, const ArchivedSession& s) override {
+    // The chart is of the calendar day: a session of the evening before,
+    // which the working day takes in, is of that evening, not of this one.
     const size_t slot = static_cast<size_t>(s.StartSeconds / kHalfHour);
-    if (slot < busy_.size()) busy_[slot] += s.DurationSeconds;
+    if (s.Day == day.Day && slot < busy_.size()) busy_[slot] += s.DurationSeconds;
     for (WatchedStation& w : page_.Watched) {
       if (!s.Address.empty() && s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
     }
