@@ -1,4 +1,4 @@
-#include "stat/run/settings_check.h"
+#include "stat/run/settings_table.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::vector<std::string> FoundWith(const std::string& from, const std::string& t
   if (at != std::string::npos) settings.replace(at, from.size(), to);
   fake.files.Put("Quorvik.ini", settings);
   std::vector<std::string> found;
-  for (const Finding& f : CheckSettings(fake.platform, "Quorvik.ini").findings) {
+  for (const Finding& f : LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
     found.push_back(FindingLine(f));
   }
   return found;
@@ -101,7 +101,7 @@ TEST(CheckSettings, ALanguageSetLangSetNamesIsReadWhenNoneIsDetected) {
   testing::LoadStation(fake.files, "examples/station");
   (void)fake.files.Erase("eng.set");
   (void)fake.files.Erase("rus.set");
-  const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+  const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
   std::vector<std::string> found;
   for (const Finding& f : check.findings) found.push_back(FindingLine(f));
   EXPECT_EQ(found, std::vector<std::string>{"eng.set: error: the language set cannot be read "
@@ -138,12 +138,12 @@ TEST(CheckSettings, AFolderNamedAsALanguageSetIsNamedAndTheCheckGoesOn) {
       (void)fake.files.Erase("rus.set");
     }
     fake.files.MakeDirectory(c.folder);
-    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
     std::vector<std::string> found;
     for (const Finding& f : check.findings) found.push_back(FindingLine(f));
     EXPECT_EQ(found, c.found);
     // The settings were read to their end.
-    EXPECT_EQ(check.settings.Archive_Name, "archive.log");
+    EXPECT_EQ(check.config.settings.Archive_Name, "archive.log");
   }
 }
 
@@ -159,7 +159,7 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
     fake.files.Put("Quorvik.ini", settings);
     // A language set the run never reads: its empty phrases are no problem.
     if (put_a_set) fake.files.Put("broken.set", "LanguageSet_Caption: Broken\r\n");
-    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
     std::vector<std::string> found;
     for (const Finding& f : check.findings) found.push_back(FindingLine(f));
     found.push_back("read: " + std::to_string(check.files.size()));
