@@ -131,6 +131,41 @@ TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
   }
 }
 
+// What a path names, as the run would find it: the overlay's own files are
+// regular, what it erased is missing, the rest is what it is below.
+TEST_F(Overlay, TellsWhatAPathNamesAsTheRunWouldFindIt) {
+  below.MakeDevice("fifo");
+  before = below.Files();
+  (void)files.Create("made.txt").OrThrow("create", "made.txt");
+  ASSERT_TRUE(files.Erase("state.dat"));
+  ASSERT_TRUE(files.Erase("reports/old.txt"));
+  ASSERT_TRUE(files.Rename("made.txt", "reports/old.txt"));
+  const struct {
+    const char* path;
+    FileKind kind;
+  } cases[] = {
+      {"log.txt", FileKind::kRegular},   {"reports/old.txt", FileKind::kRegular},
+      {"made.txt", FileKind::kMissing},  {"state.dat", FileKind::kMissing},
+      {"empty", FileKind::kDirectory},   {"fifo", FileKind::kOther},
+      {"nowhere", FileKind::kMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IoResult<FileTarget> target = files.Target(c.path);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->kind, c.kind);
+  }
+}
+
+// Its files are named relative to the current folder.
+TEST_F(Overlay, ChangesTheFolderOnlyWhileItKeepsNothing) {
+  ASSERT_TRUE(files.ChangeDirectory("empty"));
+  EXPECT_EQ(below.directory_changes, std::vector<std::string>{"empty"});
+  (void)files.Create("made.txt").OrThrow("create", "made.txt");
+  EXPECT_EQ(files.ChangeDirectory("reports").error(), EBUSY);
+  EXPECT_EQ(below.directory_changes.size(), 1u);
+}
+
 TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
   FakeProcesses host;
   RecordingTerminal terminal;

@@ -349,8 +349,12 @@ void ReadOutbound(SettingsLoader& l) {
     l.Stop("Outbound_Path", "Outbound_Path names no folder; the run stops",
            "Check \"Outbound_Path\" setting in " + l.File() + ".");
   } else if (l.Checking() && !l.platform().files.IsDirectory(s.Outbound_Path)) {
-    l.Error("Outbound_Path", "Outbound_Path " + Quoted(s.Outbound_Path) +
-                                 " is not a folder; the run counts no mail waiting");
+    // A folder that is not there holds no mail; anything else in its place
+    // cannot be listed, and the run stops there.
+    const IoResult<FileTarget> target = l.platform().files.Target(s.Outbound_Path);
+    const bool missing = target && target->kind == FileKind::kMissing;
+    l.Error("Outbound_Path", "Outbound_Path " + Quoted(s.Outbound_Path) + " is not a folder; " +
+                                 (missing ? "the run counts no mail waiting" : "the run stops"));
   }
 }
 
@@ -419,8 +423,10 @@ void ReadStation(SettingsLoader& l) { l.settings().Station_Name = l.Value("Stati
 void ReadArea(SettingsLoader& l) { l.settings().Report_Area = l.Value("Report_Area"); }
 
 void ReadTemplate(SettingsLoader& l) {
-  l.settings().Template_FileName = Required(l, "Template_FileName", "Missing template file name");
+  Settings& s = l.settings();
+  s.Template_FileName = Required(l, "Template_FileName", "Missing template file name");
   l.out().template_line = l.LineOf("Template_FileName");
+  if (!s.Template_FileName.empty()) l.RefuseDevice("Template_FileName", s.Template_FileName);
 }
 
 // The binkd log beside a T-Mail log.
@@ -493,7 +499,9 @@ bool CheckDetection(SettingsLoader& l, std::string& detected) {
   const std::string named = l.Value("LangSet");
   if (detected.empty() && !named.empty() &&
       std::none_of(sets.begin(), sets.end(), [&](const auto& set) { return set.first == named; })) {
-    if (const CheckedSet set = CheckLanguageSet(platform, named, out); !set.set) {
+    if (l.RefuseDevice("LangSet", named)) {
+      // Named at LangSet, and not read.
+    } else if (const CheckedSet set = CheckLanguageSet(platform, named, out); !set.set) {
       out.findings.push_back(UnreadableSet(named, set.error, ""));
     }
   }
@@ -518,7 +526,10 @@ void ReadLanguageSet(SettingsLoader& l) {
   }
   l.Hint("Language set autodetection failed.", false);
   s.LangSet = l.Value("LangSet");
-  if (s.LangSet.empty() && ended) {
+  if (!s.LangSet.empty()) {
+    // The check refused it with the set it reads.
+    if (!l.Checking()) l.RefuseDevice("LangSet", s.LangSet);
+  } else if (ended) {
     l.Stop("LangSet",
            "no *.set file holds a call phrase of the log, and LangSet is empty; the run stops",
            "Check \"LangSet\" variable.");
