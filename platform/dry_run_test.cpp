@@ -144,9 +144,9 @@ TEST_F(Overlay, TellsWhatAPathNamesAsTheRunWouldFindIt) {
     const char* path;
     FileKind kind;
   } cases[] = {
-      {"log.txt", FileKind::kRegular},   {"reports/old.txt", FileKind::kRegular},
-      {"made.txt", FileKind::kMissing},  {"state.dat", FileKind::kMissing},
-      {"empty", FileKind::kDirectory},   {"fifo", FileKind::kOther},
+      {"log.txt", FileKind::kRegular},  {"reports/old.txt", FileKind::kRegular},
+      {"made.txt", FileKind::kMissing}, {"state.dat", FileKind::kMissing},
+      {"empty", FileKind::kDirectory},  {"fifo", FileKind::kOther},
       {"nowhere", FileKind::kMissing},
   };
   for (const auto& c : cases) {

@@ -63,9 +63,8 @@ std::vector<std::string> CutLines(const std::vector<std::string>& lines) {
 // pass, the keys set twice, and the lines that name no key. `skipped` lines
 // are the file's own (the notify list); `unread` keys are keys of the file
 // the run does not read.
-Findings KeyFindings(const std::string& file, const IniFile& ini,
-                     std::span<const SettingKey> keys, const std::set<size_t>& skipped,
-                     const std::set<std::string_view>& unread) {
+Findings KeyFindings(const std::string& file, const IniFile& ini, std::span<const SettingKey> keys,
+                     const std::set<size_t>& skipped, const std::set<std::string_view>& unread) {
   Findings findings;
   const std::vector<std::string>& lines = ini.Lines();
   std::set<size_t> answering;
@@ -236,7 +235,8 @@ class SettingsLoader {
     } else if (!IsDevice(platform_.files, path)) {
       return false;
     }
-    Stop(key, std::string(key) + " " + Quoted(path) + " is a device or FIFO, not a file; the run stops",
+    Stop(key,
+         std::string(key) + " " + Quoted(path) + " is a device or FIFO, not a file; the run stops",
          DeviceRefusal(key, path, File()));
     return true;
   }
@@ -305,8 +305,8 @@ void ReadWorkTime(SettingsLoader& l) {
   if (!IsWorkTime(work)) {
     l.Error("Work_Time", "Work_Time " + Quoted(work) +
                              " is not of the form HH:MM-HH:MM within 00:00-24:00; the run reads " +
-                             "a working day of " + IntToText(s.WorkMinutes) + " minutes from hour " +
-                             IntToText(s.WorkStartHour));
+                             "a working day of " + IntToText(s.WorkMinutes) +
+                             " minutes from hour " + IntToText(s.WorkStartHour));
   }
 }
 
@@ -338,7 +338,8 @@ void ReadLogFormatKey(SettingsLoader& l) {
     l.settings().Log_Format = *format;
     return;
   }
-  l.Stop("Log_Format", "Log_Format " + Quoted(value) + " is neither T-Mail nor binkd; the run stops",
+  l.Stop("Log_Format",
+         "Log_Format " + Quoted(value) + " is neither T-Mail nor binkd; the run stops",
          "Check \"Log_Format\" setting in \"" + l.File() + "\": " + kLogFormatChoices + ".");
 }
 
@@ -435,7 +436,8 @@ void ReadBinkdLog(SettingsLoader& l) {
   s.Binkd_Log_Path = l.Value("Binkd_Log_Path");
   if (s.Binkd_Log_Path.empty()) return;
   if (s.Log_Format == LogFormat::kBinkd) {
-    l.Note("Binkd_Log_Path", "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
+    l.Note("Binkd_Log_Path",
+           "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
     l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
     s.Binkd_Log_Path.clear();
     return;
@@ -564,7 +566,8 @@ void ReadArchive(SettingsLoader& l) {
   auto file = files.OpenRead(name);
   if (!file) {
     if (IsNotFound(file.error())) {
-      l.Note("Archive_Name", "Archive_Name " + Quoted(name) + " is not there yet; the run makes it");
+      l.Note("Archive_Name",
+             "Archive_Name " + Quoted(name) + " is not there yet; the run makes it");
     } else {
       l.Error("Archive_Name",
               "Archive_Name " + Quoted(name) + " cannot be read (" + ErrorText(file.error()) + ")");

@@ -26,7 +26,8 @@ std::vector<std::string> FoundWith(const std::string& from, const std::string& t
   if (at != std::string::npos) settings.replace(at, from.size(), to);
   fake.files.Put("Quorvik.ini", settings);
   std::vector<std::string> found;
-  for (const Finding& f : LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
+  for (const Finding& f :
+       LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
     found.push_back(FindingLine(f));
   }
   return found;
