@@ -1,5 +1,7 @@
 #include "stat/run/initialize.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,19 +49,53 @@ bool LogHoldsCallPhrase(TextReader& log, const IniFile& set) {
   return log.SkipToLineWith(incoming, boxed);
 }
 
-std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
-  for (const DirEntry& entry : platform.files.List("", "*.set").OrThrow("list", ".")) {
-    if (!IsLanguageSetName(entry.name)) continue;
-    const IniFile set = IniFile::Load(platform, entry.name);
-    auto file = platform.files.OpenRead(log_path);
-    if (!file) {
-      FatalError(platform.console,
-                 "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
-    }
-    TextReader log(std::move(*file));
-    if (LogHoldsCallPhrase(log, set)) return entry.name;
+IoResult<std::vector<std::string>> ListLanguageSets(FileSystem& files) {
+  const IoResult<std::vector<DirEntry>> listed = files.List("", "*.set");
+  if (!listed) return IoError(listed.error());
+  std::vector<std::string> names;
+  for (const DirEntry& entry : *listed) {
+    if (IsLanguageSetName(entry.name)) names.push_back(entry.name);
   }
-  return "";
+  return names;
+}
+
+Detection DetectAmong(size_t count, const std::function<const IniFile*(size_t)>& load,
+                      const std::function<bool(const IniFile&)>& log_holds) {
+  Detection detection;
+  for (size_t i = 0; i < count; ++i) {
+    const IniFile* set = load(i);
+    if (set == nullptr) {
+      detection.stopped = i;
+      break;
+    }
+    if (log_holds(*set)) {
+      detection.matched = i;
+      break;
+    }
+  }
+  return detection;
+}
+
+std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
+  const std::vector<std::string> names = ListLanguageSets(platform.files).OrThrow("list", ".");
+  std::optional<IniFile> loaded;
+  const Detection detection = DetectAmong(
+      names.size(),
+      [&](size_t i) {
+        // One that cannot be loaded stops the run here.
+        loaded.emplace(IniFile::Load(platform, names[i]));
+        return &*loaded;
+      },
+      [&](const IniFile& set) {
+        auto file = platform.files.OpenRead(log_path);
+        if (!file) {
+          FatalError(platform.console,
+                     "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
+        }
+        TextReader log(std::move(*file));
+        return LogHoldsCallPhrase(log, set);
+      });
+  return detection.matched < names.size() ? names[detection.matched] : std::string();
 }
 
 Config Initialize(Platform& platform, const std::vector<std::string>& args) {

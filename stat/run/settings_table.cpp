@@ -376,17 +376,22 @@ void ReadArchiveLimit(SettingsLoader& l) {
   const std::string value = l.Value(key);
   const std::optional<int32_t> number = ReadIntText(value);
   l.settings().ArchiveFile_Size_Limit = number.value_or(0);
-  const std::string message = "Increase \"ArchiveFile_Size_Limit\" variable. Min=10000 (~2 days)";
+  const std::string least = IntToText(kMinArchiveLimit);
+  const std::string message =
+      "Increase \"ArchiveFile_Size_Limit\" variable. Min=" + least + " (~2 days)";
   if (!l.Has(key)) {
     l.Stop(key, "ArchiveFile_Size_Limit is missing; the run stops", message);
   } else if (!number) {
     l.Stop(key,
            "ArchiveFile_Size_Limit " + Quoted(value) +
-               " is not a whole number; the run reads 0 and stops (the limit is at least 10000)",
+               " is not a whole number; the run reads 0 and stops (the limit is at least " + least +
+               ")",
            message);
   } else if (*number < kMinArchiveLimit) {
-    l.Stop(key, "ArchiveFile_Size_Limit " + IntToText(*number) + " is below 10000; the run stops",
-           message);
+    l.Stop(
+        key,
+        "ArchiveFile_Size_Limit " + IntToText(*number) + " is below " + least + "; the run stops",
+        message);
   }
 }
 
@@ -457,16 +462,14 @@ bool CheckDetection(SettingsLoader& l, std::string& detected) {
   SettingsLoad& out = l.out();
   const Settings& s = l.settings();
   std::vector<std::pair<std::string, CheckedSet>> sets;  // in the detection's order
-  const IoResult<std::vector<DirEntry>> listed = platform.files.List("", "*.set");
+  const IoResult<std::vector<std::string>> listed = ListLanguageSets(platform.files);
   if (!listed) {
     out.findings.push_back(Error(
         ".", 0,
         "the folder cannot be listed for its language sets (" + ErrorText(listed.error()) + ")"));
   }
-  for (const DirEntry& entry : listed ? *listed : std::vector<DirEntry>()) {
-    if (IsLanguageSetName(entry.name)) {
-      sets.emplace_back(entry.name, CheckLanguageSet(platform, entry.name, out));
-    }
+  for (const std::string& name : listed ? *listed : std::vector<std::string>()) {
+    sets.emplace_back(name, CheckLanguageSet(platform, name, out));
   }
   const std::string* stops_at = nullptr;
   bool searched = false;
@@ -478,17 +481,15 @@ bool CheckDetection(SettingsLoader& l, std::string& detected) {
     if (auto file = platform.files.OpenRead(s.Log_Path)) {
       TextReader log(std::move(*file));
       searched = true;
-      for (const auto& [name, checked] : sets) {
-        if (!checked.set) {
-          stops_at = &name;
-          break;
-        }
-        log.Seek(0);
-        if (LogHoldsCallPhrase(log, *checked.set)) {
-          detected = name;
-          break;
-        }
-      }
+      const Detection detection = DetectAmong(
+          sets.size(),
+          [&](size_t i) { return sets[i].second.set ? &*sets[i].second.set : nullptr; },
+          [&](const IniFile& set) {
+            log.Seek(0);
+            return LogHoldsCallPhrase(log, set);
+          });
+      if (detection.stopped < sets.size()) stops_at = &sets[detection.stopped].first;
+      if (detection.matched < sets.size()) detected = sets[detection.matched].first;
     }
   }
   for (const auto& [name, checked] : sets) {
