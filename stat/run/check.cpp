@@ -23,7 +23,8 @@ int CheckStation(Platform& platform, const std::string& settings_file) {
   SettingsLoad settings = LoadSettings(platform, settings_file, SettingsUse::kCheck);
   Findings findings = std::move(settings.findings);
   std::vector<std::string> files = settings.files;
-  if (settings.read && !settings.config.settings.Template_FileName.empty()) {
+  if (settings.read && !settings.config.settings.Template_FileName.empty() &&
+      !settings.template_refused) {
     TemplateCheck templates =
         CheckTemplates(platform, settings.config.settings, settings_file, settings.template_line);
     findings.insert(findings.end(), templates.findings.begin(), templates.findings.end());

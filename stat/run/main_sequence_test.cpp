@@ -292,6 +292,9 @@ TEST(Main, ADeviceForAFileSettingIsRefusedByTheRunTheDryRunAndTheCheck) {
         EXPECT_EQ(status, kExitCheckFound);
         EXPECT_NE(fake.terminal.text.find(finding), std::string::npos) << fake.terminal.text;
         EXPECT_EQ(fake.terminal.text.find("Runtime error"), std::string::npos);
+        // Nor is it read for the check (a character device has no end).
+        const std::string summary = fake.terminal.text.substr(fake.terminal.text.find("Checked "));
+        EXPECT_EQ(summary.find(c.path), std::string::npos) << summary;
       } else {
         EXPECT_EQ(status, kExitStopped);
         EXPECT_NE(fake.terminal.diagnostics.find("Error: " + refusal), std::string::npos)

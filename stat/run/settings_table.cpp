@@ -432,7 +432,9 @@ void ReadTemplate(SettingsLoader& l) {
   Settings& s = l.settings();
   s.Template_FileName = Required(l, "Template_FileName", "Missing template file name");
   l.out().template_line = l.LineOf("Template_FileName");
-  if (!s.Template_FileName.empty()) l.RefuseDevice("Template_FileName", s.Template_FileName);
+  if (!s.Template_FileName.empty()) {
+    l.out().template_refused = l.RefuseDevice("Template_FileName", s.Template_FileName);
+  }
 }
 
 // The binkd log beside a T-Mail log.

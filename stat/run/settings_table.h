@@ -28,6 +28,7 @@ struct SettingsLoad {
   bool read = false;               // the settings file could be read
   std::vector<std::string> files;  // the settings file and the language sets read (kCheck)
   int template_line = 0;           // where Template_FileName is set, 0 when it is not
+  bool template_refused = false;   // Template_FileName names a device or FIFO: not to be read
   int posting_line = 0;            // where PostProgram_Template is set
 };
 
