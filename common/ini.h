@@ -64,10 +64,10 @@ class IniFile {
 std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
 
 // Whether `path` names a device or FIFO (its links followed); throws
-// IoFailure when that cannot be told. The log and the archive are read whole
-// and cut by putting a new file in their place: a device or FIFO there would
-// be read without end (or wait for a writer) and then be replaced by a
-// regular file.
+// IoFailure when that cannot be told. The log, the archive, the main
+// template and the language set are read whole (and the log and the archive
+// cut by putting a new file in their place): a device or FIFO there would be
+// read without end (or wait for a writer), and be replaced by a regular file.
 bool IsDevice(FileSystem& files, const std::string& path);
 // What the run says when it refuses `path`, the value of the setting `key`
 // in `settings_file`, as a device or FIFO.
