@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_charset.h"
 #include "platform/text_reader.h"
@@ -172,8 +173,7 @@ std::span<const SettingKey> LanguageSetKeys() { return kLanguageSetKeys; }
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
   if (!input) {
-    FatalError(platform.console,
-               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+    throw StopError("Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
   }
   TextReader reader(std::move(*input));
   std::vector<std::string> lines;
@@ -250,9 +250,7 @@ std::string DeviceRefusal(std::string_view key, const std::string& path,
 
 void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
                   const std::string& settings_file) {
-  if (IsDevice(platform.files, path)) {
-    FatalError(platform.console, DeviceRefusal(key, path, settings_file));
-  }
+  if (IsDevice(platform.files, path)) throw StopError(DeviceRefusal(key, path, settings_file));
 }
 
 bool KeysAlike(std::string_view key, std::string_view word) {

@@ -73,7 +73,7 @@ bool IsDevice(FileSystem& files, const std::string& path);
 // in `settings_file`, as a device or FIFO.
 std::string DeviceRefusal(std::string_view key, const std::string& path,
                           const std::string& settings_file);
-// Stops through FatalError, with DeviceRefusal, when IsDevice.
+// Throws StopError, with DeviceRefusal, when IsDevice.
 void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
                   const std::string& settings_file);
 

@@ -157,13 +157,12 @@ TEST_F(Overlay, TellsWhatAPathNamesAsTheRunWouldFindIt) {
   }
 }
 
-// Its files are named relative to the current folder.
-TEST_F(Overlay, ChangesTheFolderOnlyWhileItKeepsNothing) {
-  ASSERT_TRUE(files.ChangeDirectory("empty"));
-  EXPECT_EQ(below.directory_changes, std::vector<std::string>{"empty"});
-  (void)files.Create("made.txt").OrThrow("create", "made.txt");
-  EXPECT_EQ(files.ChangeDirectory("reports").error(), EBUSY);
-  EXPECT_EQ(below.directory_changes.size(), 1u);
+TEST_F(Overlay, AFileItKeepsIsNoFolder) {
+  EXPECT_TRUE(files.CheckFolder("empty"));
+  EXPECT_EQ(files.CheckFolder("log.txt").error(), ENOTDIR);
+  EXPECT_EQ(files.CheckFolder("nowhere").error(), ENOENT);
+  (void)files.Create("made").OrThrow("create", "made");
+  EXPECT_EQ(files.CheckFolder("made").error(), ENOTDIR);
 }
 
 TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {

@@ -203,9 +203,10 @@ class FileSystem {
   // that goes while the folder is read is left out.
   virtual IoResult<std::vector<DirEntry>> List(const std::string& dir,
                                                const std::string& pattern) = 0;
-  // Makes `dir` the current folder of the program and of the programs it
-  // starts; a file system that cannot fails with ENOSYS.
-  virtual IoResult<void> ChangeDirectory(const std::string& dir) = 0;
+  // Whether `dir` is a folder that files can be opened in and programs
+  // started in: fails with the reason (not there, not a folder, not to be
+  // entered) when not.
+  virtual IoResult<void> CheckFolder(const std::string& dir) = 0;
 };
 
 // Reads a whole (small) file; fails when it cannot be opened.

@@ -7,6 +7,7 @@
 
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
@@ -31,7 +32,7 @@ Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
     message += " (\"" + Cut(*value, 40) + "\")";
   }
   message += ": a date of the form YYYY-MM-DD is expected.";
-  FatalError(platform.console, message);
+  throw StopError(message);
 }
 
 bool IsLanguageSetName(std::string_view name) {
@@ -89,8 +90,7 @@ std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
       [&](const IniFile& set) {
         auto file = platform.files.OpenRead(log_path);
         if (!file) {
-          FatalError(platform.console,
-                     "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
+          throw StopError("Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
         }
         TextReader log(std::move(*file));
         return LogHoldsCallPhrase(log, set);

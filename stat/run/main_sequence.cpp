@@ -10,14 +10,17 @@
 #include "platform/dry_run.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_reader.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/check.h"
+#include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/run/run_options.h"
+#include "stat/run/station.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -53,15 +56,15 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform, options.date);
-  const Config config = Initialize(platform, options.settings);
+  const Station station = LoadStation(platform, options.station, options.settings);
+  const Config& config = station.config;
   DebugLog journal(platform.files, config.settings);
   ShowLanguageSet(console, config);
 
   const Settings& settings = config.settings;
   const DayLog day = ReadDay(platform, config, today, journal);
-  const DayTotals totals = PrepareData(platform, settings, day, today, journal);
+  const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
-  const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
   if (!run.reports.Failed()) {
@@ -110,7 +113,7 @@ void ShowLines(Console& console, const std::string& text) {
 DayRun DryRun(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
-    FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
+    throw StopError("The folder \"" + options.output + "\" of --output is not there.");
   }
   MemoryOverlayFileSystem kept(platform.files);
   ListingProcesses programs(platform.processes);
@@ -151,14 +154,6 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   return run;
 }
 
-// -C DIR: the run works in the station's folder, as `make -C` does.
-void EnterStation(Platform& platform, const std::string& station) {
-  if (const IoResult<void> entered = platform.files.ChangeDirectory(station); !entered) {
-    FatalError(platform.console, "Cannot work in the station folder \"" + station + "\" (" +
-                                     ErrorText(entered.error()) + ").");
-  }
-}
-
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
@@ -175,19 +170,24 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   }
   int status = kExitDone;
   try {
-    if (!options.station.empty()) EnterStation(platform, options.station);
+    // -C DIR: the run works in the station's folder, as `make -C` does, every
+    // relative path of it (the settings file's too) read against the folder.
+    CheckStationFolder(platform, options.station);
+    StationPlatform station(platform, options.station);
+    Platform& here = station.Get();
     // The export and the page read the station's files and make no day's run.
     if (options.exports.Wanted()) {
-      return RunExport(platform, options.exports, options.SettingsFile());
+      return RunExport(here, options.exports, options.SettingsFile());
     }
     if (options.check) {
-      status = CheckStation(platform, options.SettingsFile());
+      status = CheckStation(here, options.SettingsFile());
       console.Device().Flush();
       return status;
     }
-    const DayRun run = options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
+    const DayRun run = options.dry_run ? DryRun(here, options) : RunSteps(here, options);
     if (!run.Whole()) status = kExitFinishedWithFailures;
-  } catch (const FatalStop&) {
+  } catch (const StopError& stop) {
+    ShowStopError(console, stop);
     status = kExitStopped;
   } catch (const IoFailure& failure) {
     ShowIoFailure(console, failure);

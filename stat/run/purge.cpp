@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
-#include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
 
 namespace qv {
 namespace {
@@ -35,7 +35,7 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
   while (true) {
     const int64_t start = reader.Offset();
     if (!reader.ReadFullLineView(line)) break;
-    if (kind == PurgeKind::kArchive && Contains(line, kArchiveDayMark)) last_header = start;
+    if (kind == PurgeKind::kArchive && IsDayHeader(line)) last_header = start;
     if (!cut_found) {
       counted += kind == PurgeKind::kBinkdLog ? reader.Offset() - start
                                               : static_cast<int64_t>(line.size()) + 2;

@@ -9,6 +9,7 @@
 #include "common/debug_log.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
@@ -172,7 +173,7 @@ class SettingsLoader {
   // A problem that stops the run: the check names it with `check_text`, the
   // run shows `run_message` and stops.
   void Stop(std::string_view key, const std::string& check_text, const std::string& run_message) {
-    if (!Checking()) FatalError(platform_.console, run_message);
+    if (!Checking()) throw StopError(run_message);
     Error(key, check_text);
   }
   // What only the check tells: the run goes on (reading the value as the

@@ -18,7 +18,7 @@
 namespace qv {
 
 enum class SettingsUse {
-  kRun,    // the day's run: the run's hints on the console, FatalError at a stop
+  kRun,    // the day's run: the run's hints on the console, StopError at a stop
   kCheck,  // --check: nothing on the console, every finding collected
 };
 
@@ -55,7 +55,7 @@ inline constexpr const char* kLogFormatChoices = "T-Mail or binkd";
 bool NeedsLanguageSet(LogFormat format);
 
 // The settings file `file`, the language set and the notify list. kRun
-// stops through FatalError at the first problem that stops the run, with
+// throws StopError at the first problem that stops the run, with
 // the run's hints before it, and keeps the debug log's notes of the run's
 // start; kCheck reads on past every problem and names each in `findings`.
 SettingsLoad LoadSettings(Platform& platform, const std::string& file, SettingsUse use);

@@ -9,6 +9,7 @@
 
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "common/text.h"
 #include "platform/fake_platform.h"
 #include "tests/support/station_files.h"
@@ -273,7 +274,9 @@ TEST(LoadSettings, WhatStopsTheRunIsAnErrorOfTheCheck) {
     settings.replace(at, std::string(c.from).size(), c.to);
     fake.files.Put("Quorvik.ini", settings);
 
-    EXPECT_THROW(LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun), FatalStop);
+    EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+      (void)LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun);
+    }));
     EXPECT_NE(fake.terminal.diagnostics.find("Error: " + std::string(c.run_message) + "\n"),
               std::string::npos)
         << fake.terminal.diagnostics;
