@@ -171,9 +171,10 @@ class SettingsLoader {
   int LineOf(std::string_view key) const { return qv::LineOf(ini_, key, SettingsKeys()); }
 
   // A problem that stops the run: the check names it with `check_text`, the
-  // run shows `run_message` and stops.
-  void Stop(std::string_view key, const std::string& check_text, const std::string& run_message) {
-    if (!Checking()) throw StopError(run_message);
+  // run stops with `run_message` and the hints shown before it.
+  void Stop(std::string_view key, const std::string& check_text, const std::string& run_message,
+            std::vector<std::string> run_hints = {}) {
+    if (!Checking()) throw StopError(run_message, std::move(run_hints));
     Error(key, check_text);
   }
   // What only the check tells: the run goes on (reading the value as the
@@ -184,7 +185,8 @@ class SettingsLoader {
   void Note(std::string_view key, const std::string& text) {
     if (Checking()) out_.findings.push_back(qv::Note(File(), LineOf(key), text));
   }
-  // What only the run tells, on the console as the run goes.
+  // What only the run tells, on the console as the run goes (a hint that
+  // belongs to a stop goes with it, Stop).
   void Hint(const std::string& text, bool line_end = true) {
     if (Checking()) return;
     ShowHint(platform_.console, text);
@@ -295,10 +297,10 @@ void ReadWorkTime(SettingsLoader& l) {
   Settings& s = l.settings();
   const std::string work = l.Value("Work_Time");
   if (!Contains(work, "-") && work != "CM") {
-    l.Hint("Invalid working time setting in " + l.File() + ".", false);
     l.Stop("Work_Time",
            "Work_Time " + Quoted(work) + " is neither HH:MM-HH:MM nor CM; the run stops",
-           "Change your Work_Time setting with HH:MM-HH-MM.");
+           "Change your Work_Time setting with HH:MM-HH-MM.",
+           {"Invalid working time setting in " + l.File() + "."});
     return;
   }
   s.WorkMinutes = ParseWorkTime(work);
