@@ -11,15 +11,10 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
+#include "stat/log/log_passes.h"
 #include "stat/run/settings_table.h"
 
 namespace qv {
-
-namespace {
-
-constexpr std::string_view kBox = "\xFE";
-
-}  // namespace
 
 Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
   if (date_option) return *date_option;
@@ -44,10 +39,12 @@ bool LogHoldsCallPhrase(TextReader& log, const IniFile& set) {
   const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
   // Which line holds a phrase does not matter, only that one does: each
   // phrase is looked for in the whole log at once.
-  const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
-  if (log.SkipToLineWith(outgoing, boxed)) return true;
+  const auto opens = [](const std::string& phrase) {
+    return [&phrase](std::string_view line) { return TMailLineOpensSession(line, phrase); };
+  };
+  if (log.SkipToLineWith(outgoing, opens(outgoing))) return true;
   log.Seek(0);
-  return log.SkipToLineWith(incoming, boxed);
+  return log.SkipToLineWith(incoming, opens(incoming));
 }
 
 IoResult<std::vector<std::string>> ListLanguageSets(FileSystem& files) {

@@ -14,7 +14,8 @@
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
 #include "stat/archive/archive_check.h"
-#include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
+#include "stat/log/log_format.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
 
@@ -273,14 +274,6 @@ class SettingsLoader {
   std::optional<DebugLog> journal_;
 };
 
-std::optional<LogFormat> ReadLogFormat(std::string_view value) {
-  if (value.empty() || EqualIgnoringCase(value, "T-Mail")) return LogFormat::kTMail;
-  if (EqualIgnoringCase(value, "binkd")) return LogFormat::kBinkd;
-  return std::nullopt;
-}
-
-bool NeedsLanguageSet(LogFormat format) { return format != LogFormat::kBinkd; }
-
 namespace {
 
 // ------------------------------------------------------------ the rows' readers
@@ -335,16 +328,20 @@ void ReadToField(SettingsLoader& l) {
   l.settings().To_Field = Required(l, "To_Field", kFieldsMessage);
 }
 
-void ReadLogFormatKey(SettingsLoader& l) {
+// The formats are the rows of the log format table.
+void ReadLogFormat(SettingsLoader& l) {
   const std::string value = l.Value("Log_Format");
-  if (const std::optional<LogFormat> format = ReadLogFormat(value)) {
-    l.settings().Log_Format = *format;
+  if (const LogFormatRow* row = FindLogFormat(value)) {
+    l.settings().Log_Format = row->format;
     return;
   }
-  l.Stop("Log_Format",
-         "Log_Format " + Quoted(value) + " is neither T-Mail nor binkd; the run stops",
-         "Check \"Log_Format\" setting in \"" + l.File() + "\": " + kLogFormatChoices + ".");
+  l.Stop(
+      "Log_Format",
+      "Log_Format " + Quoted(value) + " is neither " + LogFormatChoices("nor") + "; the run stops",
+      "Check \"Log_Format\" setting in \"" + l.File() + "\": " + LogFormatChoices() + ".");
 }
+
+bool NeedsLanguageSet(const Settings& s) { return FormatRow(s.Log_Format).needs_language_set; }
 
 void ReadOutbound(SettingsLoader& l) {
   Settings& s = l.settings();
@@ -440,12 +437,12 @@ void ReadTemplate(SettingsLoader& l) {
   }
 }
 
-// The binkd log beside a T-Mail log.
+// The binkd log beside the station's own log, where its format takes one.
 void ReadBinkdLog(SettingsLoader& l) {
   Settings& s = l.settings();
   s.Binkd_Log_Path = l.Value("Binkd_Log_Path");
   if (s.Binkd_Log_Path.empty()) return;
-  if (s.Log_Format == LogFormat::kBinkd) {
+  if (!FormatRow(s.Log_Format).takes_binkd_log_beside) {
     l.Note("Binkd_Log_Path",
            "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
     l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
@@ -519,7 +516,7 @@ bool CheckDetection(SettingsLoader& l, std::string& detected) {
 // The language set: the one whose call phrases the log holds, else LangSet.
 void ReadLanguageSet(SettingsLoader& l) {
   Settings& s = l.settings();
-  if (!NeedsLanguageSet(s.Log_Format)) return;
+  if (!NeedsLanguageSet(s)) return;
   std::string detected;
   bool ended = true;
   if (l.Checking()) {
@@ -580,8 +577,8 @@ void ReadArchive(SettingsLoader& l) {
     }
     return;
   }
-  TextReader reader(std::move(*file));
-  if (!reader.AtEnd() && !reader.SkipToLineWith(kArchiveDateLead)) {
+  file->reset();
+  if (IsOldFormatArchive(files, name)) {
     l.Error("Archive_Name", "Archive_Name " + Quoted(name) +
                                 " is an archive of the old format; the run stops until it is "
                                 "deleted");
@@ -616,7 +613,7 @@ constexpr std::array<SettingRow, 31> kRows = {{
     {"ScreenShot", "No", ReadScreenShot},
     {"From_Field", "", ReadFromField},
     {"To_Field", "", ReadToField},
-    {"Log_Format", "T-Mail", ReadLogFormatKey},
+    {"Log_Format", "T-Mail", ReadLogFormat},
     {"Outbound_Path", "", ReadOutbound},
     {"LogFile_Size_Limit", "0", ReadLogLimit},
     {"Purge_LogFile", "No", ReadPurgeLog},
@@ -679,7 +676,7 @@ std::set<size_t> CheckNotifyList(const IniFile& ini, const std::string& file, Fi
 
 void ReadPhrases(Platform& platform, const Settings& s, LanguageSet& l) {
   const IniFile language_file =
-      NeedsLanguageSet(s.Log_Format) ? IniFile::Load(platform, s.LangSet) : IniFile({});
+      NeedsLanguageSet(s) ? IniFile::Load(platform, s.LangSet) : IniFile({});
   const auto phrase = [&](std::string_view key) {
     return language_file.Value(key, LanguageSetKeys());
   };

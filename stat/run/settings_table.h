@@ -5,7 +5,6 @@
 // `quorvik --check` lists every finding of the same loader.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,14 +44,6 @@ struct SettingRow {
   void (*read)(SettingsLoader& loader);
 };
 std::span<const SettingRow> SettingRows();
-
-// Whether a Log_Format value names a format, and which; the choices as the
-// run's message names them.
-std::optional<LogFormat> ReadLogFormat(std::string_view value);
-inline constexpr const char* kLogFormatChoices = "T-Mail or binkd";
-// Whether a log of the format names its calls in the words of a language set
-// (a binkd log uses binkd's own).
-bool NeedsLanguageSet(LogFormat format);
 
 // The settings file `file`, the language set and the notify list. kRun
 // throws StopError at the first problem that stops the run, with

@@ -213,23 +213,6 @@ TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
   EXPECT_EQ(rows, keys);
 }
 
-TEST(ReadLogFormat, NamesInAnyLetterCaseAndNothingElse) {
-  const struct {
-    const char* value;
-    std::optional<LogFormat> format;
-  } cases[] = {
-      {"", LogFormat::kTMail},      {"T-Mail", LogFormat::kTMail}, {"t-mail", LogFormat::kTMail},
-      {"binkd", LogFormat::kBinkd}, {"BinkD", LogFormat::kBinkd},  {"binkd ", std::nullopt},
-      {"TMail", std::nullopt},      {"ifcico", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(ReadLogFormat(c.value), c.format);
-  }
-  EXPECT_TRUE(NeedsLanguageSet(LogFormat::kTMail));
-  EXPECT_FALSE(NeedsLanguageSet(LogFormat::kBinkd));
-}
-
 // One loader: each setting that stops the run, with the run's message, is an
 // error of the check that says the run stops, and the check goes on to name
 // the settings after it.
