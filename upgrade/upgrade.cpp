@@ -11,6 +11,7 @@
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/station_lock.h"
 #include "common/text.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
@@ -324,7 +325,7 @@ int Upgrade(Platform& platform, const std::string& file) {
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
   static constexpr OptionForm kOptions[] = {
-      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}};
+      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}, {"--wait", 0, "SECONDS"}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
@@ -333,6 +334,9 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
       "Options:",
       "  --check            whether the file needs upgrading and what qv_u would",
       "                     change; writes nothing",
+      "  --wait SECONDS     wait up to SECONDS for a run of the station (the",
+      "                     settings file's folder) to end (default 0); then exit",
+      "                     75, changing nothing",
       "  --help, --version",
       "",
   };
@@ -350,8 +354,24 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     return kExitDone;
   }
   const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
+  std::optional<int> wait = 0;
+  if (line.Has("--wait")) {
+    wait = ParseWaitSeconds(*line.Value("--wait"));
+    if (!wait) {
+      return ShowUsageError(console, "Option --wait: \"" + *line.Value("--wait") +
+                                         "\" is not a number of seconds from 0 to 86400.");
+    }
+    if (line.Has("--check")) {
+      return ShowUsageError(console, "Options --check and --wait do not go together.");
+    }
+  }
   try {
     if (line.Has("--check")) return CheckUpgrade(platform, file);
+    // The settings are the station's: no run of it may read them half rewritten.
+    const size_t slash = file.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::unique_ptr<HeldLock> lock = LockStation(platform, *wait, folder);
+    if (!lock) return kExitStationBusy;
     const int error = Upgrade(platform, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const StopError& stop) {

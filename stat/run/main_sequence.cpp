@@ -7,6 +7,7 @@
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/station_lock.h"
 #include "platform/dry_run.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
@@ -114,7 +115,7 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   }
   MemoryOverlayFileSystem kept(platform.files);
   ListingProcesses programs(platform.processes);
-  Platform dry{kept, platform.clock, console, programs, platform.drives};
+  Platform dry{kept, platform.clock, console, programs, platform.drives, platform.locks};
   const DayRun run = RunSteps(dry, options);
 
   console.EndLine();
@@ -180,6 +181,15 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
       status = CheckStation(here, options.SettingsFile());
       console.Device().Flush();
       return status;
+    }
+    // One run of a station at a time: a second one would count the day's
+    // money again and post its reports twice. A dry run changes nothing and
+    // needs none, so it also runs in a folder it may not write.
+    const std::unique_ptr<HeldLock> lock =
+        options.dry_run ? std::make_unique<HeldLock>() : LockStation(here, options.wait);
+    if (!lock) {
+      console.Device().Flush();
+      return kExitStationBusy;
     }
     const DayRun run = options.dry_run ? DryRun(here, options) : RunSteps(here, options);
     if (!run.Whole()) status = kExitFinishedWithFailures;

@@ -60,11 +60,13 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
       {{"--date"}, 64, "Option --date needs a value, YYYY-MM-DD (try --help)\n", true},
       {{"--date", "2026-02-30"},
        64,
-       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD.\n",
+       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD, today, yesterday or "
+       "-N.\n",
        true},
       {{"--date=22.12.2026"},
        64,
-       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD.\n",
+       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD, today, yesterday or "
+       "-N.\n",
        true},
       {{"-C"}, 64, "Option -C needs a value, DIR (try --help)\n", true},
       {{"--station="}, 64, "Option --station names no folder.\n", true},
@@ -118,6 +120,20 @@ TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderOfEveryFile) {
   ASSERT_FALSE(fake.processes.calls.empty());
   for (const FakeProcesses::Call& call : fake.processes.calls) {
     EXPECT_EQ(call.folder, "fido/station") << call.program;
+  }
+}
+
+// A cron line says "yesterday" or "-1": the day before the clock's, whole.
+TEST(Main, ADateCountedBackIsTheDayBeforeTheClocks) {
+  for (const char* date : {"yesterday", "-1"}) {
+    SCOPED_TRACE(date);
+    FakePlatform fake;  // its clock says 2026-12-23
+    testing::LoadStation(fake.files, "examples/station", "station");
+    ASSERT_EQ(Main(fake.platform, {"--date", date, "-C", "station"}), 0) << fake.terminal.text;
+    EXPECT_NE(fake.files.Get("station/archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+              std::string::npos);
+    EXPECT_NE(fake.files.Get("station/report_en.txt").find("Report of 22/12/2026"),
+              std::string::npos);
   }
 }
 
@@ -489,7 +505,7 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   FakePlatform fake;
   testing::LoadStation(fake.files, "examples/station");
   MidnightClock clock;
-  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
   ASSERT_EQ(Main(platform, {}), 0) << fake.terminal.text;
   EXPECT_EQ(clock.reads, 1);
   // The day searched, the archive block, the money note, the header, the
