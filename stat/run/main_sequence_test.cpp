@@ -137,6 +137,76 @@ TEST(Main, ADateCountedBackIsTheDayBeforeTheClocks) {
   }
 }
 
+// A second run of a station changes nothing and starts nothing: it says who
+// holds the station and ends with 75, at once or after --wait SECONDS.
+TEST(Main, ASecondRunOfTheStationChangesNothing) {
+  const struct {
+    std::vector<std::string> wait;
+    size_t sleeps;
+  } cases[] = {{{}, 0}, {{"--wait", "0"}, 0}, {{"--wait", "3"}, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sleeps);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station", "station");
+    const auto files = fake.files.Files();
+    fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+    std::vector<std::string> args = {"--date", "2026-12-22", "-C", "station"};
+    args.insert(args.end(), c.wait.begin(), c.wait.end());
+    EXPECT_EQ(Main(fake.platform, args), 75);
+    EXPECT_EQ(fake.terminal.text,
+              "Another run of this station is under way (process 4711, since 07:15:00).\n");
+    EXPECT_EQ(fake.terminal.diagnostics, fake.terminal.text);
+    EXPECT_EQ(fake.processes.slept, std::vector<uint32_t>(c.sleeps, 100));
+    EXPECT_EQ(fake.files.Files(), files);
+    EXPECT_TRUE(fake.processes.calls.empty());
+  }
+}
+
+// A run holds the lock from before its first file to its end, its postings
+// included; one that waits goes on once the other run lets go.
+TEST(Main, ARunHoldsTheStationWhileItWorks) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station", "station");
+  fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}, 5};
+  int locked_postings = 0;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    locked_postings += fake.locks.held.contains("station/Quorvik.lck") ? 1 : 0;
+    return ProgramResult{.started = true};
+  };
+  std::vector<std::string> opened;
+  fake.files.before_open = [&](const std::string& path) {
+    if (!fake.locks.held.contains("station/Quorvik.lck")) opened.push_back(path);
+  };
+  ASSERT_EQ(Main(fake.platform, {"--wait", "1", "--date", "2026-12-22", "-C", "station"}), 0)
+      << fake.terminal.text;
+  // Five tries refused, each followed by a pause; the template's own pause follows.
+  ASSERT_GE(fake.processes.slept.size(), 5u);
+  EXPECT_EQ(std::vector<uint32_t>(fake.processes.slept.begin(), fake.processes.slept.begin() + 5),
+            std::vector<uint32_t>(5, 100));
+  EXPECT_EQ(std::count(fake.processes.slept.begin(), fake.processes.slept.end(), 100u), 5);
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(locked_postings, static_cast<int>(fake.processes.calls.size()));
+  EXPECT_FALSE(fake.processes.calls.empty());
+  EXPECT_TRUE(fake.locks.held.empty());
+}
+
+// The export, the page, the check and the dry run only read: a run of the
+// station under way does not hold them up.
+TEST(Main, ReadingRunsTakeNoLock) {
+  const std::vector<std::string> cases[] = {
+      {"--export=csv"}, {"--html=page.html"}, {"--check"}, {"--dry-run", "--date", "2026-12-22"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station", "station");
+    fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+    std::vector<std::string> all = {"-C", "station"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_NE(Main(fake.platform, all), 75) << fake.terminal.text;
+    EXPECT_TRUE(fake.locks.tries.empty());
+  }
+}
+
 // A settings file named on the command line is the station's, read in its
 // folder as the rest.
 TEST(Main, TheSettingsFileOfTheCommandLineIsReadInTheStationFolder) {
