@@ -7,8 +7,10 @@
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/text.h"
 #include "common/station_lock.h"
 #include "platform/dry_run.h"
+#include "platform/held_terminal.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
 #include "platform/station_folder.h"
@@ -92,6 +94,13 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   for (const ReportTrouble& trouble : run.reports.troubles) {
     ShowHintLine(console, TroubleHint(trouble));
   }
+  // What --check calls an error would pass the run in silence: the run reads
+  // the files its way, and the operator learns of it at its end.
+  if (const size_t problems = CountCheckErrors(platform, options.SettingsFile()); problems > 0) {
+    ShowHintLine(console, "The settings or templates have " + IntToText(int64_t(problems)) +
+                              (problems == 1 ? " problem" : " problems") +
+                              "; quorvik --check lists them.");
+  }
   return run;
 }
 
@@ -152,20 +161,10 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   return run;
 }
 
-}  // namespace
-
-int Main(Platform& platform, const std::vector<std::string>& args) {
-  const RunOptions options = ParseRunOptions(args);
+// The mode the command line asks for, on the station's folder: the export or
+// the page, the check, or the day's run (dry or not).
+int RunMode(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
-  if (!options.error.empty()) return ShowUsageError(console, options.error);
-  if (options.help) {
-    ShowHelp(console, RunHelp());
-    return kExitDone;
-  }
-  if (options.version) {
-    ShowVersion(console);
-    return kExitDone;
-  }
   int status = kExitDone;
   try {
     // -C DIR: the run works in the station's folder, as `make -C` does, every
@@ -201,6 +200,32 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
     status = ExitStatusOfFileFailure(failure.error);
   }
   console.Device().Flush();
+  return status;
+}
+
+}  // namespace
+
+int Main(Platform& platform, const std::vector<std::string>& args) {
+  const RunOptions options = ParseRunOptions(args);
+  Console& console = platform.console;
+  if (!options.error.empty()) return ShowUsageError(console, options.error);
+  if (options.help) {
+    ShowHelp(console, RunHelp());
+    return kExitDone;
+  }
+  if (options.version) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  if (!options.quiet) return RunMode(platform, options);
+  // Silent when all is well, for cron, which mails whatever a job writes: a
+  // run that fails or has troubles shows its whole screen after all.
+  HeldTerminal held(console.Device());
+  Console held_console(held);
+  Platform quiet{platform.files,  platform.clock,  held_console,
+                 platform.processes, platform.drives, platform.locks};
+  const int status = RunMode(quiet, options);
+  held.Release(status != kExitDone);
   return status;
 }
 

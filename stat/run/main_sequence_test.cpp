@@ -491,8 +491,10 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
     fake.files.Put("report.tpl",
                    "@FileName(out.txt)@OpenFile()\r\nFailed @FailedSessionsPercent()\r\n");
     int opened = 0;
+    // The run's passes; the look for what --check would name follows the report.
     fake.files.before_open = [&](const std::string& path) {
-      if (path == "mail.log" && ++opened == 2 && changed) fake.files.Put("mail.log", after);
+      if (path != "mail.log" || fake.files.Has("out.txt")) return;
+      if (++opened == 2 && changed) fake.files.Put("mail.log", after);
     };
     EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
     EXPECT_EQ(opened, 2);

@@ -18,7 +18,7 @@ constexpr std::array kOptions = {
     OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json"},
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
-    OptionForm{"--wait", 0, "SECONDS"},
+    OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
 };
 
 constexpr const char* kHelp[] = {
@@ -40,6 +40,8 @@ constexpr const char* kHelp[] = {
     "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE; also",
     "                        today, yesterday or -N (N days before today)",
     "  -C DIR, --station DIR run in the station folder DIR",
+    "  -q, --quiet           nothing on standard output unless the run fails or",
+    "                        has troubles (then all of it, as without -q)",
     "  --wait SECONDS        wait up to SECONDS for another run of the station to",
     "                        end (default 0); then exit 75, changing nothing",
     "  --export=csv|json     the archived days, or with --sessions the archived",
@@ -120,6 +122,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.station = line.Value("--station").value_or("");
   options.check = line.Has("--check");
   options.dry_run = line.Has("--dry-run");
+  options.quiet = line.Has("--quiet");
   options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
   if (const auto date = line.Value("--date")) {

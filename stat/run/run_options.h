@@ -15,6 +15,7 @@ struct RunOptions {
   bool help = false;
   bool version = false;
   bool check = false;        // --check: read every file of the station, name every problem
+  bool quiet = false;        // -q, --quiet: standard output only when the run fails or has troubles
   bool dry_run = false;      // --dry-run: the day's run changing no file, starting no program
   std::string output;        // --output DIR: where a dry run puts its reports; empty: stdout
   // --date YYYY-MM-DD, today, yesterday or -N; wins over QUORVIK_DATE

@@ -189,9 +189,9 @@ class SettingsLoader {
   }
   // What only the run tells, on the console as the run goes (a hint that
   // belongs to a stop goes with it, Stop).
-  void Hint(const std::string& text, bool line_end = true) {
+  void Hint(const std::string& text, bool line_end = true, HintKind kind = HintKind::kTrouble) {
     if (Checking()) return;
-    ShowHint(platform_.console, text);
+    ShowHint(platform_.console, text, kind);
     if (line_end) platform_.console.LineEnd();
   }
 
@@ -446,7 +446,8 @@ void ReadBinkdLog(SettingsLoader& l) {
   if (!FormatRow(s.Log_Format).takes_binkd_log_beside) {
     l.Note("Binkd_Log_Path",
            "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
-    l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
+    l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.", true,
+           HintKind::kInformation);
     s.Binkd_Log_Path.clear();
     return;
   }
@@ -527,7 +528,9 @@ void ReadLanguageSet(SettingsLoader& l) {
   }
   if (!detected.empty()) {
     s.LangSet = detected;
-    if (!l.Value("LangSet").empty()) l.Hint("Language set file automaticaly detected.");
+    if (!l.Value("LangSet").empty()) {
+      l.Hint("Language set file automaticaly detected.", true, HintKind::kInformation);
+    }
     return;
   }
   l.Hint("Language set autodetection failed.", false);
