@@ -593,5 +593,85 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   }
 }
 
+ProgramResult Started(const FakeProcesses::Call&, Console&) { return ProgramResult{.started = true}; }
+
+// Standard error holds only what asks for the operator: a good run's hints
+// only inform and go to standard output with the status lines.
+TEST(Main, AGoodRunWritesNothingOnTheDiagnosticStream) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.processes.behaviour = Started;
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22"}), 0) << fake.terminal.text;
+  EXPECT_NE(fake.terminal.text.find("Language set file automaticaly detected."), std::string::npos);
+  EXPECT_EQ(fake.terminal.diagnostics, "");
+}
+
+// -q holds the screen: a good run shows nothing, one that fails or has
+// troubles shows all of it, piece by piece as without -q.
+TEST(Main, QuietShowsTheWholeScreenOnlyWhenTheRunFailsOrHasTroubles) {
+  const struct {
+    const char* name;
+    int status;
+    std::function<void(FakePlatform&)> spoil;
+  } cases[] = {
+      {"good", 0, [](FakePlatform&) {}},
+      {"a posting fails", 75,
+       [](FakePlatform& fake) {
+         fake.processes.behaviour = [](const FakeProcesses::Call&, Console&) {
+           return ProgramResult{.started = true, .exit_status = 1};
+         };
+       }},
+      {"stopped", 1, [](FakePlatform& fake) { ASSERT_TRUE(fake.files.Erase("quorvik.tpl")); }},
+      {"busy", 75,
+       [](FakePlatform& fake) {
+         fake.locks.others["Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform loud;
+    FakePlatform quiet;
+    for (FakePlatform* fake : {&loud, &quiet}) {
+      testing::LoadStation(fake->files, "examples/station");
+      fake->processes.behaviour = Started;
+      c.spoil(*fake);
+    }
+    ASSERT_EQ(Main(loud.platform, {"--date", "2026-12-22"}), c.status) << loud.terminal.text;
+    ASSERT_EQ(Main(quiet.platform, {"-q", "--date", "2026-12-22"}), c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(quiet.terminal.pieces.empty()) << quiet.terminal.text;
+    } else {
+      EXPECT_EQ(quiet.terminal.pieces, loud.terminal.pieces);
+      EXPECT_EQ(quiet.terminal.text, loud.terminal.text);
+    }
+    EXPECT_EQ(quiet.files.Files(), loud.files.Files());
+  }
+}
+
+// What --check calls an error does not pass a run in silence; the run still
+// does what it does with those files, and ends with its own status.
+TEST(Main, ARunNamesTheErrorsTheCheckWouldFind) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.processes.behaviour = Started;
+  std::string settings = fake.files.Get("Quorvik.ini");
+  settings.replace(settings.find("Work_Time: 08:00-23:00"), 22, "Work_Time: 8:00-23:00");
+  fake.files.Put("Quorvik.ini", settings);
+  fake.files.Put("quorvik.tpl", "@TotalNode()\r\n" + fake.files.Get("quorvik.tpl"));
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-q"}), 0) << fake.terminal.text;
+  EXPECT_NE(fake.terminal.diagnostics.find(
+                "The settings or templates have 2 problems; quorvik --check lists them.\n"),
+            std::string::npos)
+      << fake.terminal.diagnostics;
+
+  FakePlatform check;
+  check.files.Put("Quorvik.ini", settings);
+  for (const auto& [path, content] : fake.files.Files()) {
+    if (path != "Quorvik.ini") check.files.Put(path, content);
+  }
+  EXPECT_EQ(Main(check.platform, {"--check"}), 78);
+  EXPECT_NE(check.terminal.text.find(": 2 errors,"), std::string::npos) << check.terminal.text;
+}
+
 }  // namespace
 }  // namespace qv
