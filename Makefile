@@ -112,7 +112,7 @@ dist: windows
 	bash packaging/posting_recipe.sh show hpt-settings-windows | sed 's/^/  /' > $(WINDOWS_DIR)/hpt-settings.txt
 	sed -e 's/@VERSION@/$(VERSION)/g' -e '/^@HPT_SETTINGS@$$/{r $(WINDOWS_DIR)/hpt-settings.txt' -e 'd}' \
 	  packaging/windows/README.txt > $(WINDOWS_DIR)/$(DIST)/README.txt
-	cp docs/posting.md docs/export.md docs/settings.md docs/templates.md CHANGELOG.md $(WINDOWS_DIR)/$(DIST)/
+	cp docs/posting.md docs/export.md docs/running.md docs/settings.md docs/templates.md CHANGELOG.md $(WINDOWS_DIR)/$(DIST)/
 	cp LICENSE $(WINDOWS_DIR)/$(DIST)/LICENSE.txt
 	for page in quorvik qv_u; do \
 	  if command -v man >/dev/null; then MANWIDTH=80 man -l -E ascii docs/$$page.1; \
