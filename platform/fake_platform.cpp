@@ -212,10 +212,9 @@ int FakeFileSystem::Fault(const std::string& operation) {
 
 int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
   const std::string name = HostName(path);
-  // No name is no file, though a listing takes it for the current folder
-  // (not a name that a NUL byte makes empty).
+  // No name is no file, though a listing takes it for the current folder.
   if (name.empty()) {
-    if (use == NameUse::kList && path.empty()) return 0;
+    if (use == NameUse::kList) return 0;
 #ifdef _WIN32
     return kNoSuchPath;
 #else
@@ -239,7 +238,7 @@ int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
     if (slash - at > kMostComponent) {
 #ifdef _WIN32
       // The numbers Wine gives; Windows itself may name the failure otherwise.
-      return use == NameUse::kList ? kNoSuchPath : kNoSuchFile;
+      return slash <= end || use == NameUse::kList ? kNoSuchPath : kNoSuchFile;
 #else
       return ENAMETOOLONG;
 #endif
@@ -272,7 +271,7 @@ int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
 
 IoResult<FileTarget> FakeFileSystem::Target(const std::string& path) {
   // What the host cannot name, it cannot find either.
-  if (const int refused = Refusal(path, NameUse::kSize)) {
+  if (const int refused = Refusal(path, NameUse::kOpen)) {
     if (IsNotFound(refused)) return FileTarget{path, FileKind::kMissing};
     return IoError(refused);
   }
@@ -397,7 +396,12 @@ IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
                                                      const std::string& pattern) {
   std::vector<DirEntry> entries;
   if (const int refused = Refusal(dir, NameUse::kList)) return IoError(refused);
+#ifdef _WIN32
+  // As Wine answers a search in a file's name or in a missing folder.
+  if (!IsDirectory(dir)) return IoError(Has(dir) ? kInvalidName : kNoSuchPath);
+#else
   if (!IsDirectory(dir)) return IoError(Has(dir) ? ENOTDIR : ENOENT);
+#endif
   if (const int e = Fault("list")) return IoError(e);
   const std::string folder = Key(dir);
   std::map<std::string, DirEntry> found;

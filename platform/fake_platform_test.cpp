@@ -57,7 +57,6 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
   EXPECT_EQ(*fs.List("OUT\\", "*.*"),
             (std::vector<DirEntry>{{"0001.out", 3, false}, {"empty", 0, true}}));
   EXPECT_TRUE(IsNotFound(fs.List("missing", "*.*").error()));
-  EXPECT_EQ(fs.List("quorvik.ini", "*.*").error(), ENOTDIR);
   fs.FailOn("list", 1, EIO);
   EXPECT_EQ(fs.List("out", "*.*").error(), EIO);
   EXPECT_TRUE(fs.List("out", "*.*"));
@@ -128,6 +127,7 @@ TEST(FakeFileSystem, NamesTheHostRefuses) {
     bool windows = true;
   } names[] = {
       {""},
+      {"a.txt"},                              // a file, where a folder is listed
       {std::string("\0a.txt", 6)},           // no name before the NUL
       {std::string("a.txt\0junk", 10)},      // a.txt itself
       {"a.txt/x"},                            // a file on the way
