@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A template that stops the run drops the report it was writing.
     qv::TemplateEngine(qv::ReportInputs{config, station.day, station.figures, station.today},
                        fake.platform, journal, notify);
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
   } catch (const qv::IoFailure& failure) {
     // A name the host refuses (a file taken for a folder, a folder taken
     // for a file, a name too long) stops the run as it would on the host.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/station_folder.h"
 #include "platform/wildcard.h"
 
 namespace qv {
@@ -212,9 +213,10 @@ int FakeFileSystem::Fault(const std::string& operation) {
 
 int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
   const std::string name = HostName(path);
-  // No name is no file, though a listing takes it for the current folder.
+  // No name is no file, though the folder operations take it for the current
+  // folder.
   if (name.empty()) {
-    if (use == NameUse::kList) return 0;
+    if (use == NameUse::kList || use == NameUse::kFolder) return 0;
 #ifdef _WIN32
     return kNoSuchPath;
 #else
@@ -259,7 +261,7 @@ int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
   if (!file && IsFolder(base)) return 0;
 #ifdef _WIN32
   if (use == NameUse::kRenameTo) return kNotAFolderName;
-  if (file) return use == NameUse::kSize ? kNoSuchPath : kInvalidName;
+  if (file) return use == NameUse::kSize || use == NameUse::kFolder ? kNoSuchPath : kInvalidName;
   if (use == NameUse::kCreate) return kInvalidName;
   if (use == NameUse::kList) return kNoSuchPath;
 #else
@@ -442,10 +444,14 @@ IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
   return entries;
 }
 
-IoResult<void> FakeFileSystem::ChangeDirectory(const std::string& dir) {
-  if (const int refused = Refusal(dir, NameUse::kOpen)) return IoError(refused);
-  if (!IsDirectory(dir) || files_.count(Key(dir))) return IoError(ENOENT);
-  directory_changes.push_back(dir);
+IoResult<void> FakeFileSystem::CheckFolder(const std::string& dir) {
+  if (const int refused = Refusal(dir, NameUse::kFolder)) return IoError(refused);
+#ifdef _WIN32
+  if (files_.count(Key(dir))) return IoError(kNotAFolderName);
+#else
+  if (files_.count(Key(dir))) return IoError(ENOTDIR);
+#endif
+  if (!IsDirectory(dir)) return IoError(ENOENT);
   return {};
 }
 
@@ -486,14 +492,19 @@ void RecordingTerminal::WriteData(std::string_view bytes) {
   data.append(bytes);
 }
 
-ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
-                                 Console& console) {
-  return Started(Call{program, args, std::nullopt}, console);
+ProgramResult FakeProcesses::RunIn(const std::string& folder, const std::string& program,
+                                   const std::vector<std::string>& args, Console& console) {
+  return Started(Call{program, args, std::nullopt, folder}, console);
 }
 
-ProgramResult FakeProcesses::RunWithTail(const std::string& program, const std::string& tail,
-                                         Console& console) {
-  return Started(Call{program, SplitCommandTail(tail), tail}, console);
+ProgramResult FakeProcesses::RunWithTailIn(const std::string& folder, const std::string& program,
+                                           const std::string& tail, Console& console) {
+  return Started(Call{program, SplitCommandTail(tail), tail, folder}, console);
+}
+
+int FakeProcesses::CanStartIn(const std::string& folder, const std::string& program) {
+  const auto it = start_errors.find(InFolder(folder, program));
+  return it == start_errors.end() ? 0 : it->second;
 }
 
 ProgramResult FakeProcesses::Started(Call call, Console& console) {
@@ -526,6 +537,10 @@ void PrintTo(const FakeProcesses::Call& call, std::ostream* out) {
   if (call.tail) {
     *out << ", the tail ";
     PrintQuoted(*call.tail, out);
+  }
+  if (!call.folder.empty()) {
+    *out << " in ";
+    PrintQuoted(call.folder, out);
   }
 }
 

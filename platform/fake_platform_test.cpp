@@ -112,6 +112,7 @@ TEST(FakeFileSystem, NamesTheHostRefuses) {
       {"rename from", [](FileSystem& fs, const std::string& n) { return fs.Rename(n, "c.txt").error(); }},
       {"rename to", [](FileSystem& fs, const std::string& n) { return fs.Rename("b.txt", n).error(); }},
       {"list", [](FileSystem& fs, const std::string& n) { return fs.List(n, "*.*").error(); }},
+      {"check folder", [](FileSystem& fs, const std::string& n) { return fs.CheckFolder(n).error(); }},
       {"target",
        [](FileSystem& fs, const std::string& n) {
          const IoResult<FileTarget> target = fs.Target(n);

@@ -274,7 +274,8 @@ class Win32FileSystem : public FileSystem {
   }
 
   bool IsDirectory(const std::string& path) override {
-    const std::wstring host = path.empty() ? std::wstring(L".") : HostPathW(path);
+    std::wstring host = HostPathW(path);
+    if (host.empty()) host = L".";
     const DWORD attributes = GetFileAttributesW(host.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
@@ -283,8 +284,14 @@ class Win32FileSystem : public FileSystem {
     return Outcome(DeleteFileW(HostPathW(path).c_str()));
   }
 
-  IoResult<void> ChangeDirectory(const std::string& dir) override {
-    return Outcome(SetCurrentDirectoryW(HostPathW(dir).c_str()));
+  // As SetCurrentDirectory would answer.
+  IoResult<void> CheckFolder(const std::string& dir) override {
+    std::wstring host = HostPathW(dir);
+    if (host.empty()) host = L".";  // no name: the current folder
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IoError(static_cast<int>(GetLastError()));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return IoError(ERROR_DIRECTORY);
+    return {};
   }
 
   IoResult<void> Rename(const std::string& from, const std::string& to) override {

@@ -17,6 +17,7 @@
 #include "common/exit_status.h"
 #include "platform/fake_platform.h"
 #include "platform/host.h"
+#include "stat/run/export_run.h"
 #include "stat/run/main_sequence.h"
 #include "stat/run/run_options.h"
 
@@ -104,8 +105,8 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
   EXPECT_EQ(s.fake.terminal.data,
             "date,sessions,incoming,outgoing,aborted,bytes_received,bytes_sent,stations,"
             "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
-            "outbound_bytes,weekday\r\n"
-            "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu\r\n");
+            "outbound_bytes,weekday,stations_reached,sessions_failed\r\n"
+            "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu,1,0\r\n");
   EXPECT_EQ(s.fake.terminal.diagnostics, "");
   EXPECT_TRUE(s.OnlyDiagnosticsShown());
 
@@ -114,7 +115,8 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
   EXPECT_EQ(j.fake.terminal.data,
             "[\n{\"date\":\"2026-12-16\",\"time\":\"10:00:00\",\"address\":\"2:5020/1.0\","
             "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":10,\"bytes_sent\":20,"
-            "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false}\n]\n");
+            "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false,"
+            "\"working_day\":\"2026-12-16\"}\n]\n");
 }
 
 TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {
@@ -242,12 +244,18 @@ TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   EXPECT_EQ(s.fake.terminal.diagnostics, "");
 }
 
+// The settings and the archive are the folder's, and so is the page; the
+// files beside the folder are another station's.
 TEST(Main, TheExportRunsInTheStationFolderOfC) {
   Station s;
-  s.fake.files.MakeDirectory("station");
-  EXPECT_EQ(s.Run({"-C", "station", "--export=csv", "--to", "2026-12-16"}), 0);
-  EXPECT_EQ(s.fake.files.directory_changes, std::vector<std::string>{"station"});
-  EXPECT_NE(s.fake.terminal.data.find("\r\n2026-12-16,"), std::string::npos);
+  s.fake.files.Put("station/Quorvik.ini", s.fake.files.Get("Quorvik.ini"));
+  s.fake.files.Put("station/days.log", kBlock17);
+  EXPECT_EQ(s.Run({"-C", "station", "--export=csv"}), 0);
+  EXPECT_EQ(s.fake.terminal.data.find("\r\n2026-12-16,"), std::string::npos);
+  EXPECT_NE(s.fake.terminal.data.find("\r\n2026-12-17,"), std::string::npos);
+  EXPECT_EQ(s.Run({"--station", "station", "--html=index.html"}), 0);
+  EXPECT_TRUE(s.fake.files.Has("station/index.html"));
+  EXPECT_FALSE(s.fake.files.Has("index.html"));
   // A folder that is not there stops it before any file is read.
   Station t;
   EXPECT_EQ(t.Run({"--export=csv", "--station", "nowhere"}), kExitStopped);

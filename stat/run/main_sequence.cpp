@@ -10,30 +10,30 @@
 #include "platform/dry_run.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_reader.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
+#include "stat/log/log_format.h"
 #include "stat/run/check.h"
+#include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/run/run_options.h"
+#include "stat/run/station.h"
 #include "stat/template/engine.h"
 
 namespace qv {
 namespace {
 
-// The language set that reads a T-Mail log; a binkd log is read in binkd's
-// own words, so its format is named instead.
+// The language set that reads the log, or the log's format where it is read
+// in its mailer's own words.
 void ShowLanguageSet(Console& console, const Config& config) {
   console.EndLine();
-  if (config.settings.Log_Format == LogFormat::kBinkd) {
-    console.Write(kGrey, "Using log format   : ");
-    console.Write(kWhite, "binkd");
-  } else {
-    console.Write(kGrey, "Using language set : ");
-    console.Write(kWhite, config.language.LanguageSet_Caption);
-  }
+  const LogReadingCaption caption = ReadingCaption(config);
+  console.Write(kGrey, caption.label);
+  console.Write(kWhite, caption.value);
   console.SetColour(kGrey);
   console.LineEnd();
   console.LineEnd();
@@ -53,15 +53,15 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform, options.date);
-  const Config config = Initialize(platform, options.settings);
+  const Station station = LoadStation(platform, options.station, options.settings);
+  const Config& config = station.config;
   DebugLog journal(platform.files, config.settings);
   ShowLanguageSet(console, config);
 
   const Settings& settings = config.settings;
   const DayLog day = ReadDay(platform, config, today, journal);
-  const DayTotals totals = PrepareData(platform, settings, day, today, journal);
+  const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
-  const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
   if (!run.reports.Failed()) {
@@ -75,11 +75,11 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
 
   if (settings.Purge_LogFile) {
     PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-               settings.Log_Format == LogFormat::kBinkd ? PurgeKind::kBinkdLog : PurgeKind::kLog);
+               CutRule{FormatRow(settings.Log_Format).cut_count});
   }
   if (settings.Purge_ArchiveFile) {
     PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
-               PurgeKind::kArchive);
+               kArchiveCut);
   }
   // The day's run is whole: a later run of the day is a run of its own. One
   // that left a report unwritten or unposted, a program failed, or
@@ -110,7 +110,7 @@ void ShowLines(Console& console, const std::string& text) {
 DayRun DryRun(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
-    FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
+    throw StopError("The folder \"" + options.output + "\" of --output is not there.");
   }
   MemoryOverlayFileSystem kept(platform.files);
   ListingProcesses programs(platform.processes);
@@ -151,14 +151,6 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   return run;
 }
 
-// -C DIR: the run works in the station's folder, as `make -C` does.
-void EnterStation(Platform& platform, const std::string& station) {
-  if (const IoResult<void> entered = platform.files.ChangeDirectory(station); !entered) {
-    FatalError(platform.console, "Cannot work in the station folder \"" + station + "\" (" +
-                                     ErrorText(entered.error()) + ").");
-  }
-}
-
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
@@ -175,19 +167,24 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   }
   int status = kExitDone;
   try {
-    if (!options.station.empty()) EnterStation(platform, options.station);
+    // -C DIR: the run works in the station's folder, as `make -C` does, every
+    // relative path of it (the settings file's too) read against the folder.
+    CheckStationFolder(platform, options.station);
+    StationPlatform station(platform, options.station);
+    Platform& here = station.Get();
     // The export and the page read the station's files and make no day's run.
     if (options.exports.Wanted()) {
-      return RunExport(platform, options.exports, options.SettingsFile());
+      return RunExport(here, options.exports, options.SettingsFile());
     }
     if (options.check) {
-      status = CheckStation(platform, options.SettingsFile());
+      status = CheckStation(here, options.SettingsFile());
       console.Device().Flush();
       return status;
     }
-    const DayRun run = options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
+    const DayRun run = options.dry_run ? DryRun(here, options) : RunSteps(here, options);
     if (!run.Whole()) status = kExitFinishedWithFailures;
-  } catch (const FatalStop&) {
+  } catch (const StopError& stop) {
+    ShowStopError(console, stop);
     status = kExitStopped;
   } catch (const IoFailure& failure) {
     ShowIoFailure(console, failure);
