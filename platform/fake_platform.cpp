@@ -47,10 +47,10 @@ std::string HostName(const std::string& path) {
 // The host's answers to names it refuses.
 constexpr size_t kMostComponent = 255;  // characters of one name in a path
 #ifdef _WIN32
-constexpr int kNoSuchFile = 2;          // ERROR_FILE_NOT_FOUND
-constexpr int kNoSuchPath = 3;          // ERROR_PATH_NOT_FOUND: no name, or a file on the way
-constexpr int kInvalidName = 123;       // ERROR_INVALID_NAME
-constexpr int kNotAFolderName = 267;    // ERROR_DIRECTORY
+constexpr int kNoSuchFile = 2;        // ERROR_FILE_NOT_FOUND
+constexpr int kNoSuchPath = 3;        // ERROR_PATH_NOT_FOUND: no name, or a file on the way
+constexpr int kInvalidName = 123;     // ERROR_INVALID_NAME
+constexpr int kNotAFolderName = 267;  // ERROR_DIRECTORY
 #else
 constexpr size_t kMostPath = 4095;  // PATH_MAX, less the ending NUL
 #endif

@@ -109,10 +109,13 @@ TEST(FakeFileSystem, NamesTheHostRefuses) {
       {"size", [](FileSystem& fs, const std::string& n) { return fs.Size(n).error(); }},
       {"erase", [](FileSystem& fs, const std::string& n) { return fs.Erase(n).error(); }},
       {"truncate", [](FileSystem& fs, const std::string& n) { return fs.Truncate(n, 0).error(); }},
-      {"rename from", [](FileSystem& fs, const std::string& n) { return fs.Rename(n, "c.txt").error(); }},
-      {"rename to", [](FileSystem& fs, const std::string& n) { return fs.Rename("b.txt", n).error(); }},
+      {"rename from",
+       [](FileSystem& fs, const std::string& n) { return fs.Rename(n, "c.txt").error(); }},
+      {"rename to",
+       [](FileSystem& fs, const std::string& n) { return fs.Rename("b.txt", n).error(); }},
       {"list", [](FileSystem& fs, const std::string& n) { return fs.List(n, "*.*").error(); }},
-      {"check folder", [](FileSystem& fs, const std::string& n) { return fs.CheckFolder(n).error(); }},
+      {"check folder",
+       [](FileSystem& fs, const std::string& n) { return fs.CheckFolder(n).error(); }},
       {"target",
        [](FileSystem& fs, const std::string& n) {
          const IoResult<FileTarget> target = fs.Target(n);
@@ -128,18 +131,25 @@ TEST(FakeFileSystem, NamesTheHostRefuses) {
     bool windows = true;
   } names[] = {
       {""},
-      {"a.txt"},                              // a file, where a folder is listed
-      {std::string("\0a.txt", 6)},           // no name before the NUL
-      {std::string("a.txt\0junk", 10)},      // a.txt itself
-      {"a.txt/x"},                            // a file on the way
+      {"a.txt"},                         // a file, where a folder is listed
+      {std::string("\0a.txt", 6)},       // no name before the NUL
+      {std::string("a.txt\0junk", 10)},  // a.txt itself
+      {"a.txt/x"},                       // a file on the way
       {"A.TXT\\x"},
-      {"a.txt/"},                             // a file's name with a separator after it
-      {"m.txt/"},                             // a missing one's
-      {std::string(255, 'n')},                // as long as a name may be
-      {std::string(256, 'n')},                // one more
+      {"a.txt/"},               // a file's name with a separator after it
+      {"m.txt/"},               // a missing one's
+      {std::string(255, 'n')},  // as long as a name may be
+      {std::string(256, 'n')},  // one more
       {std::string(256, 'n') + "/x"},
-      {deep, true, false},                    // a path too long for Linux
-      {"a<b"}, {"a>b"}, {"a|b"}, {"a?b"}, {"a*b"}, {"a\"b"}, {"a\x01" "b"},  // Windows refuses these
+      {deep, true, false},  // a path too long for Linux
+      // Names with characters Windows does not allow in them.
+      {"a<b"},
+      {"a>b"},
+      {"a|b"},
+      {"a?b"},
+      {"a*b"},
+      {"a\"b"},
+      {std::string("a\x01") + "b"},
   };
   for (const auto& n : names) {
 #ifdef _WIN32
@@ -149,9 +159,9 @@ TEST(FakeFileSystem, NamesTheHostRefuses) {
 #endif
     for (const auto& op : operations) {
       SCOPED_TRACE(op.name);
-      SCOPED_TRACE(n.name.size() > 40 ? n.name.substr(0, 40) + "... (" +
-                                            std::to_string(n.name.size()) + " bytes)"
-                                      : n.name);
+      SCOPED_TRACE(n.name.size() > 40
+                       ? n.name.substr(0, 40) + "... (" + std::to_string(n.name.size()) + " bytes)"
+                       : n.name);
       int host = 0;
       {
         HostScratch scratch;
