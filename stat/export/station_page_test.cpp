@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ftn_address_test_support.h"
 #include "common/ini.h"
 #include "platform/fake_platform.h"
 #include "stat/bands/notify_file.h"
@@ -72,11 +73,12 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
   page.Address = "2:5020/9999";
   page.Sysop = "Ivan Petrov";
   page.ArchiveName = "archive.log";
-  page.Watched = {{"2:5020/100.0", "20/12/2026", 0, 0}, {"2:463/68.0", "", 1, 2}};
+  page.Watched = {{AddressOf("2:5020/100.0"), "20/12/2026", 0, 0},
+                  {AddressOf("2:463/68.0"), "", 1, 2}};
   page.History = &h;
   page.BusyGraph[20] = 1800;
   page.BusyGraph[21] = 900;
-  const std::string html = RenderStationPage(page);
+  const std::string html = RenderStationPage(page).Str();
 
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
@@ -109,11 +111,35 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
             std::string::npos);
 }
 
+// Every text the page takes from the settings, the archive or notify.log
+// reaches it escaped, wherever it is shown. (A watched station's address is
+// an FtnAddress, digits only.)
+TEST(RenderStationPage, NoTextFromOutsideBecomesMarkup) {
+  PageHistory h(nullptr);
+  h.Day(Day(0));
+  StationPage page;
+  page.StationName = "<i1>";
+  page.Address = "<i2>";
+  page.Sysop = "<i3>";
+  page.ArchiveName = "<i4>";
+  page.Watched = {{AddressOf("2:5020/5.0"), "<i6>", 0, 0},
+                  {AddressOf("2:5020/7.0"), "\"i7'", 0, 0}};
+  page.History = &h;
+  const std::string html = RenderStationPage(page).Str();
+  for (const char* text : {"i1", "i2", "i3", "i4", "i6"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(html.find("<" + std::string(text) + ">"), std::string::npos);
+    EXPECT_NE(html.find("&lt;" + std::string(text) + "&gt;"), std::string::npos);
+  }
+  EXPECT_NE(html.find("silent since &quot;i7&#39;</span>"), std::string::npos);
+  EXPECT_EQ(Count(html, "<title>&lt;i1&gt;"), "1");
+}
+
 TEST(RenderStationPage, AnArchiveWithoutADaySaysSo) {
   PageHistory h(nullptr);
   StationPage page;
   page.History = &h;
-  const std::string html = RenderStationPage(page);
+  const std::string html = RenderStationPage(page).Str();
   EXPECT_NE(html.find("The archive holds no whole day block yet"), std::string::npos);
   EXPECT_EQ(Count(html, "<svg"), "0");
   EXPECT_NE(html.find("</html>\n"), std::string::npos);
@@ -125,7 +151,7 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   files.Put("Quorvik.ini",
             "Station_Name: X\r\n%Notify list\r\n2:5020/100\r\n2:5020/200.1\r\n%End notify\r\n"
             "2:1/1\r\n");
-  const std::vector<std::string> list = ReadNotifyList(IniFile::Load(fake.platform, "Quorvik.ini"));
+  const std::vector<FtnAddress> list = ReadNotifyList(IniFile::Load(fake.platform, "Quorvik.ini"));
   EXPECT_EQ(ReadWatchedStations(fake.platform, list).size(), 2u);
 
   NotifyFileImage image;
@@ -136,9 +162,9 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   files.Put(kNotifyFileName, std::string(image.Bytes.data(), image.Bytes.size()));
   const std::vector<WatchedStation> watched = ReadWatchedStations(fake.platform, list);
   ASSERT_EQ(watched.size(), 2u);
-  EXPECT_EQ(watched[0].Address, "2:5020/100.0");
+  EXPECT_EQ(watched[0].Address.Text(), "2:5020/100.0");
   EXPECT_EQ(watched[0].SilentSince, "");
-  EXPECT_EQ(watched[1].Address, "2:5020/200.1");
+  EXPECT_EQ(watched[1].Address.Text(), "2:5020/200.1");
   EXPECT_EQ(watched[1].SilentSince, "20/12/2026");
 
   // A short file keeps its whole entries only: the eighth is cut off here.
@@ -173,7 +199,7 @@ TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
                                    Record("2:5020/100.0", "23:50:00", "1:00:00", false)}));
   StationPage page;
   page.ArchiveName = "archive.log";
-  page.Watched = {{"2:5020/100.0", "", 0, 0}};
+  page.Watched = {{AddressOf("2:5020/100.0"), "", 0, 0}};
   WriteStationPage(files, page, "www/index.html", nullptr);
 
   const std::string html = files.Get("www/index.html");
