@@ -20,6 +20,7 @@
 #include "stat/archive/day_block.h"
 #include "stat/archive/session_tally.h"
 #include "stat/log/day_log.h"
+#include "stat/log/working_day.h"
 
 // Where the standard library has no threads (a MinGW build with the win32
 // thread model), the history is read on one processor.
@@ -143,8 +144,8 @@ std::optional<int32_t> ReadClock(std::string_view text, size_t hour_digits, int3
 }
 
 // Sessions of one log run in time order; a start more than this before the
-// one before it is of the next calendar day (the mailers write a few
-// sessions out of order by seconds).
+// one before it has crossed midnight (the mailers write a few sessions out
+// of order by seconds).
 constexpr int32_t kWriteOrderSlack = 60;
 
 // The calendar day before `day`.
@@ -169,13 +170,14 @@ Date DayBefore(const Date& day) {
 class BlockParser {
  public:
   BlockParser(TextReader& reader, int64_t end, int64_t lines_before, bool unterminated_tail,
-              HistoryVisitor& visitor, bool sessions)
+              HistoryVisitor& visitor, bool sessions, int work_start_hour)
       : reader_(reader),
         end_(end),
         line_(lines_before),
         unterminated_tail_(unterminated_tail),
         visitor_(visitor),
-        sessions_(sessions) {}
+        sessions_(sessions),
+        work_start_hour_(work_start_hour) {}
 
   // Lines before the first header are the tail of a block that the cutting
   // of the archive took the head of, and are passed over without a word.
@@ -305,8 +307,11 @@ class BlockParser {
     const bool outgoing = flags[0];
     const bool failed = flags[1];
 
-    // Where the start goes back, midnight has passed.
-    if (*start < last_start_ - kWriteOrderSlack) ++midnights_;
+    // Where the start first goes back, midnight has passed.
+    if (!crossing_ && records_ > 0 && *start < last_start_ - kWriteOrderSlack) {
+      crossing_ = records_;
+    }
+    ++records_;
     last_start_ = *start;
     if (session != nullptr) {
       session->BytesReceived = bytes[0];
@@ -359,7 +364,8 @@ class BlockParser {
     const int64_t records_offset = reader_.Offset();
     tally_.Clear();
     last_start_ = 0;
-    midnights_ = 0;
+    records_ = 0;
+    crossing_.reset();
 
     std::string_view line;
     while (true) {
@@ -400,17 +406,19 @@ class BlockParser {
       // held, so that a day of any size costs no memory.
       const int64_t end_offset = reader_.Offset();
       const int64_t end_line = line_;
-      // The sessions before the block's last midnight started on the
-      // days before the block's own.
-      const int32_t midnights = midnights_;
+      // A working day spans at most from the evening before to the block's
+      // day: a session is of the day before when it comes before the first
+      // midnight and starts in the working hours of the day before. Without
+      // a midnight the block cannot be told from the day's own evening.
+      const std::optional<int64_t> crossing = crossing_;
+      const int32_t first_second = WorkingDay(day.Day, work_start_hour_).FirstHour() * 3600;
+      const Date before = DayBefore(day.Day);
       reader_.Seek(records_offset);
       line_ = day.Line;
-      last_start_ = 0;
-      midnights_ = 0;
-      while (Next(line) && !IsAnalyze(line)) {
+      for (int64_t k = 0; Next(line) && !IsAnalyze(line); ++k) {
         if (!Record(line, &session_)) break;
-        session_.Day = day.Day;
-        for (int32_t k = midnights_; k < midnights; ++k) session_.Day = DayBefore(session_.Day);
+        const bool evening = crossing && k < *crossing && session_.StartSeconds >= first_second;
+        session_.Day = evening ? before : day.Day;
         visitor_.Session(day, session_);
       }
       reader_.Seek(end_offset);
@@ -426,6 +434,7 @@ class BlockParser {
   const bool unterminated_tail_;
   HistoryVisitor& visitor_;
   const bool sessions_;
+  const int work_start_hour_;
   int64_t header_line_ = 0;
   std::string date_text_;
   std::string closing_;
@@ -434,7 +443,8 @@ class BlockParser {
   std::string received_;
   std::string sent_;
   int32_t last_start_ = 0;
-  int32_t midnights_ = 0;
+  int64_t records_ = 0;
+  std::optional<int64_t> crossing_;  // the record whose start first went back
   ArchivedSession session_;
 };
 
@@ -521,7 +531,8 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
         const int64_t to = PartStart(reader, (k + 1) * part, size);
         PartCollector collector(result);
         reader.Seek(from);
-        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false,
+                           0);
         parser.ReadRange();
         result.lines = parser.Lines();
       } catch (...) {
@@ -649,16 +660,16 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
   }
 #endif
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     options.Sessions);
+                     options.Sessions, options.WorkStartHour);
   parser.ReadRange();
 }
 
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
-                       HistoryVisitor& visitor) {
+                       int work_start_hour, HistoryVisitor& visitor) {
   OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
   BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
-                     true);
+                     true, work_start_hour);
   parser.ReadOneBlock();
 }
 
