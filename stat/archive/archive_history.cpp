@@ -17,6 +17,7 @@
 
 #include "platform/text_reader.h"
 #include "stat/archive/archive_format.h"
+#include "stat/archive/block_scanner.h"
 #include "stat/archive/day_block.h"
 #include "stat/archive/session_tally.h"
 #include "stat/log/day_log.h"
@@ -38,9 +39,6 @@ constexpr size_t kShownWidth = 40;
 constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
-
-bool IsHeader(std::string_view line) { return IsDayHeader(line); }
-bool IsAnalyze(std::string_view line) { return IsAnalyzeHeader(line); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -187,10 +185,12 @@ class BlockParser {
     bool junk_told = false;
     std::string_view line;
     while (Next(line)) {
-      if (IsHeader(line)) {
+      if (part_.kind == BlockPartKind::kHeader) {
         seen_header = true;
         junk_told = false;
         skipping = !Block(line);
+        // Behind a block that does not read only a header counts again.
+        if (skipping) scan_ = BlockScanner(BlockReading::kStrict);
         continue;
       }
       if (!seen_header || skipping || junk_told || Trim(line).empty()) continue;
@@ -204,7 +204,7 @@ class BlockParser {
   // The block that starts at the reader's position.
   void ReadOneBlock() {
     std::string_view line;
-    if (!Next(line) || !IsHeader(line)) {
+    if (!Next(line) || part_.kind != BlockPartKind::kHeader) {
       visitor_.Problem(line_,
                        "no day header here any more: the archive was changed while it "
                        "was read");
@@ -216,11 +216,14 @@ class BlockParser {
   int64_t Lines() const { return line_; }
 
  private:
+  // The next line, and in part_ the part of the block it is.
   bool Next(std::string_view& line) {
     if (reader_.Offset() >= end_) return false;
     line_offset_ = reader_.Offset();
     if (!reader_.ReadLineView(line)) return false;
     ++line_;
+    scan_before_ = scan_;
+    part_ = scan_.Next(line);
     return true;
   }
 
@@ -228,6 +231,7 @@ class BlockParser {
   void Unread() {
     reader_.Seek(line_offset_);
     --line_;
+    scan_ = scan_before_;
   }
 
   std::string DayName() const { return "the day block of " + date_text_; }
@@ -242,11 +246,11 @@ class BlockParser {
   // A line that does not read as `what`: a header where a record or the
   // figures should go on means the block was cut short.
   bool Bad(std::string_view line, const char* what) {
-    if (IsHeader(line)) {
+    if (part_.kind == BlockPartKind::kHeader) {
       Unread();
       return CutShort();
     }
-    if (IsAnalyze(line)) {
+    if (part_.kind == BlockPartKind::kAnalyze) {
       visitor_.Problem(line_,
                        "a session record of fewer than eight lines: " + DayName() + " is left out");
       return false;
@@ -255,13 +259,20 @@ class BlockParser {
     return false;
   }
 
-  // The next line of a record or of the figures; false, reported, when the
-  // block ends before it.
-  bool Field(std::string_view& line) {
+  // The next line of a block; false, reported, when the block ends before
+  // it.
+  bool Line(std::string_view& line) {
     if (!Next(line)) return CutShort();
     // A last line without its line end may have lost bytes to the kill.
     if (unterminated_tail_ && reader_.Offset() >= end_) return CutShort();
     return true;
+  }
+
+  // The next line of a record or of the figures, as `kind`; false, reported,
+  // when it is not there or is another part, which is named as not `what`.
+  bool Field(std::string_view& line, BlockPartKind kind, const char* what) {
+    if (!Line(line)) return false;
+    return part_.kind == kind || Bad(line, what);
   }
 
   // One session record from its address line: counted into `day`, or read
@@ -271,14 +282,13 @@ class BlockParser {
     if (session != nullptr) session->Address.assign(connected ? address : std::string_view());
     if (session == nullptr) address_.assign(address);
     std::string_view line;
-    if (!Field(line)) return false;
-    if (IsHeader(line) || IsAnalyze(line)) return Bad(line, "a speed");
+    if (!Field(line, BlockPartKind::kRecordLine, "a speed")) return false;
     if (session != nullptr) session->Speed.assign(line);
 
     std::optional<int64_t> bytes[2];
     std::string* texts[2] = {&received_, &sent_};
     for (size_t i = 0; i < 2; ++i) {
-      if (!Field(line)) return false;
+      if (!Field(line, BlockPartKind::kRecordLine, "a number of bytes")) return false;
       texts[i]->assign(line);
       const std::string_view digits = Trim(line);
       if (digits == "?") continue;  // the log did not tell
@@ -287,19 +297,19 @@ class BlockParser {
       bytes[i] = value;
     }
 
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kRecordLine, "a time of day")) return false;
     const std::optional<int32_t> start = ReadClock(line, 2, 24);
     if (!start) return Bad(line, "a time of day");
     if (session != nullptr) session->StartTime.assign(Trim(line));
 
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kRecordLine, "a duration")) return false;
     const std::optional<int32_t> duration = ReadClock(line, 3, 1000);
     if (!duration) return Bad(line, "a duration");
     if (session != nullptr) session->Duration.assign(Trim(line));
 
     bool flags[2] = {false, false};
     for (bool& flag : flags) {
-      if (!Field(line)) return false;
+      if (!Field(line, BlockPartKind::kRecordLine, "TRUE or FALSE")) return false;
       const std::string_view word = Trim(line);
       if (word != "TRUE" && word != "FALSE") return Bad(line, "TRUE or FALSE");
       flag = word == "TRUE";
@@ -328,7 +338,7 @@ class BlockParser {
 
   bool Integer(int64_t& figure, const char* what) {
     std::string_view line;
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kFigure, what)) return false;
     const std::optional<int64_t> value = ReadInteger(line);
     if (!value) return Bad(line, what);
     figure = *value;
@@ -337,7 +347,7 @@ class BlockParser {
 
   bool Real(double& figure, const char* what) {
     std::string_view line;
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kFigure, what)) return false;
     const std::optional<double> value = ReadReal(line);
     if (!value) return Bad(line, what);
     figure = *value;
@@ -369,9 +379,9 @@ class BlockParser {
 
     std::string_view line;
     while (true) {
-      if (!Field(line)) return false;
-      if (IsAnalyze(line)) break;
-      if (IsHeader(line)) {
+      if (!Line(line)) return false;
+      if (part_.kind == BlockPartKind::kAnalyze) break;
+      if (part_.kind == BlockPartKind::kHeader) {
         Unread();
         return CutShort();
       }
@@ -415,7 +425,9 @@ class BlockParser {
       const Date before = DayBefore(day.Day);
       reader_.Seek(records_offset);
       line_ = day.Line;
-      for (int64_t k = 0; Next(line) && !IsAnalyze(line); ++k) {
+      const BlockScanner behind = scan_;
+      scan_ = BlockScanner::BehindHeader(BlockReading::kStrict);
+      for (int64_t k = 0; Next(line) && part_.kind != BlockPartKind::kAnalyze; ++k) {
         if (!Record(line, &session_)) break;
         const bool evening = crossing && k < *crossing && session_.StartSeconds >= first_second;
         session_.Day = evening ? before : day.Day;
@@ -423,6 +435,7 @@ class BlockParser {
       }
       reader_.Seek(end_offset);
       line_ = end_line;
+      scan_ = behind;
     }
     return true;
   }
@@ -442,6 +455,9 @@ class BlockParser {
   std::string address_;
   std::string received_;
   std::string sent_;
+  BlockScanner scan_{BlockReading::kStrict};
+  BlockScanner scan_before_{BlockReading::kStrict};  // of the line before
+  BlockPart part_;                                    // of the line just read
   int32_t last_start_ = 0;
   int64_t records_ = 0;
   std::optional<int64_t> crossing_;  // the record whose start first went back
@@ -468,7 +484,7 @@ int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
   while (true) {
     const int64_t at = reader.Offset();
     if (at >= size || !reader.ReadLineView(line)) return size;
-    if (IsHeader(line)) return at;
+    if (IsDayHeader(line)) return at;
   }
 }
 
