@@ -222,16 +222,15 @@ class BlockParser {
     line_offset_ = reader_.Offset();
     if (!reader_.ReadLineView(line)) return false;
     ++line_;
-    scan_before_ = scan_;
     part_ = scan_.Next(line);
     return true;
   }
 
-  // The line just read is read again next.
+  // The line just read, a header, is read again next, as the header it is.
   void Unread() {
     reader_.Seek(line_offset_);
     --line_;
-    scan_ = scan_before_;
+    scan_ = BlockScanner(BlockReading::kStrict);
   }
 
   std::string DayName() const { return "the day block of " + date_text_; }
@@ -456,8 +455,7 @@ class BlockParser {
   std::string received_;
   std::string sent_;
   BlockScanner scan_{BlockReading::kStrict};
-  BlockScanner scan_before_{BlockReading::kStrict};  // of the line before
-  BlockPart part_;                                    // of the line just read
+  BlockPart part_;  // of the line just read
   int32_t last_start_ = 0;
   int64_t records_ = 0;
   std::optional<int64_t> crossing_;  // the record whose start first went back

@@ -36,7 +36,7 @@ enum class BlockPartKind : uint8_t { kOutside, kHeader, kRecordLine, kAnalyze, k
 
 struct BlockPart {
   BlockPartKind kind = BlockPartKind::kOutside;
-  size_t index = 0;  // a RecordLine for kRecordLine, a FigureLine for kFigure
+  uint8_t index = 0;  // a RecordLine for kRecordLine, a FigureLine for kFigure
   bool operator==(const BlockPart&) const = default;
 };
 
@@ -51,7 +51,23 @@ class BlockScanner {
   static BlockScanner AtHeader(BlockReading reading);
 
   // The part `line` is; `first` for the archive's first line.
-  BlockPart Next(std::string_view line, bool first = false);
+  BlockPart Next(std::string_view line, bool first = false) {
+    // Most lines are too short for a mark: their place alone tells them.
+    if (line.size() >= kShortestMark) [[unlikely]] {
+      return Marked(line, first);
+    }
+    switch (place_) {
+      case Place::kRecords:
+        return reading_ == BlockReading::kFigures ? BlockPart{} : RecordLine();
+      case Place::kFigures:
+        return FigureLine();
+      case Place::kHeaderSlot:
+        return Header();
+      case Place::kOutside:
+        break;
+    }
+    return {};
+  }
 
   // Inside the figures, where every line counts whatever it holds.
   bool InFigures() const { return place_ == Place::kFigures; }
@@ -61,14 +77,26 @@ class BlockScanner {
   // the records are not told apart). kHeaderSlot: the line that counts as
   // the next header (kCounted).
   enum class Place : uint8_t { kOutside, kRecords, kFigures, kHeaderSlot };
-  BlockPart Outside(std::string_view line, bool first);
-  BlockPart Records(std::string_view line);
-  BlockPart Figure(std::string_view line);
+  static constexpr size_t kShortestMark =
+      kArchiveDayMark.size() < kArchiveAnalyzeMark.size() ? kArchiveDayMark.size()
+                                                          : kArchiveAnalyzeMark.size();
+  BlockPart Marked(std::string_view line, bool first);
+  BlockPart RecordLine() {
+    const BlockPart part{BlockPartKind::kRecordLine, at_};
+    if (++at_ == kRecordLines) at_ = 0;
+    return part;
+  }
+  BlockPart FigureLine() {
+    const BlockPart part{BlockPartKind::kFigure, at_};
+    if (++at_ == kFigureLines) EndFigures();
+    return part;
+  }
+  void EndFigures();
   BlockPart Header();
   BlockPart Analyze();
   BlockReading reading_;
   Place place_ = Place::kOutside;
-  size_t at_ = 0;  // the record line or the figure next
+  uint8_t at_ = 0;  // the record line or the figure next
 };
 
 }  // namespace qv
