@@ -8,6 +8,8 @@
 #   finished:<text>   exit 75: the run went to its end and says "failed", but
 #                     a report was not written or posted or a program failed;
 #                     <text> on the console
+#   program:<text>    exit 75: both reports were made ("2 reports done"), but
+#                     a program a template started failed; <text> on the console
 #   notkept:<text>    exit 75 with both reports whole (a state file not kept),
 #                     <text> on the console
 #   message:<text>    a non-zero exit and <text> on the console
@@ -206,6 +208,12 @@ bad_case() {
         problems+="  no \"${expect#finished:}\" on the console"$'\n'
       grep -aqF -- "2 reports failed" "$dir.stdout" ||
         problems+="  the run did not go to its end, or its status line did not say it failed"$'\n' ;;
+    program:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#program:}" "$dir.console" ||
+        problems+="  no \"${expect#program:}\" on the console"$'\n'
+      grep -aqF -- "2 reports done" "$dir.stdout" ||
+        problems+="  the status line did not say the reports were done"$'\n' ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -451,7 +459,7 @@ bad_case posting_missing "finished:report_en.txt\" was not posted (posting progr
 bad_case posting_fails "finished:ended with status 1); the file is kept to post by hand." quorvik
 bad_case posting_stderr "report:poster complains" quorvik
 bad_case posting_hangs "finished:ran past its time bound and was stopped" quorvik
-bad_case program_fails "finished:Program \"/bin/sh\" ended with status 1." quorvik
+bad_case program_fails "program:Program \"/bin/sh\" ended with status 1." quorvik
 
 bad_case empty_settings "exit=1:Error" quorvik
 bad_case missing_settings "exit=1:Cannot load \"Quorvik.ini\" file." quorvik

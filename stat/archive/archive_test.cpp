@@ -286,14 +286,23 @@ TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
   std::string when_started;
   NotePosting(fake.files, today, "r.txt to AREA: subject",
               [&] { when_started = fake.files.Get(kMoneyDayFile); });
-  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n");
+  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosting: r.txt to AREA: subject\r\n");
   EXPECT_EQ(fake.files.Get(kMoneyDayFile), when_started);
   // Stopped there: the next run of the day resumes the total and the postings.
   const MoneyTotal resumed = UpdateMoney();
   EXPECT_TRUE(resumed.Resumed);
   EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
   EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
-            std::vector<std::string>{"r.txt to AREA: subject"});
+            (std::vector<NotedPosting>{{"r.txt to AREA: subject", false}}));
+  // Its program ended: the posting is marked done, the started one noted anew.
+  NotePostingDone(fake.files, today, "r.txt to AREA: subject");
+  NotePosting(fake.files, today, "r.txt to B: subject", [] {});
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n"
+            "Posting: r.txt to B: subject\r\n");
+  EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
+            (std::vector<NotedPosting>{{"r.txt to AREA: subject", true},
+                                       {"r.txt to B: subject", false}}));
   // On another day, and after a run that finished, they are none.
   Date tomorrow = today;
   tomorrow.Day = 24;
@@ -308,6 +317,7 @@ TEST_F(RunOnFakes, APostingOfARunThatCountedNoMoneyIsKeptForTheNext) {
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
   fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\nPosted: old\r\n");
   NotePosting(fake.files, today, "r.txt to A: s", [] {});
+  NotePostingDone(fake.files, today, "r.txt to A: s");
   EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n-\r\nPosted: r.txt to A: s\r\n");
   totals.MoneySpent = 2.5;
   EXPECT_FALSE(UpdateMoney().Resumed);

@@ -63,8 +63,10 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   ShowStatus(console, "Processing template . . .");
   const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
-  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
-  if (!run.reports.Failed()) {
+  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost},
+                              platform, journal, notify)};
+  // A program that failed is named below; the line tells of the reports.
+  if (!run.reports.ReportsFailed()) {
     console.Write("done");
   } else {
     console.Write(kLightRed, "failed");
@@ -73,21 +75,24 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   console.LineEnd();
   console.EndLine();
 
-  if (settings.Purge_LogFile) {
-    PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-               settings.Log_Format == LogFormat::kBinkd ? PurgeKind::kBinkdLog : PurgeKind::kLog);
-  }
-  if (settings.Purge_ArchiveFile) {
-    PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
-               PurgeKind::kArchive);
-  }
-  // The day's run is whole: a later run of the day is a run of its own. One
-  // that left a report unwritten or unposted, a program failed, or
-  // notify.log unwritten, keeps the note of its day, so that a run made again
-  // after the trouble is mended finishes the day: it counts the money once and
-  // posts only what was not posted.
+  // The day's run is whole: the log and the archive are cut, and a later run
+  // of the day is a run of its own. One that left a report unwritten or
+  // unposted, a program failed, or notify.log unwritten, keeps the note of
+  // its day and leaves both files uncut, so that a run made again after the
+  // trouble is mended finishes the day from the same log and archive: it
+  // counts the money once, posts only what was not posted, and cuts.
   run.notify_kept = !notify.WriteFailed();
-  if (run.Whole()) EndDayRun(platform.files, journal);
+  if (run.Whole()) {
+    if (settings.Purge_LogFile) {
+      PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
+                 settings.Log_Format == LogFormat::kBinkd ? PurgeKind::kBinkdLog : PurgeKind::kLog);
+    }
+    if (settings.Purge_ArchiveFile) {
+      PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
+                 PurgeKind::kArchive);
+    }
+    EndDayRun(platform.files, journal);
+  }
   for (const ReportTrouble& trouble : run.reports.troubles) {
     ShowHintLine(console, TroubleHint(trouble));
   }

@@ -301,7 +301,7 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
   FailPosting(failed);
   bool noted_when_started = false;
   fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
-    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posted: r.txt") != std::string::npos;
+    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posting: r.txt") != std::string::npos;
     return failed;
   };
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n");
@@ -311,7 +311,7 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
   // Noted before it was started, and taken off when it failed: a run made
   // again posts it.
   EXPECT_TRUE(noted_when_started);
-  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Posted:"), std::string::npos)
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Post"), std::string::npos)
       << fake.files.Get(kMoneyDayFile);
 }
 
