@@ -1,7 +1,7 @@
 # The two commands of a fresh machine: `make test` and `make demo`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test sanitize fuzz reliability valgrind demo clean update-expected bench deb
+.PHONY: all build test debug sanitize fuzz reliability valgrind demo clean update-expected bench deb
 
 all: build
 
@@ -11,6 +11,12 @@ build:
 
 test: build
 	ctest --preset release -j $(JOBS)
+
+# The build with assertions and debugging information, in build/debug.
+debug:
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
 
 sanitize:
 	cmake --preset sanitize >/dev/null
@@ -73,20 +79,20 @@ deb:
 
 # Windows: both programs cross-compiled with MinGW-w64, each one static .exe;
 # their tests run under Wine; the zip an operator unpacks on the station.
+# The mingw preset builds in $(WINDOWS_DIR).
 WINDOWS_DIR := build/windows
-WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	-DCMAKE_BUILD_TYPE=Release -DQUORVIK_WERROR=ON
+WINDOWS_CONFIGURE := cmake --preset mingw
 DIST := quorvik-$(VERSION)-windows
 
 .PHONY: windows test-windows dist
 
 windows:
 	$(WINDOWS_CONFIGURE) >/dev/null
-	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target quorvik qv_u
+	cmake --build --preset mingw -j $(JOBS) --target quorvik qv_u
 
 test-windows:
 	$(WINDOWS_CONFIGURE) >/dev/null
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --build --preset mingw -j $(JOBS)
 	bash tests/run_windows.sh $(WINDOWS_DIR)
 
 # The zip holds the programs, the example station (CR LF already), and the

@@ -85,7 +85,7 @@ struct LogTest : ::testing::Test {
 
 // ---------------------------------------------------------------- SeekToday
 
-TEST_F(LogTest, SeekTodayRules) {
+TEST(LogSearch, SeekTodayRules) {
   // clang-format off
   const struct {
     const char* name;
@@ -141,7 +141,7 @@ TEST_F(LogTest, SeekTodayRules) {
   }
 }
 
-TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
+TEST(LogSearch, SeekTodayReadsTheDateColumnsAsNumbers) {
   // The columns are read as numbers are read everywhere: blanks, a sign and
   // a hexadecimal "$" count, a slash does not.
   // clang-format off
@@ -184,7 +184,7 @@ TEST_F(LogTest, SeekTodayReadsTheDateColumnsAsNumbers) {
   }
 }
 
-TEST_F(LogTest, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
+TEST(LogSearch, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
   // Random lines with every kind of byte in the date columns, checked
   // against the plain reading of the columns as numbers.
   std::mt19937 random(7);

@@ -411,8 +411,8 @@ SettingsCheck CheckSettings(Platform& platform, const std::string& file) {
   std::string detected;
   const std::string* stops_at = nullptr;
   if (!binkd && listed_all && !s.Log_Path.empty() && !platform.files.IsDirectory(s.Log_Path)) {
-    if (auto file = platform.files.OpenRead(s.Log_Path)) {
-      TextReader log(std::move(*file));
+    if (auto opened = platform.files.OpenRead(s.Log_Path)) {
+      TextReader log(std::move(*opened));
       for (const auto& [name, checked] : sets) {
         if (!checked.set) {
           stops_at = &name;
