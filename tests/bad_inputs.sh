@@ -487,6 +487,14 @@ check_posting_cut_short() {
   [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 2 ] || echo "  --repost did not post the English report alone"
   [ ! -f Quorvik.day ] || echo "  --repost did not finish the day"
 }
+# The note of an older release, "Posted: " lines only: read as postings made.
+spoil_old_day_note() {
+  printf '22/12/2026\r\n-\r\nPosted: report_en.txt to STAT.EXAMPLE: Daily statistics\r\n' > Quorvik.day
+}
+check_old_day_note() {
+  [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 1 ] || echo "  the English report was posted again"
+  [ ! -f Quorvik.day ] || echo "  the day was not finished"
+}
 
 bad_case garbage_log "exit=1:impossible to detect today's station activity" quorvik
 bad_case nul_bytes report quorvik
@@ -595,6 +603,7 @@ bad_case dry_run_output_station "exit=1:The folder \".\" of --output is the stat
   quorvik --dry-run --output .
 bad_case dry_run_output_file 'exit=1:"tmail.log" of --output is not a folder.' quorvik --dry-run --output tmail.log
 bad_case template_long_posting "finished:only its first 255 are read, and a posting past them is not made" quorvik
+bad_case old_day_note 'report:Report file "report_en.txt" was posted to STAT.EXAMPLE by a run of the day that did not finish; not posted again.' quorvik
 bad_case posting_cut_short 'finished:Report "report_en.txt" may not have reached STAT.EXAMPLE' quorvik
 
 bad_case link_log_cut report quorvik

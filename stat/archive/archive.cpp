@@ -159,8 +159,9 @@ struct MoneyBase {
 
 constexpr size_t kLongestDayNote = 1 << 20;
 // A posting is noted as started before its program starts, and as posted
-// once the program has ended well. A note of the runs before the two marks
-// were told apart holds only "Posted: " lines, which are read as before.
+// once the program has ended well. An older release wrote only "Posted: "
+// lines, before the program started; a station's note of such a run is
+// read as it always was, as postings made.
 constexpr std::string_view kPostedLead = "Posted: ";
 constexpr std::string_view kStartedLead = "Posting: ";
 constexpr std::string_view kNoBaseYet = "-";

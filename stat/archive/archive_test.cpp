@@ -311,6 +311,21 @@ TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
   EXPECT_TRUE(PostingsOfUnfinishedRuns(fake.files, today).empty());
 }
 
+// A note of an older release holds "Posted: " lines only: they are postings
+// made, and the day's note is still the day's (money and postings).
+TEST_F(RunOnFakes, AnOlderNoteWithoutTheStartedMarksIsReadAsBefore) {
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x40}));  // the total after the run
+  fake.files.Put(kMoneyDayFile,
+                 "23/12/2026\r\n820000000020\r\nPosted: report_en.txt to STAT: Daily\r\n");
+  EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
+            (std::vector<NotedPosting>{{"report_en.txt to STAT: Daily", true}}));
+  totals.MoneySpent = 2.5;
+  EXPECT_TRUE(UpdateMoney().Resumed);
+  EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: report_en.txt to STAT: Daily\r\n");
+}
+
 TEST_F(RunOnFakes, APostingOfARunThatCountedNoMoneyIsKeptForTheNext) {
   // A run of a day without counted sessions keeps no money note, yet its
   // posting is noted; the day's later run takes the total and keeps it.

@@ -143,6 +143,9 @@ class NamingFileSystem : public FileSystem {
                                        const std::string& pattern) override {
     return below_.List(dir, pattern);
   }
+  IoResult<void> ChangeDirectory(const std::string& dir) override {
+    return below_.ChangeDirectory(dir);
+  }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
