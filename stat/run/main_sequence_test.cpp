@@ -97,6 +97,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
                            "  64    the command line is wrong", "  75    the run is done, but",
                            "  78    --check found errors", "--check", "--dry-run", "--output DIR",
+                           "--repost",
                            "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
   }
