@@ -168,11 +168,30 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
   // place: a run killed from then on has handed the report over (the program
   // runs on in a session of its own), and the run made again leaves it.
   StartedProgram started;
-  postings.Note(posting, [&] {
-    started = WithScreenKept(platform.console, journal, [&] {
-      return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+  bool ran = false;
+  try {
+    postings.Note(posting, [&] {
+      ran = true;
+      started = WithScreenKept(platform.console, journal, [&] {
+        return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+      });
     });
-  });
+  } catch (const IoFailure&) {
+    // The note's folder sync after the program failed: the run stops, but
+    // the note tells what became of the posting, as far as it can be written.
+    if (ran) {
+      try {
+        if (ProgramTrouble(started).empty()) {
+          postings.Done(posting);
+        } else {
+          postings.Withdraw(posting);
+        }
+      } catch (const IoFailure&) {
+        // The first failure is the one the run names.
+      }
+    }
+    throw;
+  }
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
   if (trouble.empty()) {

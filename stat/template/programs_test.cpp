@@ -315,6 +315,28 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
       << fake.files.Get(kMoneyDayFile);
 }
 
+// The folder's sync after the posting's note fails once its program has run:
+// the run stops on it, and the note says what became of the posting, so that
+// the run made again neither posts it twice nor calls it uncertain.
+TEST_F(ProgramsTest, ANoteWhoseFolderSyncFailsStillTellsHowThePostingEnded) {
+  for (const int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    fake.files.Put(kMoneyDayFile, "23/12/2026\r\n-\r\n");
+    ProgramResult result;
+    result.started = true;
+    result.exit_status = status;
+    FailPosting(result);
+    fake.files.FailOn("syncdir", 2, EIO);  // the first is the report's own
+    EXPECT_THROW(RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()"
+                             "@PostStatistics(s)\r\n"),
+                 IoFailure);
+    EXPECT_FALSE(fake.files.FaultPending("syncdir"));
+    const std::string note = fake.files.Get(kMoneyDayFile);
+    EXPECT_EQ(note.find("Posting:"), std::string::npos) << note;
+    EXPECT_EQ(note.find("Posted: r.txt") != std::string::npos, status == 0) << note;
+  }
+}
+
 TEST_F(ProgramsTest, ExecuteProgramCases) {
   if (!kPosixHost) GTEST_SKIP() << "the cases of a POSIX shell as the interpreter";
   const struct {
