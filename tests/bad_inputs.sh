@@ -483,6 +483,8 @@ check_posting_cut_short() {
   local status=0
   QUORVIK_DATE=2026-12-22 NO_COLOR=1 "$bin/quorvik" --repost > "$dir.repost" 2>&1 < /dev/null || status=$?
   [ $status -eq 0 ] || echo "  --repost ended with $status: $(tail -n 2 "$dir.repost" | tr '\n' ' ')"
+  grep -aqF 'Report file "report_en.txt" is posted again (--repost)' "$dir.repost" ||
+    echo "  --repost did not say it posts again"
   # The Russian report, whose posting was noted done, is not posted again.
   [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 2 ] || echo "  --repost did not post the English report alone"
   [ ! -f Quorvik.day ] || echo "  --repost did not finish the day"

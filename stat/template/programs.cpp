@@ -164,6 +164,13 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
     report.SetPostFailed(true);
     return ReportTrouble{ReportTrouble::Kind::kMayNotBePosted, report.FileName(), chosen_area};
   }
+  if (before == DayPostings::Before::kStarted) {
+    const std::string text = "Report file " + Quoted(report.FileName()) +
+                             " is posted again (--repost): a run of the day that stopped had " +
+                             "started its posting";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+  }
   // Noted before the program starts, and started the moment the note is in
   // place: a run killed from then on has handed the report over (the program
   // runs on in a session of its own), and the run made again leaves it.
