@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_charset.h"
 #include "platform/text_reader.h"
@@ -170,8 +171,7 @@ std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
   if (!input) {
-    FatalError(platform.console,
-               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+    throw StopError("Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
   }
   TextReader reader(std::move(*input));
   std::vector<std::string> lines;
@@ -240,9 +240,8 @@ void RefuseDevice(Platform& platform, std::string_view key, const std::string& p
                   const std::string& settings_file) {
   const FileTarget target = platform.files.Target(path).OrThrow("open", path);
   if (target.kind == FileKind::kOther) {
-    FatalError(platform.console, "Check \"" + std::string(key) + "\" setting in \"" +
-                                     settings_file + "\": \"" + path +
-                                     "\" is a device or FIFO, not a file.");
+    throw StopError("Check \"" + std::string(key) + "\" setting in \"" + settings_file + "\": \"" +
+                    path + "\" is a device or FIFO, not a file.");
   }
 }
 

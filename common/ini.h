@@ -54,7 +54,7 @@ class IniFile {
 // of the file. Lines beyond the list's room are read past and dropped.
 std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
 
-// Stops through FatalError when `path`, the value of the setting `key` in
+// Throws StopError when `path`, the value of the setting `key` in
 // `settings_file`, names a device or FIFO (its links followed). The log and
 // the archive are read whole and cut by putting a new file in their place:
 // a device or FIFO there would be read without end (or wait for a writer)

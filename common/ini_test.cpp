@@ -142,20 +142,22 @@ TEST_F(Ini, MissingFileStopsWithItsMessage) {
   try {
     IniFile::Load(fake.platform, "C:\\QV\\MY.INI").Value("Debug", SettingsKeys());
     FAIL() << "no stop";
-  } catch (const FatalStop& stop) {
+  } catch (const StopError& stop) {
     EXPECT_EQ(stop.message, "Cannot load \"C:\\QV\\MY.INI\" file.");
   }
-  EXPECT_EQ(fake.terminal.text, "\nError: Cannot load \"C:\\QV\\MY.INI\" file.\n\n");
+  EXPECT_EQ(fake.terminal.text, "");  // the program's edge shows it
 }
 
 TEST_F(Ini, AFileThatIsThereButCannotBeOpenedIsNamedWithItsError) {
   File("Quorvik.ini", {"Debug: Yes"});
   fake.files.FailOn("open", 1, EIO);
-  EXPECT_THROW(IniFile::Load(fake.platform, "Quorvik.ini").Value("Debug", SettingsKeys()),
-               FatalStop);
-  EXPECT_NE(fake.terminal.text.find("Error: Cannot load \"Quorvik.ini\" file (error 5, "),
-            std::string::npos)
-      << fake.terminal.text;
+  try {
+    (void)IniFile::Load(fake.platform, "Quorvik.ini");
+    FAIL() << "no stop";
+  } catch (const StopError& stop) {
+    EXPECT_TRUE(stop.message.starts_with("Cannot load \"Quorvik.ini\" file (error 5, "))
+        << stop.message;
+  }
 }
 
 TEST(KeysAlike, Cases) {

@@ -68,17 +68,20 @@ void ShowHint(Console& console, std::string_view text) {
   console.Write(kGrey, text);
 }
 
-void FatalError(Console& console, std::string_view message) {
+void ShowStopError(Console& console, const StopError& stop) {
+  for (size_t i = 0; i < stop.hints.size(); ++i) {
+    if (i > 0) console.LineEnd();
+    ShowHint(console, stop.hints[i]);
+  }
   // Closes a status line or hint left open; at the start of a line it leaves
   // an empty line, so the message stands apart from what came before.
   const DiagnosticLines diagnostic(console);
   console.LineEnd();
   console.Write(kYellow, "Error: ");
-  console.Write(kLightRed, message);
+  console.Write(kLightRed, stop.message);
   console.LineEnd();
   console.SetColour(kGrey);
   console.LineEnd();
-  throw FatalStop(std::string(message));
 }
 
 void ShowHintLine(Console& console, std::string_view text) {

@@ -2,23 +2,14 @@
 // lines, hints and the fatal error.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "common/stop_error.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
 namespace qv {
-
-// Thrown by FatalError; the program's entry point catches it and exits 1.
-// The message has been shown on the console already.
-struct FatalStop : std::exception {
-  explicit FatalStop(std::string text) : message(std::move(text)) {}
-  const char* what() const noexcept override { return message.c_str(); }
-  std::string message;
-};
 
 // The version the settings' Program_Version, the banner and the reports
 // carry: stations' files compare it as written.
@@ -38,7 +29,10 @@ void ShowStatus(Console& console, std::string_view text);
 void ShowHint(Console& console, std::string_view text);
 // A hint on a line of its own: a line begun before it is ended first.
 void ShowHintLine(Console& console, std::string_view text);
-[[noreturn]] void FatalError(Console& console, std::string_view message);
+// A StopError as the program's edge shows it: its hints, then "Error: "
+// and the message on a line of its own (a status line or hint left open is
+// closed first), then an empty line.
+void ShowStopError(Console& console, const StopError& stop);
 // The run-time error line of a file failure no step handled, on a line of
 // its own (a line begun before it is ended first).
 void ShowIoFailure(Console& console, const IoFailure& failure);

@@ -104,15 +104,11 @@ TEST_F(Messages, TwoHintsWithoutLineEndShareALine) {
   EXPECT_EQ(page().row, 0);
 }
 
-TEST_F(Messages, FatalErrorClosesTheOpenStatusLineAndThrows) {
+TEST_F(Messages, AStopErrorClosesTheOpenStatusLine) {
   ShowStatus(console, "Loading settings");
-  try {
-    FatalError(console, "Cannot load \"Quorvik.ini\" file.");
-    FAIL() << "FatalError returned";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.message, "Cannot load \"Quorvik.ini\" file.");
-    EXPECT_STREQ(static_cast<const std::exception&>(stop).what(), stop.message.c_str());
-  }
+  const StopError stop("Cannot load \"Quorvik.ini\" file.");
+  EXPECT_STREQ(static_cast<const std::exception&>(stop).what(), stop.message.c_str());
+  ShowStopError(console, stop);
   ExpectRow(page(), 1, {{"Error: ", kYellow}, {"Cannot load \"Quorvik.ini\" file.", kLightRed}});
   ExpectRow(page(), 2, {});
   EXPECT_EQ(page().row, 3);
@@ -121,6 +117,15 @@ TEST_F(Messages, FatalErrorClosesTheOpenStatusLineAndThrows) {
   EXPECT_EQ(fake.terminal.text,
             "\xFE \xFA Loading settings                   \n"
             "Error: Cannot load \"Quorvik.ini\" file.\n\n");
+}
+
+// The hints come first, each on its own line, and the error after the last
+// one's line, all on the diagnostic stream, as the old archive's stop shows.
+TEST_F(Messages, AStopErrorShowsItsHintsFirst) {
+  ShowStopError(console, StopError("Old-style archive detected.", {"one", "two"}));
+  EXPECT_EQ(fake.terminal.text,
+            "\xFEHint\xFE\xFA one\n\xFEHint\xFE\xFA two\nError: Old-style archive detected.\n\n");
+  EXPECT_EQ(fake.terminal.diagnostics, fake.terminal.text);
 }
 
 TEST_F(Messages, BannerBox) {

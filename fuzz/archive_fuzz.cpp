@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     figures.week = qv::LoadWeeklyTotals(fake.files, settings.Archive_Name);
     qv::CludgeTable cludges;
     qv::LoadStandardCludges(cludges, qv::ReportInputs{station.config, station.day, figures, today},
-                            fake.console, journal);
-  } catch (const qv::FatalStop&) {
+                            journal);
+  } catch (const qv::StopError&) {
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here
   }

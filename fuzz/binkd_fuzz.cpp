@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::TextReader log(*fake.files.OpenRead("binkd.log"), qv::kBinkdLineLimit);
     qv::SeekBinkdDay(log, today, start_hour, fake.console, journal);
     day = qv::ReadBinkdDay(log, kWorkMinutes, journal);
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
     return 0;  // no line of the working day: the run stops with its message
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake log never fails a read

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::TextReader log(*fake.files.OpenRead("tmail.log"));
     qv::SeekToday(log, today, start_hour, fake.console, journal);
     qv::Tuning(log, journal);
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
     // No line of the working day: the run stops with its message.
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake log never fails a read

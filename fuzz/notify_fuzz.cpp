@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::TextReader band(*fake.files.OpenRead("band.tpl"));
     qv::NotifyListBand(band, watched, day, station.figures.day.CallsTime, station.today, store,
                        report);
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here
   }

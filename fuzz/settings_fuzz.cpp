@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)qv::KeysAlike(value, k);
       }
     }
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
     std::abort();  // the file exists, so the lookup has no reason to stop
   } catch (const qv::IoFailure&) {
     std::abort();  // nor to fail a read

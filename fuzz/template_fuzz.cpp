@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A template that stops the run drops the report it was writing.
     qv::TemplateEngine(qv::ReportInputs{config, station.day, station.figures, station.today},
                        fake.platform, journal, notify);
-  } catch (const qv::FatalStop&) {
+  } catch (const qv::StopError&) {
   } catch (const qv::IoFailure&) {
     std::abort();  // the fake fails nothing here
   }

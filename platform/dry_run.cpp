@@ -286,31 +286,32 @@ std::optional<std::string> MemoryOverlayFileSystem::LastContent(const std::strin
   return Content(*entry);
 }
 
-ProgramResult ListingProcesses::Listed(const std::string& program, std::string line) {
+ProgramResult ListingProcesses::Listed(const std::string& folder, const std::string& program,
+                                       std::string line) {
   commands_.push_back(std::move(line));
   // A program the host could not start fails as it would in a real run.
   ProgramResult result;
-  result.start_error = host_.CanStart(program);
+  result.start_error = host_.CanStartIn(folder, program);
   result.started = result.start_error == 0;
   return result;
 }
 
-ProgramResult ListingProcesses::Run(const std::string& program,
-                                    const std::vector<std::string>& args, Console& /*console*/) {
+ProgramResult ListingProcesses::RunIn(const std::string& folder, const std::string& program,
+                                      const std::vector<std::string>& args, Console& /*console*/) {
   // As an operator would type it, and as SplitCommandTail reads it back.
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
-  return Listed(program, JoinCommandTail(words));
+  return Listed(folder, program, JoinCommandTail(words));
 }
 
-ProgramResult ListingProcesses::RunWithTail(const std::string& program, const std::string& tail,
-                                            Console& /*console*/) {
+ProgramResult ListingProcesses::RunWithTailIn(const std::string& folder, const std::string& program,
+                                              const std::string& tail, Console& /*console*/) {
   std::string line = JoinCommandTail({program});
   if (!tail.empty()) {
     line += ' ';
     line += tail;
   }
-  return Listed(program, std::move(line));
+  return Listed(folder, program, std::move(line));
 }
 
 }  // namespace qv

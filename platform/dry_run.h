@@ -71,12 +71,14 @@ class MemoryOverlayFileSystem : public FileSystem {
 class ListingProcesses : public Processes {
  public:
   explicit ListingProcesses(Processes& host) : host_(host) {}
-  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
-                    Console& console) override;
-  ProgramResult RunWithTail(const std::string& program, const std::string& tail,
-                            Console& console) override;
+  ProgramResult RunIn(const std::string& folder, const std::string& program,
+                      const std::vector<std::string>& args, Console& console) override;
+  ProgramResult RunWithTailIn(const std::string& folder, const std::string& program,
+                              const std::string& tail, Console& console) override;
   std::optional<std::string> GetEnv(const std::string& name) override { return host_.GetEnv(name); }
-  int CanStart(const std::string& program) override { return host_.CanStart(program); }
+  int CanStartIn(const std::string& folder, const std::string& program) override {
+    return host_.CanStartIn(folder, program);
+  }
   void Sleep(uint32_t milliseconds) override { host_.Sleep(milliseconds); }
   CommandLineStyle Style() const override { return host_.Style(); }
 
@@ -85,7 +87,7 @@ class ListingProcesses : public Processes {
   const std::vector<std::string>& Commands() const { return commands_; }
 
  private:
-  ProgramResult Listed(const std::string& program, std::string line);
+  ProgramResult Listed(const std::string& folder, const std::string& program, std::string line);
   Processes& host_;
   std::vector<std::string> commands_;
 };

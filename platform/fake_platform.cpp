@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "platform/station_folder.h"
 #include "platform/wildcard.h"
 
 namespace qv {
@@ -339,9 +340,9 @@ IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
   return entries;
 }
 
-IoResult<void> FakeFileSystem::ChangeDirectory(const std::string& dir) {
-  if (!IsDirectory(dir) || files_.count(Key(dir))) return IoError(ENOENT);
-  directory_changes.push_back(dir);
+IoResult<void> FakeFileSystem::CheckFolder(const std::string& dir) {
+  if (files_.count(Key(dir))) return IoError(ENOTDIR);
+  if (!IsDirectory(dir)) return IoError(ENOENT);
   return {};
 }
 
@@ -382,14 +383,19 @@ void RecordingTerminal::WriteData(std::string_view bytes) {
   data.append(bytes);
 }
 
-ProgramResult FakeProcesses::Run(const std::string& program, const std::vector<std::string>& args,
-                                 Console& console) {
-  return Started(Call{program, args, std::nullopt}, console);
+ProgramResult FakeProcesses::RunIn(const std::string& folder, const std::string& program,
+                                   const std::vector<std::string>& args, Console& console) {
+  return Started(Call{program, args, std::nullopt, folder}, console);
 }
 
-ProgramResult FakeProcesses::RunWithTail(const std::string& program, const std::string& tail,
-                                         Console& console) {
-  return Started(Call{program, SplitCommandTail(tail), tail}, console);
+ProgramResult FakeProcesses::RunWithTailIn(const std::string& folder, const std::string& program,
+                                           const std::string& tail, Console& console) {
+  return Started(Call{program, SplitCommandTail(tail), tail, folder}, console);
+}
+
+int FakeProcesses::CanStartIn(const std::string& folder, const std::string& program) {
+  const auto it = start_errors.find(InFolder(folder, program));
+  return it == start_errors.end() ? 0 : it->second;
 }
 
 ProgramResult FakeProcesses::Started(Call call, Console& console) {
@@ -422,6 +428,10 @@ void PrintTo(const FakeProcesses::Call& call, std::ostream* out) {
   if (call.tail) {
     *out << ", the tail ";
     PrintQuoted(*call.tail, out);
+  }
+  if (!call.folder.empty()) {
+    *out << " in ";
+    PrintQuoted(call.folder, out);
   }
 }
 

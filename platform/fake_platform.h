@@ -54,10 +54,8 @@ class FakeFileSystem : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
   IoResult<std::vector<DirEntry>> List(const std::string& dir, const std::string& pattern) override;
-  // Records the folder (a path of the fake is not moved by it); fails with
-  // ENOENT when there is no such folder.
-  IoResult<void> ChangeDirectory(const std::string& dir) override;
-  std::vector<std::string> directory_changes;
+  // Fails with ENOENT when there is no such folder, ENOTDIR for a file.
+  IoResult<void> CheckFolder(const std::string& dir) override;
 
   // Internal: a fault check by the fake's files.
   int Fault(const std::string& operation);
@@ -131,21 +129,20 @@ class FakeProcesses : public Processes {
     std::string program;
     std::vector<std::string> args;
     std::optional<std::string> tail;  // the command tail, when it was handed over whole
+    std::string folder{};             // where it works; "" is the current folder
     bool operator==(const Call&) const = default;
   };
-  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
-                    Console& console) override;
+  ProgramResult RunIn(const std::string& folder, const std::string& program,
+                      const std::vector<std::string>& args, Console& console) override;
   // Records the tail as given, and its arguments as SplitCommandTail gives them.
-  ProgramResult RunWithTail(const std::string& program, const std::string& tail,
-                            Console& console) override;
+  ProgramResult RunWithTailIn(const std::string& folder, const std::string& program,
+                              const std::string& tail, Console& console) override;
   std::optional<std::string> GetEnv(const std::string& name) override;
   void Sleep(uint32_t milliseconds) override { slept.push_back(milliseconds); }
   CommandLineStyle Style() const override { return style; }
-  // The error of a program named in start_errors; 0 for any other.
-  int CanStart(const std::string& program) override {
-    const auto it = start_errors.find(program);
-    return it == start_errors.end() ? 0 : it->second;
-  }
+  // The error of a program named in start_errors (read against the folder
+  // as a started one is); 0 for any other.
+  int CanStartIn(const std::string& folder, const std::string& program) override;
   std::map<std::string, int> start_errors;
 
   std::vector<Call> calls;

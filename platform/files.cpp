@@ -25,7 +25,7 @@ void ThrowIoFailure(int error, std::string action, std::string path) {
   throw IoFailure(error, std::move(action), std::move(path));
 }
 
-IoResult<void> FileSystem::ChangeDirectory(const std::string& /*dir*/) { return IoError(ENOSYS); }
+IoResult<void> FileSystem::CheckFolder(const std::string& /*dir*/) { return IoError(ENOSYS); }
 
 IoResult<FileTarget> FileSystem::Target(const std::string& path) {
   if (IsDirectory(path)) return FileTarget{path, FileKind::kDirectory};

@@ -202,9 +202,10 @@ class FileSystem {
   // that goes while the folder is read is left out.
   virtual IoResult<std::vector<DirEntry>> List(const std::string& dir,
                                                const std::string& pattern) = 0;
-  // Makes `dir` the current folder of the program and of the programs it
-  // starts; a file system that cannot fails with ENOSYS.
-  virtual IoResult<void> ChangeDirectory(const std::string& dir);
+  // Whether `dir` is a folder that files can be opened in and programs
+  // started in: fails with the reason (not there, not a folder, not to be
+  // entered) when not. A file system that cannot tell fails with ENOSYS.
+  virtual IoResult<void> CheckFolder(const std::string& dir);
 };
 
 // Reads a whole (small) file; fails when it cannot be opened.

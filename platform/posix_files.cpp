@@ -345,10 +345,14 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixInputFile>(fd, host);
   }
 
-  IoResult<void> ChangeDirectory(const std::string& dir) override {
+  // As chdir would answer: a folder we may search.
+  IoResult<void> CheckFolder(const std::string& dir) override {
     const IoResult<std::string> host = HostPath(dir);
     if (!host) return IoError(host.error());
-    if (chdir(host->c_str()) != 0) return IoError(errno);
+    struct stat st;
+    if (stat(FolderArgument(*host), &st) != 0) return IoError(errno);
+    if (!S_ISDIR(st.st_mode)) return IoError(ENOTDIR);
+    if (access(FolderArgument(*host), X_OK) != 0) return IoError(errno);
     return {};
   }
 

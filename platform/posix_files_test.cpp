@@ -16,6 +16,7 @@
 
 #include "platform/host.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
@@ -422,6 +423,37 @@ TEST(DiskMounts, DisksOfTheMountTable) {
   EXPECT_EQ(mounts[1].point, "/var/lib/x");
   EXPECT_EQ(mounts[2].point, "/media/My Disk");
   EXPECT_EQ(mounts[2].device, "/dev/sdb1");
+}
+
+// A station's folder given relative to ours, in another letter case: a link
+// in it is replaced at its target, and the target's path comes back in the
+// folder's terms, so that the replace stays in the folder.
+TEST_F(PosixFiles, AFolderOfTheHostReplacesALinksTargetInTheFolder) {
+  Make("station/real.dat", "old");
+  fsys::create_symlink("real.dat", fsys::path(root_) / "station" / "state.dat");
+  const std::string folder = fsys::relative(root_, fsys::current_path()).string() + "/STATION";
+  FolderFileSystem station(*files_, folder);
+  const IoResult<FileTarget> target = station.Target("state.dat");
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->path, "real.dat");
+  EXPECT_EQ(target->kind, FileKind::kRegular);
+  ReplaceFile(station, "state.dat", [](OutputFile& out) { out.Write("new"); });
+  EXPECT_EQ(Content("station/real.dat"), "new");
+  EXPECT_TRUE(fsys::is_symlink(fsys::path(root_) / "station" / "state.dat"));
+  std::vector<std::string> names;  // no temporary file left
+  for (const auto& entry : fsys::directory_iterator(fsys::path(root_) / "station")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"real.dat", "state.dat"}));
+}
+
+TEST_F(PosixFiles, CheckFolderAnswersAsEnteringIt) {
+  Make("station/a.txt", "a");
+  EXPECT_TRUE(files_->CheckFolder(root_ + "/station"));
+  EXPECT_TRUE(files_->CheckFolder(root_ + "\\STATION"));
+  EXPECT_EQ(files_->CheckFolder(root_ + "/station/a.txt").error(), ENOTDIR);
+  EXPECT_EQ(files_->CheckFolder(root_ + "/nowhere").error(), ENOENT);
 }
 
 TEST(HostDrives, LetteredFromCWithSizes) {

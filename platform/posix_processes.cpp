@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/station_folder.h"
 
 namespace qv {
 
@@ -119,20 +120,35 @@ int WaitFor(pid_t pid, int64_t deadline, bool& timed_out) {
   return -1;
 }
 
+// The program's path as the child gives it to exec once it works in
+// `folder` (host path; "" when it stays in ours): relative to that folder
+// where it lies there, else as mapped from ours.
+std::string PathFromFolder(const std::string& folder, const std::string& mapped) {
+  if (folder.empty() || mapped.starts_with('/')) return mapped;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  if (mapped.starts_with(prefix) && mapped.size() > prefix.size()) {
+    return mapped.substr(prefix.size());
+  }
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) return mapped;
+  return std::string(here) + "/" + mapped;
+}
+
 class PosixProcesses : public Processes {
  public:
-  int CanStart(const std::string& program) override {
-    const std::string path = ResolveHostPath(program);
+  int CanStartIn(const std::string& folder, const std::string& program) override {
+    const std::string path = ResolveHostPath(InFolder(folder, program));
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     return access(path.c_str(), X_OK) == 0 ? 0 : errno;
   }
 
-  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
-                    Console& console) override {
+  ProgramResult RunIn(const std::string& folder, const std::string& program,
+                      const std::vector<std::string>& args, Console& console) override {
     ProgramResult result;
-    const std::string path = ResolveHostPath(program);
+    const std::string workplace = folder.empty() ? std::string() : ResolveHostPath(folder);
+    const std::string path = PathFromFolder(workplace, ResolveHostPath(InFolder(folder, program)));
     std::vector<std::string> words;
     words.push_back(path);
     words.insert(words.end(), args.begin(), args.end());
@@ -167,7 +183,7 @@ class PosixProcesses : public Processes {
         dup2(channel.theirs, STDOUT_FILENO);
         dup2(channel.theirs, STDERR_FILENO);
       }
-      execv(argv[0], argv.data());
+      if (workplace.empty() || chdir(workplace.c_str()) == 0) execv(argv[0], argv.data());
       const int error = errno;
       ssize_t ignored = write(report[1], &error, sizeof error);
       (void)ignored;

@@ -106,6 +106,41 @@ TEST(HostProcesses, ArgumentsArriveWhole) {
   std::filesystem::remove_all(dir);
 }
 
+// A program started for a station works in its folder: a relative program
+// and the program's own relative paths are the folder's, written as the
+// station wrote them (a relative folder, another letter case, backslashes).
+TEST(HostProcesses, AProgramWorksInTheFolderItIsGiven) {
+  char dir[] = "/tmp/qv-folder-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::filesystem::path root = dir;
+  std::filesystem::create_directories(root / "station" / "bin");
+  {
+    std::ofstream script(root / "station" / "bin" / "post.sh");
+    script << "#!/bin/sh\npwd > where.txt\necho \"$0\" >> where.txt\n";
+  }
+  std::filesystem::permissions(root / "station" / "bin" / "post.sh",
+                               std::filesystem::perms::owner_all);
+  const std::string folder =
+      std::filesystem::relative(root / "station", std::filesystem::current_path()).string();
+  const std::string written = folder.substr(0, folder.size() - 7) + "STATION";
+  RecordingTerminal terminal;
+  Console console(terminal);
+  const auto processes = MakeHostProcesses();
+  for (const std::string& in : {folder, written}) {
+    SCOPED_TRACE(in);
+    std::filesystem::remove(root / "station" / "where.txt");
+    EXPECT_EQ(processes->CanStartIn(in, "bin\\post.sh"), 0);
+    EXPECT_EQ(processes->CanStart("bin/post.sh"), ENOENT);  // not in our own folder
+    ASSERT_EQ(processes->RunIn(in, "bin\\post.sh", {}, console), (ProgramResult{.started = true}));
+    std::ifstream where(root / "station" / "where.txt");
+    const std::string text((std::istreambuf_iterator<char>(where)), {});
+    EXPECT_EQ(text, std::filesystem::canonical(root / "station").string() + "\nbin/post.sh\n");
+  }
+  EXPECT_EQ(processes->RunIn(folder + "/nowhere", "/bin/sh", {"-c", "exit 0"}, console),
+            (ProgramResult{.start_error = ENOENT}));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HostClock, DateVariableFixesTheDay) {
   const std::unique_ptr<Processes> processes = MakeHostProcesses();
   const struct {

@@ -45,22 +45,35 @@ CommandLineStyle HostCommandLineStyle();
 class Processes {
  public:
   virtual ~Processes() = default;
-  // Starts `program` by its path taken literally (no search path), in the
-  // current directory, with the given arguments, and waits for its end. Its
-  // output reaches the console.
-  virtual ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
-                            Console& console) = 0;
+  // Starts `program` by its path taken literally (no search path), with the
+  // given arguments, and waits for its end. The program works in `folder`
+  // ("" is this program's own current folder), and a relative `program` is
+  // read against that folder. Its output reaches the console.
+  virtual ProgramResult RunIn(const std::string& folder, const std::string& program,
+                              const std::vector<std::string>& args, Console& console) = 0;
   // The same with the parameter text as one command tail. A host that hands
   // a program its command line whole (Windows) passes the tail unchanged, as
   // DOS did; the others split it with SplitCommandTail.
-  virtual ProgramResult RunWithTail(const std::string& program, const std::string& tail,
-                                    Console& console) {
-    return Run(program, SplitCommandTail(tail), console);
+  virtual ProgramResult RunWithTailIn(const std::string& folder, const std::string& program,
+                                      const std::string& tail, Console& console) {
+    return RunIn(folder, program, SplitCommandTail(tail), console);
   }
-  // Whether `program`, a path taken literally as Run takes it, names a file
-  // the host can start: 0, or the error number of why not. A host that
-  // cannot tell says 0.
-  virtual int CanStart(const std::string& /*program*/) { return 0; }
+  // Whether `program`, a path taken literally as RunIn takes it in `folder`,
+  // names a file the host can start: 0, or the error number of why not. A
+  // host that cannot tell says 0.
+  virtual int CanStartIn(const std::string& /*folder*/, const std::string& /*program*/) {
+    return 0;
+  }
+  // The three above in the folder "": the current one, or the station's
+  // folder for the processes of a station (platform/station_folder.h).
+  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                    Console& console) {
+    return RunIn("", program, args, console);
+  }
+  ProgramResult RunWithTail(const std::string& program, const std::string& tail, Console& console) {
+    return RunWithTailIn("", program, tail, console);
+  }
+  int CanStart(const std::string& program) { return CanStartIn("", program); }
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   virtual void Sleep(uint32_t milliseconds) = 0;
   virtual CommandLineStyle Style() const = 0;

@@ -281,8 +281,13 @@ class Win32FileSystem : public FileSystem {
     return Outcome(DeleteFileW(HostPathW(path).c_str()));
   }
 
-  IoResult<void> ChangeDirectory(const std::string& dir) override {
-    return Outcome(SetCurrentDirectoryW(HostPathW(dir).c_str()));
+  // As SetCurrentDirectory would answer.
+  IoResult<void> CheckFolder(const std::string& dir) override {
+    const std::wstring host = dir.empty() ? std::wstring(L".") : HostPathW(dir);
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IoError(static_cast<int>(GetLastError()));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return IoError(ERROR_DIRECTORY);
+    return {};
   }
 
   IoResult<void> Rename(const std::string& from, const std::string& to) override {

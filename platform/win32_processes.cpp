@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/station_folder.h"
 #include "platform/win32_host.h"
 
 namespace qv {
@@ -14,24 +15,29 @@ namespace {
 
 class Win32Processes : public Processes {
  public:
-  int CanStart(const std::string& program) override {
-    const DWORD attributes = GetFileAttributesW(HostPathW(program).c_str());
+  int CanStartIn(const std::string& folder, const std::string& program) override {
+    const DWORD attributes = GetFileAttributesW(HostPathW(InFolder(folder, program)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_DIRECTORY : 0;
   }
 
-  ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
-                    Console& console) override {
-    return RunWithTail(program, JoinCommandTail(args), console);
+  ProgramResult RunIn(const std::string& folder, const std::string& program,
+                      const std::vector<std::string>& args, Console& console) override {
+    return RunWithTailIn(folder, program, JoinCommandTail(args), console);
   }
 
-  ProgramResult RunWithTail(const std::string& program, const std::string& tail,
-                            Console& console) override {
+  ProgramResult RunWithTailIn(const std::string& folder, const std::string& program,
+                              const std::string& tail, Console& console) override {
     ProgramResult result;
-    const std::wstring path = HostPathW(program);
+    // CreateProcess reads a relative application name against our own
+    // folder, so the program's folder is put in front of it; the program
+    // still sees itself named as written.
+    const std::wstring path = HostPathW(InFolder(folder, program));
+    const std::wstring workplace =
+        folder.empty() ? std::wstring() : AbsolutePathW(HostPathW(folder));
     // The first word of the command line names the program for its own C
     // runtime; everything after the blank is the tail as given.
-    std::wstring command = L"\"" + path + L"\"";
+    std::wstring command = L"\"" + HostPathW(program) + L"\"";
     if (!tail.empty()) command += L" " + WidenCp866(tail);
 
     SECURITY_ATTRIBUTES inherit = {};
@@ -57,8 +63,9 @@ class Win32Processes : public Processes {
     PROCESS_INFORMATION process = {};
     // The application name makes the path literal: no search along PATH and
     // no extension added.
-    const BOOL started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started =
+        CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                       workplace.empty() ? nullptr : workplace.c_str(), &startup, &process);
     const DWORD start_error = started ? 0 : GetLastError();
     // Only the program holds the writing end now, so the pipe ends with it.
     CloseHandle(theirs);

@@ -121,6 +121,28 @@ TEST_F(Win32Processes, TheCommandInterpreterRunsACommandTail) {
   EXPECT_EQ(ReadText(folder.Path() + L"\\out.txt"), "done\r\n");
 }
 
+// A program started for a station works in its folder, and a relative
+// program is the folder's; the program sees itself named as written.
+TEST_F(Win32Processes, AProgramWorksInTheFolderItIsGiven) {
+  ASSERT_TRUE(CreateDirectoryW((folder.Path() + L"\\station").c_str(), nullptr));
+  const std::wstring copy = folder.Path() + L"\\station\\post.exe";
+  ASSERT_TRUE(CopyFileW(WidenCp866(HelperPath()).c_str(), copy.c_str(), FALSE));
+  ASSERT_EQ(processes->CanStart("post.exe"), ERROR_FILE_NOT_FOUND);  // not in our own folder
+  EXPECT_EQ(processes->CanStartIn("station", "post.exe"), 0);
+  const ProgramResult posted = processes->RunWithTailIn("station", "post.exe", "r.txt", console);
+  ASSERT_TRUE(posted.started) << posted.start_error;
+  EXPECT_EQ(Recorded(), "\"post.exe\" r.txt");
+
+  const std::optional<std::string> comspec = processes->GetEnv("COMSPEC");
+  ASSERT_TRUE(comspec) << "COMSPEC is not set";
+  const ProgramResult result =
+      processes->RunWithTailIn("STATION", *comspec, "/C echo done>out.txt", console);
+  ASSERT_TRUE(result.started) << result.start_error;
+  EXPECT_EQ(ReadText(folder.Path() + L"\\station\\out.txt"), "done\r\n");
+  EXPECT_EQ(ReadText(folder.Path() + L"\\out.txt"), "<missing>");
+  EXPECT_FALSE(processes->RunWithTailIn("nowhere", *comspec, "/C exit", console).started);
+}
+
 TEST_F(Win32Processes, Environment) {
   SetEnvironmentVariableW(L"QV_TEST_VALUE", L"C:\\FE\\\u0424");  // Ф
   EXPECT_EQ(processes->GetEnv("QV_TEST_VALUE"), "C:\\FE\\\x94");

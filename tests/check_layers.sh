@@ -4,7 +4,8 @@
 #   platform < common < stat/log < stat/archive < stat/bands < stat/template
 #   < stat/export < stat/run
 # upgrade/ (qv_u) stands on common and platform alone. Tests, their support
-# headers and the fakes may reach any layer.
+# headers and the fakes may reach any layer. A StopError is shown
+# (ShowStopError) only in stat/run/ and upgrade/.
 #   tests/check_layers.sh [SOURCE_DIR]
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -42,6 +43,18 @@ for layer in "${layers[@]}"; do
   while IFS= read -r file; do check "$file" "$r" "$r"; done < <(product_files "$layer")
 done
 while IFS= read -r file; do check "$file" -1 "$(rank common)"; done < <(product_files upgrade)
+
+# A stop is shown by the program's edge alone: the stages below throw it.
+for layer in "${layers[@]}"; do
+  [ "$layer" = stat/run ] && continue
+  while IFS= read -r file; do
+    [ "$file" = common/messages.cpp ] || [ "$file" = common/messages.h ] && continue
+    if grep -q 'ShowStopError' "$file"; then
+      echo "$file shows a StopError; only stat/run/ and upgrade/ do"
+      status=1
+    fi
+  done < <(product_files "$layer")
+done
 
 [ "$status" = 0 ] && echo "every layer includes only itself and the layers below"
 exit "$status"

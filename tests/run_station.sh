@@ -16,6 +16,9 @@
 # The station is copied to a scratch folder and quorvik runs there with
 # QUORVIK_DATE fixed. UPDATE_EXPECTED=1 rewrites expected/ from this run.
 # QUORVIK_LAUNCHER, when set, starts the program (Wine for quorvik.exe).
+# QUORVIK_FROM_OUTSIDE=1 starts it in the scratch folder's parent with
+# "-C <scratch folder>": every file and every started program must be found
+# in the station's folder all the same, with the same bytes.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 case_dir=$(cd "$2" && pwd)
@@ -37,6 +40,9 @@ program="$bin/quorvik"
 launcher=()
 if [ -n "${QUORVIK_LAUNCHER:-}" ]; then launcher=("$QUORVIK_LAUNCHER"); fi
 
+place=()
+if [ "${QUORVIK_FROM_OUTSIDE:-}" = 1 ]; then place=(-C "$(basename "$scratch")"); fi
+
 cd "$scratch"
 if [ -f "$case_dir/setup.sh" ]; then
   QUORVIK_BIN_DIR="$bin" bash "$case_dir/setup.sh"
@@ -49,7 +55,10 @@ while read -r date args || [ -n "$date" ]; do
   n=$((n + 1))
   status=0
   # shellcheck disable=SC2086
-  QUORVIK_DATE="$date" NO_COLOR=1 "${launcher[@]}" "$program" $args > run.out 2>&1 < /dev/null || status=$?
+  (
+    if [ ${#place[@]} -gt 0 ]; then cd ..; fi
+    QUORVIK_DATE="$date" NO_COLOR=1 exec "${launcher[@]}" "$program" "${place[@]}" $args
+  ) > run.out 2>&1 < /dev/null || status=$?
   # A Windows program ends its console lines with CR LF.
   if [ ${#launcher[@]} -gt 0 ]; then sed -i 's/\r$//' run.out; fi
   {

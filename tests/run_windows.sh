@@ -2,7 +2,8 @@
 # The Windows build's tests under Wine:
 #   tests/run_windows.sh BUILD_DIR
 # runs the unit tests (quorvik_tests.exe), then quorvik.exe on the stations
-# of tests/stations set up the Windows way (tests/stations-windows), compared
+# of tests/stations set up the Windows way (tests/stations-windows), each
+# also started outside its folder with -C, compared
 # with the same expected files as the native build. Wine gets a scratch prefix of its own,
 # removed at the end, and a server kept up for the whole run so that each
 # start of a program costs little.
@@ -52,6 +53,8 @@ for case_dir in "$repo"/tests/stations-windows/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   echo "== station $(basename "$case_dir") under Wine"
   bash "$repo/tests/run_station.sh" "$bin" "$case_dir" || failed=1
+  echo "== station $(basename "$case_dir") under Wine, started outside its folder with -C"
+  QUORVIK_FROM_OUTSIDE=1 bash "$repo/tests/run_station.sh" "$bin" "$case_dir" || failed=1
 done
 
 # Every other station of tests/stations, set up the Windows way, against its
@@ -75,6 +78,8 @@ for case_dir in "$repo"/tests/stations/*; do
   printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
   echo "== station $name under Wine, Windows paths"
   bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
+  echo "== station $name under Wine, Windows paths, started outside its folder with -C"
+  QUORVIK_FROM_OUTSIDE=1 bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
 done
 
 if [ $failed = 0 ]; then echo "run_windows: every test passed"; fi

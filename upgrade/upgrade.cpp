@@ -113,8 +113,7 @@ struct OldSettings {
 OldSettings ReadOldSettings(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
   if (!input) {
-    FatalError(platform.console,
-               "Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
+    throw StopError("Cannot load \"" + file + "\" file" + UnlessMissing(input.error()) + ".");
   }
   TextReader reader(std::move(*input));
   std::vector<std::string> whole_lines;
@@ -355,7 +354,8 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     if (line.Has("--check")) return CheckUpgrade(platform, file);
     const int error = Upgrade(platform, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
-  } catch (const FatalStop&) {
+  } catch (const StopError& stop) {
+    ShowStopError(console, stop);
     return kExitStopped;
   } catch (const IoFailure& failure) {
     const DiagnosticLines diagnostic(console);

@@ -2,6 +2,7 @@
 
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
 #include "stat/archive/archive_format.h"
@@ -26,16 +27,14 @@ bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
 
 void CheckArchiveName(Platform& platform, const std::string& archive,
                       const std::string& settings_file) {
-  Console& console = platform.console;
   if (archive.empty()) {
-    FatalError(console, "Check \"Archive_Name\" setting in \"" + settings_file + "\"");
+    throw StopError("Check \"Archive_Name\" setting in \"" + settings_file + "\"");
   }
   RefuseDevice(platform, "Archive_Name", archive, settings_file);
   if (IsOldFormatArchive(platform.files, archive)) {
-    ShowHint(console, "Archive file format was changed in versions greater then 2.0 alpha 7");
-    console.LineEnd();
-    ShowHint(console, "You're using old archive file \"" + archive + "\".");
-    FatalError(console, "Old-style archive detected. Delete old archive file.");
+    throw StopError("Old-style archive detected. Delete old archive file.",
+                    {"Archive file format was changed in versions greater then 2.0 alpha 7",
+                     "You're using old archive file \"" + archive + "\"."});
   }
 }
 

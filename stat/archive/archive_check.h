@@ -8,7 +8,7 @@
 
 namespace qv {
 
-// Stops through FatalError, with the daily run's messages, when `archive`
+// Throws StopError, with the daily run's messages, when `archive`
 // (the setting's value in `settings_file`) is empty, names a device or FIFO,
 // or holds an archive of the old format. A missing archive passes: the daily
 // run starts one, a reader fails when it opens it.

@@ -6,8 +6,10 @@
 // data goes to the standard output, every message to the standard error.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "stat/export/export_writer.h"
@@ -23,9 +25,10 @@ struct ExportRequest {
 };
 
 // Makes the export or the page of `request` from the station that the
-// settings file `settings` describes; returns the exit status: 0 done, 1
-// stopped with a message, or the status of a failed file operation
-// (common/exit_status.h).
-int RunExport(Platform& platform, const ExportRequest& request, const std::string& settings);
+// settings file `settings` describes: the export's bytes to the console's
+// device as they are, each line of the archive left out to `problem`.
+// Throws StopError and IoFailure; the run shows them (stat/run/export_run.h).
+void WriteExport(Platform& platform, const ExportRequest& request, const std::string& settings,
+                 const std::function<void(std::string_view)>& problem);
 
 }  // namespace qv

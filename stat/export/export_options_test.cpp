@@ -17,6 +17,7 @@
 #include "common/exit_status.h"
 #include "platform/fake_platform.h"
 #include "platform/host.h"
+#include "stat/run/export_run.h"
 #include "stat/run/main_sequence.h"
 #include "stat/run/run_options.h"
 
@@ -242,12 +243,18 @@ TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   EXPECT_EQ(s.fake.terminal.diagnostics, "");
 }
 
+// The settings and the archive are the folder's, and so is the page; the
+// files beside the folder are another station's.
 TEST(Main, TheExportRunsInTheStationFolderOfC) {
   Station s;
-  s.fake.files.MakeDirectory("station");
-  EXPECT_EQ(s.Run({"-C", "station", "--export=csv", "--to", "2026-12-16"}), 0);
-  EXPECT_EQ(s.fake.files.directory_changes, std::vector<std::string>{"station"});
-  EXPECT_NE(s.fake.terminal.data.find("\r\n2026-12-16,"), std::string::npos);
+  s.fake.files.Put("station/Quorvik.ini", s.fake.files.Get("Quorvik.ini"));
+  s.fake.files.Put("station/days.log", kBlock17);
+  EXPECT_EQ(s.Run({"-C", "station", "--export=csv"}), 0);
+  EXPECT_EQ(s.fake.terminal.data.find("\r\n2026-12-16,"), std::string::npos);
+  EXPECT_NE(s.fake.terminal.data.find("\r\n2026-12-17,"), std::string::npos);
+  EXPECT_EQ(s.Run({"--station", "station", "--html=index.html"}), 0);
+  EXPECT_TRUE(s.fake.files.Has("station/index.html"));
+  EXPECT_FALSE(s.fake.files.Has("index.html"));
   // A folder that is not there stops it before any file is read.
   Station t;
   EXPECT_EQ(t.Run({"--export=csv", "--station", "nowhere"}), kExitStopped);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
 #include "stat/log/day_log_test_support.h"
@@ -102,7 +103,9 @@ TEST(SeekBinkdDay, WhichLineOpensTheDay) {
       TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
       JournalLines journal;
       if (c.first < 0) {
-        EXPECT_THROW(SeekBinkdDay(log, c.today, c.start_hour, fake.console, journal), FatalStop);
+        EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+          SeekBinkdDay(log, c.today, c.start_hour, fake.console, journal);
+        }));
         EXPECT_EQ(fake.terminal.text,
                   "\nError: It is impossible to detect today's station activity.\n\n");
         EXPECT_EQ(journal.lines, std::vector<std::string>{"Seeking..."});

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
@@ -26,7 +27,7 @@ OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& jou
                   size_t limit = kMaxText) {
   auto file = platform.files.OpenRead(path);
   journal.Note(note);
-  if (!file) FatalError(platform.console, failure + UnlessMissing(file.error()) + ".");
+  if (!file) throw StopError(failure + UnlessMissing(file.error()) + ".");
   OpenedLog log;
   log.stamp = (*file)->Stamp();
   log.reader = std::make_unique<TextReader>(std::move(*file), limit);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
 #include "stat/log/working_day.h"
@@ -77,14 +78,14 @@ int Column(std::string_view line, size_t from) {
 
 }  // namespace
 
-void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& console,
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& /*console*/,
                     DebugJournal& journal) {
   journal.Note(kNoteSeeking);
   if (log.SkipToLine(opens_day)) {
     journal.Note(kNoteSeekDone);
     return;
   }
-  FatalError(console, "It is impossible to detect today's station activity.");
+  throw StopError("It is impossible to detect today's station activity.");
 }
 
 void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,

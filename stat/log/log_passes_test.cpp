@@ -9,6 +9,7 @@
 
 #include "common/debug_log.h"
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "common/text.h"
 #include "platform/clock.h"
 #include "platform/fake_platform.h"
@@ -128,7 +129,8 @@ TEST(LogSearch, SeekTodayRules) {
     fake.files.Put("tmail.log", Join(c.lines));
     TextReader log(*fake.files.OpenRead("tmail.log"));
     if (c.first < 0) {
-      EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
+      EXPECT_TRUE(testing::StopShown(
+          fake.console, [&] { SeekToday(log, today, start_hour, fake.console, Quiet()); }));
       EXPECT_EQ(fake.terminal.text,
                 "\nError: It is impossible to detect today's station activity.\n\n");
       continue;
@@ -173,7 +175,8 @@ TEST(LogSearch, SeekTodayReadsTheDateColumnsAsNumbers) {
       fake.files.Put("tmail.log", Join(c.lines));
       TextReader log(*fake.files.OpenRead("tmail.log"));
       if (c.first < 0) {
-        EXPECT_THROW(SeekToday(log, today, start_hour, fake.console, Quiet()), FatalStop);
+        EXPECT_TRUE(testing::StopShown(
+            fake.console, [&] { SeekToday(log, today, start_hour, fake.console, Quiet()); }));
         continue;
       }
       SeekToday(log, today, start_hour, fake.console, Quiet());
@@ -222,8 +225,9 @@ TEST(LogSearch, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     fake.files.Put("tmail.log", Join(lines));
     TextReader log(*fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
-      EXPECT_THROW(SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet()),
-                   FatalStop);
+      EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+        SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());
+      }));
       continue;
     }
     SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());

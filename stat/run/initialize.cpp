@@ -6,6 +6,7 @@
 #include "common/debug_log.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/text_reader.h"
@@ -34,7 +35,7 @@ Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
     message += " (\"" + Cut(*value, 40) + "\")";
   }
   message += ": a date of the form YYYY-MM-DD is expected.";
-  FatalError(platform.console, message);
+  throw StopError(message);
 }
 
 bool IsLanguageSetName(std::string_view name) {
@@ -58,8 +59,7 @@ std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
     const IniFile set = IniFile::Load(platform, entry.name);
     auto file = platform.files.OpenRead(log_path);
     if (!file) {
-      FatalError(platform.console,
-                 "Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
+      throw StopError("Unable to open \"" + log_path + "\"" + UnlessMissing(file.error()));
     }
     TextReader log(std::move(*file));
     if (LogHoldsCallPhrase(log, set)) return entry.name;
@@ -86,7 +86,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   const std::string work_time = setting("Work_Time");
   if (!Contains(work_time, "-") && work_time != "CM") {
     ShowHint(console, "Invalid working time setting in " + file + ".");
-    FatalError(console, "Change your Work_Time setting with HH:MM-HH-MM.");
+    throw StopError("Change your Work_Time setting with HH:MM-HH-MM.");
   }
 
   s.Debug = IsYes(setting("Debug"));
@@ -97,7 +97,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.From_Field = setting("From_Field");
   s.To_Field = setting("To_Field");
   if (s.From_Field.empty() || s.To_Field.empty()) {
-    FatalError(console, "Check \"From_Field\" and/or \"To_Field\" variables.");
+    throw StopError("Check \"From_Field\" and/or \"To_Field\" variables.");
   }
 
   s.Log_Path = setting("Log_Path");
@@ -107,13 +107,13 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   } else if (EqualIgnoringCase(format, "binkd")) {
     s.Log_Format = LogFormat::kBinkd;
   } else {
-    FatalError(console, "Check \"Log_Format\" setting in \"" + file + "\": T-Mail or binkd.");
+    throw StopError("Check \"Log_Format\" setting in \"" + file + "\": T-Mail or binkd.");
   }
   s.Binkd_Log_Path = setting("Binkd_Log_Path");
 
   s.Outbound_Path = setting("Outbound_Path");
   if (s.Outbound_Path.empty() || s.Outbound_Path == "<none>") {
-    FatalError(console, "Check \"Outbound_Path\" setting in " + file + ".");
+    throw StopError("Check \"Outbound_Path\" setting in " + file + ".");
   }
 
   s.LogFile_Size_Limit = TextToInt(setting("LogFile_Size_Limit"));
@@ -121,12 +121,12 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
 
   s.ArchiveFile_Size_Limit = TextToInt(setting("ArchiveFile_Size_Limit"));
   if (s.ArchiveFile_Size_Limit < 10000) {
-    FatalError(console, "Increase \"ArchiveFile_Size_Limit\" variable. Min=10000 (~2 days)");
+    throw StopError("Increase \"ArchiveFile_Size_Limit\" variable. Min=10000 (~2 days)");
   }
   s.Purge_ArchiveFile = IsYes(setting("Purge_ArchiveFile"));
 
   if (s.Log_Path.empty()) {
-    FatalError(console, "Check \"Log_Path\" setting in \"" + file + "\".");
+    throw StopError("Check \"Log_Path\" setting in \"" + file + "\".");
   }
   RefuseDevice(platform, "Log_Path", s.Log_Path, file);
 
@@ -140,7 +140,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.Report_Area = setting("Report_Area");
 
   s.Template_FileName = setting("Template_FileName");
-  if (s.Template_FileName.empty()) FatalError(console, "Missing template file name");
+  if (s.Template_FileName.empty()) throw StopError("Missing template file name");
 
   // A binkd log names its calls in binkd's own words: no language set.
   const bool binkd = s.Log_Format == LogFormat::kBinkd;
@@ -161,7 +161,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   } else {
     ShowHint(console, "Language set autodetection failed.");
     s.LangSet = setting("LangSet");
-    if (s.LangSet.empty()) FatalError(console, "Check \"LangSet\" variable.");
+    if (s.LangSet.empty()) throw StopError("Check \"LangSet\" variable.");
   }
 
   s.Archive_Name = setting("Archive_Name");

@@ -25,7 +25,7 @@ inline constexpr const char* kRunSeparator = "=---====----====----====";
 
 // The settings file (the first argument, else Quorvik.ini) read once and
 // checked into the run's configuration, with the language set and the notify
-// list; stops through FatalError at the first setting that cannot work.
+// list; throws StopError at the first setting that cannot work.
 Config Initialize(Platform& platform, const std::vector<std::string>& args);
 // The name of the "*.set" file whose call phrases occur in the log, or "":
 // the first of the listing, each loaded in turn; one that cannot be loaded

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "platform/fake_platform.h"
 
 namespace qv {
@@ -190,7 +191,7 @@ TEST(Initialize, SettingsChecks) {
       }
     }
     if (c.stops) {
-      EXPECT_THROW(station.Init(), FatalStop);
+      EXPECT_TRUE(testing::StopShown(station.fake.console, [&] { station.Init(); }));
     } else {
       EXPECT_NO_THROW(station.Init());
     }
@@ -325,7 +326,7 @@ TEST(Initialize, DebugLogStartsWithTheRunSeparator) {
   EXPECT_EQ(station.fake.files.Get("debug.log"), run_lines + run_lines);
 
   Station stopped(SettingsText({{"Debug", "Yes"}, {"To_Field", std::nullopt}}));
-  EXPECT_THROW(stopped.Init(), FatalStop);
+  EXPECT_TRUE(testing::StopShown(stopped.fake.console, [&] { stopped.Init(); }));
   EXPECT_EQ(stopped.fake.files.Get("debug.log"), std::string(kRunSeparator) + "\r\n");
 
   Station quiet(SettingsText({}));
@@ -380,7 +381,8 @@ TEST(DetectLanguageSet, AFolderNamedAsASetStopsTheRunOnlyWhenReached) {
   fake.files.Put("tmail.log", "22/12 09:53:51 \xFE Incoming call\r\n");
   EXPECT_EQ(DetectLanguageSet(fake.platform, "tmail.log"), "eng.set");
   fake.files.MakeDirectory("a.set");
-  EXPECT_THROW(DetectLanguageSet(fake.platform, "tmail.log"), FatalStop);
+  EXPECT_TRUE(
+      testing::StopShown(fake.console, [&] { DetectLanguageSet(fake.platform, "tmail.log"); }));
   EXPECT_NE(fake.terminal.text.find("Cannot load \"a.set\" file"), std::string::npos)
       << fake.terminal.text;
 }
@@ -401,7 +403,7 @@ TEST(ReadToday, ABadDateVariableStopsTheRun) {
   NoDateClock clock;
   Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
   fake.processes.env[kDateVariable] = "2026-13-40";
-  EXPECT_THROW(ReadToday(platform), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { ReadToday(platform); }));
   EXPECT_EQ(fake.terminal.text,
             Error("Check \"QUORVIK_DATE\" variable (\"2026-13-40\"): a date of the form "
                   "YYYY-MM-DD is expected."));

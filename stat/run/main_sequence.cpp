@@ -10,15 +10,18 @@
 #include "platform/dry_run.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/run/check.h"
+#include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
 #include "stat/run/purge.h"
 #include "stat/run/run_options.h"
+#include "stat/run/station.h"
 #include "stat/template/engine.h"
 
 namespace qv {
@@ -54,7 +57,8 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   ShowBanner(console, kQuorvikTitle);
   const Date today = ReadToday(platform, options.date);
-  const Config config = Initialize(platform, options.settings);
+  const Station station = LoadStation(platform, options.station, options.settings);
+  const Config& config = station.config;
   DebugLog journal(platform.files, config.settings);
   ShowLanguageSet(console, config);
 
@@ -143,9 +147,7 @@ class NamingFileSystem : public FileSystem {
                                        const std::string& pattern) override {
     return below_.List(dir, pattern);
   }
-  IoResult<void> ChangeDirectory(const std::string& dir) override {
-    return below_.ChangeDirectory(dir);
-  }
+  IoResult<void> CheckFolder(const std::string& dir) override { return below_.CheckFolder(dir); }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
@@ -192,17 +194,17 @@ void RefuseStationFolder(Platform& platform, const std::string& output,
   FileSystem& files = platform.files;
   for (const std::string& file : station_files) {
     if (!FolderOf(file).empty() || !SameFile(files, file, output + "/" + file)) continue;
-    FatalError(platform.console, "The folder \"" + output +
-                                     "\" of --output is the station's folder: its reports would "
-                                     "replace the station's own. Name another folder.");
+    throw StopError("The folder \"" + output +
+                    "\" of --output is the station's folder: its reports would replace the "
+                    "station's own. Name another folder.");
   }
   for (const std::string& report : reports) {
     const std::string copy = output + "/" + NameOf(report);
     for (const std::string& file : station_files) {
       if (!SameFile(files, copy, file)) continue;
-      FatalError(platform.console, "The copy \"" + copy + "\" of report \"" + report +
-                                       "\" would replace the station's file \"" + file +
-                                       "\". Name another folder for --output.");
+      throw StopError("The copy \"" + copy + "\" of report \"" + report +
+                      "\" would replace the station's file \"" + file +
+                      "\". Name another folder for --output.");
     }
   }
 }
@@ -215,9 +217,9 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
     const IoResult<FileTarget> there = platform.files.Target(options.output);
     if (there && there->kind != FileKind::kMissing) {
-      FatalError(console, "\"" + options.output + "\" of --output is not a folder.");
+      throw StopError("\"" + options.output + "\" of --output is not a folder.");
     }
-    FatalError(console, "The folder \"" + options.output + "\" of --output is not there.");
+    throw StopError("The folder \"" + options.output + "\" of --output is not there.");
   }
   NamingFileSystem named(platform.files);
   MemoryOverlayFileSystem kept(named);
@@ -260,14 +262,6 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   return run;
 }
 
-// -C DIR: the run works in the station's folder, as `make -C` does.
-void EnterStation(Platform& platform, const std::string& station) {
-  if (const IoResult<void> entered = platform.files.ChangeDirectory(station); !entered) {
-    FatalError(platform.console, "Cannot work in the station folder \"" + station + "\" (" +
-                                     ErrorText(entered.error()) + ").");
-  }
-}
-
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
@@ -284,19 +278,24 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   }
   int status = kExitDone;
   try {
-    if (!options.station.empty()) EnterStation(platform, options.station);
+    // -C DIR: the run works in the station's folder, as `make -C` does, every
+    // relative path of it (the settings file's too) read against the folder.
+    CheckStationFolder(platform, options.station);
+    StationPlatform station(platform, options.station);
+    Platform& here = station.Get();
     // The export and the page read the station's files and make no day's run.
     if (options.exports.Wanted()) {
-      return RunExport(platform, options.exports, options.SettingsFile());
+      return RunExport(here, options.exports, options.SettingsFile());
     }
     if (options.check) {
-      status = CheckStation(platform, options.SettingsFile());
+      status = CheckStation(here, options.SettingsFile());
       console.Device().Flush();
       return status;
     }
-    const DayRun run = options.dry_run ? DryRun(platform, options) : RunSteps(platform, options);
+    const DayRun run = options.dry_run ? DryRun(here, options) : RunSteps(here, options);
     if (!run.Whole()) status = kExitFinishedWithFailures;
-  } catch (const FatalStop&) {
+  } catch (const StopError& stop) {
+    ShowStopError(console, stop);
     status = kExitStopped;
   } catch (const IoFailure& failure) {
     ShowIoFailure(console, failure);

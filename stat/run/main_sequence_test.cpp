@@ -103,21 +103,43 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   }
 }
 
-TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderBeforeAnyFileIsRead) {
+// Every file of the run is read and written in the folder of -C: the
+// settings file, the language sets, the state files, the reports; and the
+// programs it starts work there. Nothing lands beside it.
+TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderOfEveryFile) {
   FakePlatform fake;  // its clock says 2026-12-23
-  testing::LoadStation(fake.files, "examples/station");
-  fake.files.MakeDirectory("station");
-  size_t changes_at_first_open = 99;
-  fake.files.before_open = [&](const std::string&) {
-    if (changes_at_first_open == 99) changes_at_first_open = fake.files.directory_changes.size();
-  };
-  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-C", "station"}), 0)
+  testing::LoadStation(fake.files, "examples/station", "fido/station");
+  std::vector<std::string> opened;
+  fake.files.before_open = [&](const std::string& path) { opened.push_back(path); };
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-C", "fido/station"}), 0)
       << fake.terminal.text;
-  EXPECT_EQ(fake.files.directory_changes, std::vector<std::string>{"station"});
-  EXPECT_EQ(changes_at_first_open, 1u);
-  EXPECT_NE(fake.files.Get("archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+  ASSERT_FALSE(opened.empty());
+  for (const std::string& path : opened) EXPECT_TRUE(path.starts_with("fido/station/")) << path;
+  for (const auto& [path, content] : fake.files.Files()) {
+    EXPECT_TRUE(path.starts_with("fido/station/")) << path;
+  }
+  EXPECT_NE(
+      fake.files.Get("fido/station/archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+      std::string::npos);
+  EXPECT_NE(fake.files.Get("fido/station/report_en.txt").find("Report of 22/12/2026"),
             std::string::npos);
-  EXPECT_NE(fake.files.Get("report_en.txt").find("Report of 22/12/2026"), std::string::npos);
+  ASSERT_FALSE(fake.processes.calls.empty());
+  for (const FakeProcesses::Call& call : fake.processes.calls) {
+    EXPECT_EQ(call.folder, "fido/station") << call.program;
+  }
+}
+
+// A settings file named on the command line is the station's, read in its
+// folder as the rest.
+TEST(Main, TheSettingsFileOfTheCommandLineIsReadInTheStationFolder) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station", "station");
+  fake.files.Put("station/other.ini", fake.files.Get("station/Quorvik.ini"));
+  (void)fake.files.Erase("station/Quorvik.ini");
+  fake.files.Put("other.ini", "Log_Path: nowhere.log\r\n");  // beside the folder: not read
+  EXPECT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-C", "station", "--check", "other.ini"}),
+            0)
+      << fake.terminal.text;
 }
 
 TEST(Main, AStationFolderThatIsNotThereStopsTheRun) {
@@ -136,7 +158,7 @@ TEST(Main, TheExitStatusTellsTheKindOfFailure) {
     std::string diagnostic;
   } cases[] = {
       {"none", [](FakePlatform&) {}, 0, ""},
-      {"FatalError", [](FakePlatform& f) { (void)f.files.Erase("tmail.log"); }, 1,
+      {"StopError", [](FakePlatform& f) { (void)f.files.Erase("tmail.log"); }, 1,
        "Error: Unable to open \"tmail.log\""},
       {"an injected EIO", [](FakePlatform& f) { f.files.FailOn("read", 1, kHostIoError); },
        ExitStatusOfFileFailure(kHostIoError),
@@ -546,9 +568,9 @@ class KillingFiles : public FileSystem {
     if (Call()) return IoError(EIO);
     return below_.List(d, w);
   }
-  IoResult<void> ChangeDirectory(const std::string& d) override {
+  IoResult<void> CheckFolder(const std::string& d) override {
     if (Call()) return IoError(EIO);
-    return below_.ChangeDirectory(d);
+    return below_.CheckFolder(d);
   }
   bool dead() const { return dead_; }
   std::map<std::string, std::string> left;  // the files at the kill

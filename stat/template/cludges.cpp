@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "stat/bands/tokens.h"
 
@@ -74,7 +75,7 @@ int32_t ToInteger(double value) {
 
 }  // namespace
 
-void SetValue(CludgeTable& table, std::string_view name, std::string_view value, Console& console,
+void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
               DebugJournal& journal) {
   auto& entries = table.Entries;
   for (size_t k = 0; k < entries.size(); ++k) {
@@ -85,7 +86,7 @@ void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
                  "] defined with value=\"" + std::string(value) + "\"");
     return;
   }
-  FatalError(console, "No enough free buffers (contact author).");
+  throw StopError("No enough free buffers (contact author).");
 }
 
 std::optional<std::string> LookupCludge(const CludgeTable& table, std::string_view name) {
@@ -97,10 +98,9 @@ std::optional<std::string> LookupCludge(const CludgeTable& table, std::string_vi
 }
 
 void DefineCludge(CludgeTable& table, const std::string& name, const std::string& expression,
-                  const std::string& type, std::string_view digits_divider, Console& console,
-                  DebugJournal& journal) {
+                  const std::string& type, std::string_view digits_divider, DebugJournal& journal) {
   if (type == "#AsString") {
-    SetValue(table, name, expression, console, journal);
+    SetValue(table, name, expression, journal);
     return;
   }
   // '*' survives the cleaning here, or a product would read as one number.
@@ -115,7 +115,7 @@ void DefineCludge(CludgeTable& table, const std::string& name, const std::string
     text = RealToText(value);
   }
   journal.Note("DefineCludge: User's cludge \"" + name + "\" defined as " + cleaned);
-  SetValue(table, name, text, console, journal);
+  SetValue(table, name, text, journal);
 }
 
 std::string FormatCludgeValue(std::string_view value, std::string_view width_arg,

@@ -27,14 +27,13 @@ struct CludgeTable {
 };
 
 // Takes the first free entry; a full table stops the run.
-void SetValue(CludgeTable& table, std::string_view name, std::string_view value, Console& console,
+void SetValue(CludgeTable& table, std::string_view name, std::string_view value,
               DebugJournal& journal);
 std::optional<std::string> LookupCludge(const CludgeTable& table, std::string_view name);
 // @Define(name,expression,type): #AsString keeps the text; otherwise the
 // expression is worked out left to right, its operands cludges or numbers.
 void DefineCludge(CludgeTable& table, const std::string& name, const std::string& expression,
-                  const std::string& type, std::string_view digits_divider, Console& console,
-                  DebugJournal& journal);
+                  const std::string& type, std::string_view digits_divider, DebugJournal& journal);
 // A cludge's value in the field of a token's width and alignment arguments.
 std::string FormatCludgeValue(std::string_view value, std::string_view width_arg,
                               std::string_view align_arg);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "common/text.h"
 #include "stat/template/engine_test_support.h"
 
@@ -37,7 +38,7 @@ TEST_F(CludgeTableTest, NamesAndValuesAreCutToForty) {
 TEST_F(CludgeTableTest, HundredEntriesFitAndTheNextStops) {
   for (int i = 1; i <= 100; ++i) Set("@C" + std::to_string(i), "x");
   EXPECT_EQ(Lookup("@C100"), "x");
-  EXPECT_THROW(Set("@C101", "x"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { Set("@C101", "x"); }));
   EXPECT_NE(fake.terminal.text.find("Error: No enough free buffers (contact author)."),
             std::string::npos);
 }

@@ -122,7 +122,7 @@ TokenOutcome WeeklyOutcome(EngineContext& e, Call, TextReader&, std::string&) {
 
 TokenOutcome Define(EngineContext& e, Call call, TextReader&, std::string&) {
   DefineCludge(e.cludges, call.Args[0], call.Args[1], call.Args[2], SettingsOf(e).Digits_Divider,
-               e.platform.console, e.journal);
+               e.journal);
   return TokenOutcome::kTaken;
 }
 

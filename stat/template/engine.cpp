@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_charset.h"
 #include "platform/text_reader.h"
@@ -73,12 +74,11 @@ void ToLatinLookalikes(std::string& line) {
 }
 
 void RunTemplate(EngineContext& engine, const std::string& template_file) {
-  Console& console = engine.platform.console;
   const bool main_template = engine.include_depth == 0;
   if (engine.include_depth >= kMaxTemplateNesting) {
     // A template that includes itself would otherwise never end.
-    FatalError(console, "Cannot include \"" + template_file + "\": more than " +
-                            IntToText(kMaxTemplateNesting) + " templates nested.");
+    throw StopError("Cannot include \"" + template_file + "\": more than " +
+                    IntToText(kMaxTemplateNesting) + " templates nested.");
   }
   auto file = OpenOperatorText(engine.platform.files, template_file);
   engine.journal.Note(kNoteTemplateOpen);
@@ -87,8 +87,8 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     // that is not there yields no lines. One that is there but cannot be read
     // stops the run: its lines would be missing from a report that looks whole.
     if (main_template) {
-      FatalError(console, "Cannot load template file \"" + template_file + "\"" +
-                              UnlessMissing(file.error()) + ".");
+      throw StopError("Cannot load template file \"" + template_file + "\"" +
+                      UnlessMissing(file.error()) + ".");
     }
     if (!IsNotFound(file.error())) ThrowIoFailure(file.error(), "open", template_file);
     return;
@@ -116,7 +116,7 @@ ReportOutcome TemplateEngine(const ReportInputs& inputs, Platform& platform, Deb
                              NotifyStore& notify) {
   EngineContext engine(inputs, platform, journal, notify);
   try {
-    LoadStandardCludges(engine.cludges, inputs, platform.console, journal);
+    LoadStandardCludges(engine.cludges, inputs, journal);
     RunTemplate(engine, inputs.config.settings.Template_FileName);
     // A report the template left open still gets every line it was given.
     engine.report.CloseAtEnd();

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "stat/template/engine_test_support.h"
 #include "stat/template/programs.h"
 
@@ -199,7 +200,7 @@ TEST(TemplateEngineFaults, ATemplateThatIsThereButCannotBeReadStopsTheRun) {
 
 TEST_F(TemplateEngineTest, SelfIncludeStopsAtTheNestingBound) {
   fake.files.Put("loop.tpl", "line\r\n@Include(loop.tpl)\r\n");
-  EXPECT_THROW(Report("@Include(loop.tpl)\r\n"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { Report("@Include(loop.tpl)\r\n"); }));
   EXPECT_NE(fake.terminal.text.find("loop.tpl"), std::string::npos);
   EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
   // Every level below the bound wrote its line; the report is whole once closed.
@@ -225,7 +226,7 @@ TEST_F(TemplateEngineTest, IncludesUpToTheBoundWork) {
 }
 
 TEST_F(TemplateEngineTest, MissingMainTemplateStopsNamingIt) {
-  EXPECT_THROW(qv::RunTemplate(engine, "nosuch.tpl"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { qv::RunTemplate(engine, "nosuch.tpl"); }));
   EXPECT_NE(fake.terminal.text.find("Error: "), std::string::npos);
   EXPECT_NE(fake.terminal.text.find("\"nosuch.tpl\""), std::string::npos);
 }

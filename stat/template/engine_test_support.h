@@ -48,14 +48,13 @@ class EngineTest : public ::testing::Test {
 
   // The cludge table's steps on the engine's table.
   void Set(std::string_view name, std::string_view value) {
-    SetValue(engine.cludges, name, value, fake.console, journal);
+    SetValue(engine.cludges, name, value, journal);
   }
   std::optional<std::string> Lookup(std::string_view name) const {
     return LookupCludge(engine.cludges, name);
   }
   void Define(const std::string& name, const std::string& expression, const std::string& type) {
-    DefineCludge(engine.cludges, name, expression, type, settings.Digits_Divider, fake.console,
-                 journal);
+    DefineCludge(engine.cludges, name, expression, type, settings.Digits_Divider, journal);
   }
 
   // The lines of the debug log, without their line ends.

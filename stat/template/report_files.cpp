@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_writer.h"
 #include "platform/wildcard.h"
@@ -43,7 +44,7 @@ void ReportFiles::NotSynced(int error) {
 }
 
 void ReportFiles::Name(int arg_count, const std::string& name) {
-  if (arg_count == 0) FatalError(console_, "Invalid file name in template");
+  if (arg_count == 0) throw StopError("Invalid file name in template");
   if (open_) Close();
   name_ = name;
   failed_ = false;
@@ -52,7 +53,7 @@ void ReportFiles::Name(int arg_count, const std::string& name) {
 }
 
 void ReportFiles::Open() {
-  if (name_.empty()) FatalError(console_, "Unable to open unnamed file");
+  if (name_.empty()) throw StopError("Unable to open unnamed file");
   if (file_) {
     try {
       file_->Close();

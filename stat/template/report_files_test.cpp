@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "stat/template/engine.h"
 #include "stat/template/engine_test_support.h"
 
@@ -15,12 +16,12 @@ namespace {
 using ReportFilesTest = template_test::EngineTest;
 
 TEST_F(ReportFilesTest, FileNameWithoutArgumentStops) {
-  EXPECT_THROW(RunTemplate("@FileName()\r\n"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { RunTemplate("@FileName()\r\n"); }));
   EXPECT_NE(fake.terminal.text.find("Error: Invalid file name in template"), std::string::npos);
 }
 
 TEST_F(ReportFilesTest, OpenFileWithoutNameStops) {
-  EXPECT_THROW(RunTemplate("@OpenFile()\r\n"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { RunTemplate("@OpenFile()\r\n"); }));
   EXPECT_NE(fake.terminal.text.find("Error: Unable to open unnamed file"), std::string::npos);
 }
 
@@ -64,7 +65,7 @@ TEST_F(ReportFilesTest, AReportIsReplacedWholeOrNotAtAll) {
 TEST_F(ReportFilesTest, AReportCutOffByAFailureIsDropped) {
   fake.files.Put("r.txt", "yesterday's report\r\n");
   fake.files.Put("t.tpl", "@FileName(r.txt)@OpenFile()\r\nline one\r\n@FileName()\r\n");
-  EXPECT_THROW(qv::RunTemplate(engine, "t.tpl"), FatalStop);
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { qv::RunTemplate(engine, "t.tpl"); }));
   engine.report.Abandon();
   EXPECT_EQ(fake.files.Get("r.txt"), "yesterday's report\r\n");
   EXPECT_FALSE(fake.files.Has("r.txt.$$$"));

@@ -108,13 +108,12 @@ std::vector<std::string_view> StandardCludgeNames() {
   return names;
 }
 
-void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Console& console,
-                         DebugJournal& journal) {
+void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, DebugJournal& journal) {
   journal.Note(kNoteLoadingCludges);
   const Sources sources{inputs.today, inputs.config.settings, inputs.figures.day, inputs.day,
                         inputs.figures.week};
   for (const StandardCludge& cludge : kStandardCludges) {
-    SetValue(cludges, cludge.name, cludge.value(sources), console, journal);
+    SetValue(cludges, cludge.name, cludge.value(sources), journal);
   }
   journal.Note(kNoteCludgesLoaded);
 }

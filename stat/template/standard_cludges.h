@@ -12,8 +12,7 @@
 
 namespace qv {
 
-void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, Console& console,
-                         DebugJournal& journal);
+void LoadStandardCludges(CludgeTable& cludges, const ReportInputs& inputs, DebugJournal& journal);
 // Their names, in the order they take the cludge table's entries.
 std::vector<std::string_view> StandardCludgeNames();
 

@@ -24,8 +24,7 @@ CludgeTable Load(Station& station) {
   const DayFigures figures{station.totals, station.week};
   CludgeTable cludges;
   DebugLog journal = station.Journal();
-  LoadStandardCludges(cludges, ReportInputs{config, station.day, figures, station.today},
-                      station.fake.console, journal);
+  LoadStandardCludges(cludges, ReportInputs{config, station.day, figures, station.today}, journal);
   return cludges;
 }
 

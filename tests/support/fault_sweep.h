@@ -71,7 +71,7 @@ inline int RunCatching(const Sweep& sweep, FakePlatform& fake) {
     return sweep.run(fake);
   } catch (const IoFailure& failure) {
     return failure.error;
-  } catch (const FatalStop&) {
+  } catch (const StopError&) {
     return 1;
   }
 }
