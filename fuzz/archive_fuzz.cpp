@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qv::ReadArchive(fake.files, settings.Archive_Name, figures.day.OutboundSize,
                       (flags & 16) != 0, journal);
     } else {
-      figures.day = qv::PrepareData(fake.platform, settings, station.day, today, journal);
+      figures = qv::PrepareData(fake.platform, settings, station.day, today, journal);
     }
-    figures.week = qv::LoadWeeklyTotals(fake.files, settings.Archive_Name);
+    if (flags & 8) figures.week = qv::LoadWeeklyTotals(fake.files, settings.Archive_Name);
     qv::CludgeTable cludges;
     qv::LoadStandardCludges(cludges, qv::ReportInputs{station.config, station.day, figures, today},
                             journal);

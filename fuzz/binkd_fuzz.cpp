@@ -12,6 +12,7 @@
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
 #include "stat/log/binkd_log.h"
+#include "stat/log/day_builder.h"
 
 namespace {
 

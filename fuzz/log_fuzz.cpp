@@ -26,14 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.files.Put("tmail.log", input.Rest());
   qv::DayLog t;
   try {
+    qv::DayBuilder day(0);
     {
       qv::TextReader log(*fake.files.OpenRead("tmail.log"));
       qv::SeekToday(log, today, start_hour, fake.console, journal);
-      t = qv::Analyze(log, language, fake.console, journal);
+      qv::Analyze(log, language, day, fake.console, journal);
     }
     qv::TextReader log(*fake.files.OpenRead("tmail.log"));
     qv::SeekToday(log, today, start_hour, fake.console, journal);
-    qv::Tuning(log, journal);
+    qv::Tuning(log, day, journal);
+    t = std::move(day).Finish();
   } catch (const qv::StopError&) {
     // No line of the working day: the run stops with its message.
   } catch (const qv::IoFailure&) {

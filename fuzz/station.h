@@ -50,8 +50,7 @@ inline const Station& ExampleStation() {
     SilentJournal journal;
     s.config = Initialize(fake.platform, {});
     s.day = ReadDay(fake.platform, s.config, s.today, journal);
-    s.figures.day = PrepareData(fake.platform, s.config.settings, s.day, s.today, journal);
-    s.figures.week = LoadWeeklyTotals(fake.files, s.config.settings.Archive_Name);
+    s.figures = PrepareData(fake.platform, s.config.settings, s.day, s.today, journal);
     return s;
   }();
   return station;

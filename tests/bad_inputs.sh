@@ -263,6 +263,36 @@ spoil_cp1251_log() { iconv -c -f CP866 -t CP1251 tmail.log > t && mv t tmail.log
 spoil_cr_line_ends() { tr -d '\n' < tmail.log > t && mv t tmail.log; }
 spoil_trailing_ctrl_z() { printf '\x1a' >> tmail.log; }
 spoil_thousand_sessions() { { cat tmail.log; sessions_log 1000; } > t && mv t tmail.log; }
+# A remote's own texts written into the mailer's lines (its sysop's and
+# system's names, its mailer in the address line, its EMSI flags) that read
+# like the mailer's marks: the day is the day of the log without them.
+forge() { sed "s|$1|$2|" tmail.log > t && mv t tmail.log; }
+spoil_forged_traffic() {
+  forge 'SysOp: Pavel Orlov' $'SysOp: \xfe 2:5020/52, bytes 300/150000, time 9:00:00'
+  forge 'SysOp: Irina Volkova' $'SysOp: \xfe Incoming call: CONNECT 33600/ARQ'
+}
+spoil_forged_outcomes() {
+  forge 'SysOp: Pavel Orlov' 'SysOp: BUSY: 900 sec'
+  forge 'SysOp: Irina Volkova' 'SysOp: ! Session cancelled by remote'
+  forge 'Flags: MO,V34' 'Flags: NO CARRIER: 900 sec'
+  forge '^\(21/12 22:05:43 2:5020/52, using \).*' '\1Handshake failure. No Answer: 900 sec'
+}
+# The money, the archive and the reports of the same station's log unspoilt.
+same_day_as_unspoilt() {
+  local clean="$dir.unspoilt" f
+  rm -rf "$clean" && mkdir -p "$clean" && cp -R "$station/." "$clean/"
+  (cd "$clean" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=3 "$bin/quorvik" > /dev/null 2>&1 < /dev/null)
+  cmp -s tmail.log "$clean/tmail.log" && echo "  the log was not spoilt"
+  for f in 'Quorvik.$$' archive.log; do cmp -s "$f" "$clean/$f" || echo "  $f is not the unspoilt log's"; done
+  for f in report_en.txt report_ru.txt; do
+    # The disk band shows the machine's free space at the time of each run.
+    cmp -s <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk [C-Z]: ' "$f") \
+           <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk [C-Z]: ' "$clean/$f") ||
+      echo "  $f is not the unspoilt log's"
+  done
+}
+check_forged_traffic() { same_day_as_unspoilt; }
+check_forged_outcomes() { same_day_as_unspoilt; }
 spoil_archive_garbage() {
   { printf '= Sessions archive_v3 : 20/12/2026\r\nnot a number\r\n= Analyze archive : 20/12/2026\r\n'
     printf 'x\r\n1e999\r\n-nan\r\n\r\n99999999999\r\n-7\r\n2.5.5\r\n'; garbage 3000 3; printf '\r\nAnalyze archive\r\n'; } > archive.log
@@ -506,6 +536,8 @@ bad_case cp1251_log report quorvik
 bad_case cr_line_ends "exit=1:impossible to detect today's station activity" quorvik
 bad_case trailing_ctrl_z report quorvik
 bad_case thousand_sessions report quorvik
+bad_case forged_traffic report quorvik
+bad_case forged_outcomes report quorvik
 bad_case archive_garbage report quorvik
 bad_case notify_short 'report:"notify.log" is 13849 bytes long, not 13850: its whole entries are kept' quorvik
 bad_case notify_long 'report:"notify.log" is 13851 bytes long, not 13850: its whole entries are kept' quorvik

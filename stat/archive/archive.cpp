@@ -19,6 +19,8 @@
 #include "platform/text_writer.h"
 #include "platform/wildcard.h"
 #include "stat/archive/archive_format.h"
+#include "stat/archive/archive_pass.h"
+#include "stat/archive/day_block.h"
 #include "stat/archive/statistics.h"
 #include "stat/log/log_passes.h"
 
@@ -31,34 +33,6 @@ constexpr int kFractionBits = 39;
 constexpr uint64_t kHiddenBit = uint64_t{1} << kFractionBits;
 
 const char* Flag(uint8_t value) { return value == 1 ? "TRUE" : "FALSE"; }
-
-// The block of `date` is the one whose header names exactly that day: "1/3"
-// must not be taken for the block of "11/3".
-bool IsHeaderOf(std::string_view line, std::string_view date) {
-  if (!Contains(line, kArchiveDayMark)) return false;
-  const size_t at = line.find(kArchiveDateLead);
-  return at != std::string_view::npos && line.substr(at + kArchiveDateLead.size()) == date;
-}
-
-IoResult<std::unique_ptr<TextReader>> OpenArchive(FileSystem& files, const std::string& name) {
-  auto file = files.OpenRead(name);
-  if (!file) return IoError(file.error());
-  return std::make_unique<TextReader>(std::move(*file));
-}
-
-// A figure line is what this program wrote; one spoilt by hand reads as 0
-// rather than stopping every later run until the archive is edited.
-int32_t ReadIntegerFigure(TextReader& archive) {
-  std::string_view line;
-  archive.ReadLineView(line);
-  return TextToInt(line);
-}
-
-double ReadRealFigure(TextReader& archive) {
-  std::string_view line;
-  archive.ReadLineView(line);
-  return TextToReal(line);
-}
 
 }  // namespace
 
@@ -274,53 +248,13 @@ MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_s
 
 // ---------------------------------------------------------------- archive
 
-namespace {
-
-// Whether the day block that starts at the reader's line is whole: its
-// analyse header and seven figure lines follow. A run killed while it
-// appended leaves less.
-bool DayBlockIsWhole(TextReader& archive, std::string_view date) {
-  const std::string analyse = std::string(kArchiveAnalyzeHeader) + std::string(date);
-  std::string_view line;
-  archive.ReadLineView(line);  // the day's header
-  bool found = false;
-  while (!found && archive.ReadLineView(line)) found = line == analyse;
-  if (!found) return false;
-  for (int i = 0; i < 7; ++i) {
-    if (!archive.ReadLineView(line)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& table,
-                    const DayTotals& totals, DebugJournal& journal) {
-  // Only a missing archive starts empty: one that merely cannot be read would
-  // lose the station's history, or get the day's block twice.
-  bool exists = false;
-  if (std::unique_ptr<InputFile> old = OpenKeptFile(files, path)) {
-    exists = true;
-    TextReader archive(std::move(old));
-    // The header of the day ends with the date behind the date lead, which
-    // is what is looked for in the whole file at once.
-    const std::string wanted = std::string(kArchiveDateLead) + totals.DateText;
-    const std::string& date = totals.DateText;
-    if (archive.SkipToLineWith(wanted,
-                               [&date](std::string_view line) { return IsHeaderOf(line, date); })) {
-      const int64_t header = archive.Offset();
-      if (DayBlockIsWhole(archive, date)) return false;  // the first run wins
-      // The day's block was cut short by a killed run: it is written again.
-      files.Truncate(path, header).OrThrow("truncate", path);
-    }
-  }
-
+std::string DayBlockText(const DayLog& table, const DayTotals& totals) {
   std::string block;
   const auto line = [&block](std::string_view text) {
     block.append(text);
     block.append("\r\n");
   };
-  line(std::string(kArchiveDayHeader) + totals.DateText);
+  line(DayHeader(totals.DateText));
   const size_t count = static_cast<size_t>(table.Count());
   for (size_t i = 0; i < count && i < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[i];
@@ -333,7 +267,7 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
     line(Flag(s.Outgoing));
     line(Flag(s.Failed));
   }
-  line(std::string(kArchiveAnalyzeHeader) + totals.DateText);
+  line(AnalyzeHeader(totals.DateText));
   line(IntToText(table.Count()));
   line(RealToText(totals.MaxKBytes));
   line(RealToText(totals.AbsoluteStationLoad));
@@ -341,6 +275,19 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   line(IntToText(totals.MaxSessions));
   line(IntToText(totals.MaxNodes));
   line(IntToText(totals.OutboundSize));
+  return block;
+}
+
+bool AppendDayBlock(FileSystem& files, const std::string& path, const ArchivePass& archive,
+                    std::string_view block, DebugJournal& journal) {
+  // Only a missing archive starts empty: one that merely cannot be read would
+  // lose the station's history, or get the day's block twice.
+  const bool exists = archive.Exists();
+  if (const std::optional<int64_t> header = archive.DayBlock()) {
+    if (archive.DayBlockWhole()) return false;  // the first run wins
+    // The day's block was cut short by a killed run: it is written again.
+    files.Truncate(path, *header).OrThrow("truncate", path);
+  }
 
   // Appended in one write and synced before the run goes on: the block marks
   // the day as done. A failed append is taken back, so the archive never
@@ -365,6 +312,23 @@ bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& ta
   }
   journal.Note(kNoteArchiveCloseAppend);
   return true;
+}
+
+bool AppendDayBlock(FileSystem& files, const std::string& path, const DayLog& day,
+                    const DayTotals& totals, DebugJournal& journal) {
+  return AppendDayBlock(files, path, ArchivePass::Read(files, path, totals.DateText),
+                        DayBlockText(day, totals), journal);
+}
+
+void NoteArchiveRead(DebugJournal& journal, int32_t days) {
+  journal.Note(kNoteArchiveOpenRead);
+  journal.Note(kNoteArchiveLinesSkipped);
+  // The analyse headers were looked for once and once more behind each day.
+  for (int32_t i = 0; i <= days; ++i) {
+    journal.Note(kNoteSeekingAnalyze);
+    journal.Note(kNoteSeekDone);
+  }
+  journal.Note(kNoteArchiveCloseRead);
 }
 
 std::vector<NotedPosting> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today) {
@@ -431,68 +395,20 @@ void EndDayRun(FileSystem& files, DebugJournal& journal) {
   if (erased) journal.Note(kNoteDayNoteErased);
 }
 
-void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal) {
-  journal.Note(kNoteSeekingAnalyze);
-  std::string_view line;
-  if (archive.SkipToLineWith(kArchiveAnalyzeMark)) archive.ReadLineView(line);
-  journal.Note(kNoteSeekDone);
-}
-
 ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
                         bool day_block_written, DebugJournal& journal) {
-  ArchiveSums sums;
-  auto opened = OpenArchive(files, archive_name);
-  journal.Note(kNoteArchiveOpenRead);
-  if (!opened) ThrowIoFailure(opened.error(), "open", archive_name);
-  std::unique_ptr<TextReader> archive = std::move(*opened);
-
-  // Lines before the first day header are the tail of a block that the
-  // cutting took the head of; that day is left out.
-  std::string_view line;
-  if (archive->ReadLineView(line)) {
-    if (Contains(line, kArchiveDayMark)) {
-      archive->Seek(0);
-    } else if (archive->SkipToLineWith(kArchiveDayMark)) {
-      archive->ReadLineView(line);
-    }
+  const ArchivePass archive = ArchivePass::Read(files, archive_name, std::string());
+  if (!archive.Exists()) {
+    journal.Note(kNoteArchiveOpenRead);
+    (void)OpenArchive(files, archive_name).OrThrow("open", archive_name);
   }
-  journal.Note(kNoteArchiveLinesSkipped);
-  SeekAnalyzeArchive(*archive, journal);
-
-  int32_t days = 0;
-  int32_t max_sessions_sum = 0;
-  int32_t max_nodes_sum = 0;
-  double max_kbytes_sum = 0;
-  double load_sum = 0;
-  double failed_sum = 0;
-  int32_t last_outbound = day_block_written ? outbound_size : 0;
-  while (!archive->AtEnd()) {
-    ++days;
-    sums.PriorOutboundSize = last_outbound;
-    ReadIntegerFigure(*archive);  // the day's session count enters no average
-    const double max_kbytes = ReadRealFigure(*archive);
-    const double load = ReadRealFigure(*archive);
-    const double failed = ReadRealFigure(*archive);
-    const int32_t max_sessions = ReadIntegerFigure(*archive);
-    const int32_t max_nodes = ReadIntegerFigure(*archive);
-    last_outbound = ReadIntegerFigure(*archive);
-    SeekAnalyzeArchive(*archive, journal);
-    // Integer sums keep 32 bits and wrap, as the 32-bit figures they add up.
-    max_sessions_sum = static_cast<int32_t>(int64_t{max_sessions_sum} + max_sessions);
-    max_nodes_sum = static_cast<int32_t>(int64_t{max_nodes_sum} + max_nodes);
-    max_kbytes_sum += max_kbytes;
-    load_sum += load;
-    failed_sum += failed;
-  }
-  sums.Days = days;
-  sums.MaxKBytes = max_kbytes_sum;
-  sums.AbsoluteStationLoad = load_sum;
-  sums.LostPercent = failed_sum;
-  sums.MaxSessions = max_sessions_sum;
-  sums.MaxNodes = max_nodes_sum;
-  archive.reset();
-  journal.Note(kNoteArchiveCloseRead);
+  const ArchiveSums sums = archive.Sums(outbound_size, day_block_written);
+  NoteArchiveRead(journal, sums.Days);
   return sums;
+}
+
+WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name) {
+  return ArchivePass::Read(files, archive_name, std::string()).Week();
 }
 
 }  // namespace qv

@@ -4,26 +4,9 @@
 #include "common/messages.h"
 #include "common/stop_error.h"
 #include "platform/files.h"
-#include "platform/text_reader.h"
-#include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
 
 namespace qv {
-
-namespace {
-
-// An archive written by this version holds a day block header; one that
-// holds lines but no such header is of the old format. An empty file (an
-// archive created but not yet written) holds no old data and passes.
-bool IsOldFormatArchive(FileSystem& files, const std::string& name) {
-  auto file = files.OpenRead(name);
-  if (!file && IsNotFound(file.error())) return false;
-  if (!file) ThrowIoFailure(file.error(), "open", name);
-  TextReader reader(std::move(*file));
-  if (reader.AtEnd()) return false;  // not a line in it
-  return !reader.SkipToLineWith(kArchiveDateLead);
-}
-
-}  // namespace
 
 void CheckArchiveName(Platform& platform, const std::string& archive,
                       const std::string& settings_file) {

@@ -17,6 +17,8 @@
 
 #include "platform/text_reader.h"
 #include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
+#include "stat/archive/session_tally.h"
 #include "stat/log/day_log.h"
 
 // Where the standard library has no threads (a MinGW build with the win32
@@ -36,12 +38,8 @@ constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
-bool IsHeader(std::string_view line) {
-  return line.find(kArchiveDayMark) != std::string_view::npos;
-}
-bool IsAnalyze(std::string_view line) {
-  return line.find(kArchiveAnalyzeMark) != std::string_view::npos;
-}
+bool IsHeader(std::string_view line) { return IsDayHeader(line); }
+bool IsAnalyze(std::string_view line) { return IsAnalyzeHeader(line); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -144,75 +142,27 @@ std::optional<int32_t> ReadClock(std::string_view text, size_t hour_digits, int3
   return static_cast<int32_t>(hour * 3600 + minute * 60 + second);
 }
 
-// The distinct addresses of one day block, kept until the next block.
-class AddressSet {
- public:
-  void Clear() {
-    ++generation_;
-    text_.clear();
-    count_ = 0;
+// Sessions of one log run in time order; a start more than this before the
+// one before it is of the next calendar day (the mailers write a few
+// sessions out of order by seconds).
+constexpr int32_t kWriteOrderSlack = 60;
+
+// The calendar day before `day`.
+Date DayBefore(const Date& day) {
+  Date before = day;
+  if (day.Day > 1) {
+    before.Day = static_cast<uint16_t>(day.Day - 1);
+  } else if (day.Month > 1) {
+    before.Month = static_cast<uint16_t>(day.Month - 1);
+    before.Day = static_cast<uint16_t>(DaysInMonth(day.Year, before.Month));
+  } else {
+    before.Year = static_cast<uint16_t>(day.Year - 1);
+    before.Month = 12;
+    before.Day = 31;
   }
-
-  // True when the address was not in the set yet.
-  bool Add(std::string_view address) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const uint64_t hash = Hash(address);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.generation != generation_) {
-        slot = Slot{generation_, hash, text_.size(), address.size()};
-        text_.append(address);
-        ++count_;
-        return true;
-      }
-      if (slot.hash == hash && TextOf(slot) == address) return false;
-    }
-  }
-
- private:
-  struct Slot {
-    uint64_t generation = 0;
-    uint64_t hash = 0;
-    size_t at = 0;
-    size_t size = 0;
-  };
-
-  // Eight bytes at a time: an address is a dozen bytes or so.
-  static uint64_t Hash(std::string_view text) {
-    uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-    while (!text.empty()) {
-      uint64_t word = 0;
-      const size_t n = std::min<size_t>(8, text.size());
-      std::memcpy(&word, text.data(), n);
-      text.remove_prefix(n);
-      hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-      hash ^= hash >> 32;
-    }
-    return hash;
-  }
-
-  std::string_view TextOf(const Slot& slot) const {
-    return std::string_view(text_).substr(slot.at, slot.size);
-  }
-
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.generation != generation_) continue;
-      size_t i = slot.hash & mask;
-      while (slots_[i].generation == generation_) i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::string text_;
-  uint64_t generation_ = 1;
-  size_t count_ = 0;
-};
+  before.DayOfWeek = static_cast<uint16_t>((day.DayOfWeek + 6) % 7);
+  return before;
+}
 
 // Reads the day blocks whose headers lie between the reader's position and
 // `end`, one line at a time.
@@ -314,26 +264,25 @@ class BlockParser {
 
   // One session record from its address line: counted into `day`, or read
   // into `session` on the second pass.
-  bool Record(std::string_view address, ArchivedDay& day, ArchivedSession* session) {
+  bool Record(std::string_view address, ArchivedSession* session) {
     const bool connected = address != kConnectFailedAddress;
-    if (session != nullptr) {
-      session->Address.assign(connected ? address : std::string_view());
-    } else if (connected && stations_.Add(address)) {
-      ++day.Stations;
-    }
+    if (session != nullptr) session->Address.assign(connected ? address : std::string_view());
+    if (session == nullptr) address_.assign(address);
     std::string_view line;
     if (!Field(line)) return false;
     if (IsHeader(line) || IsAnalyze(line)) return Bad(line, "a speed");
     if (session != nullptr) session->Speed.assign(line);
 
     std::optional<int64_t> bytes[2];
-    for (auto& count : bytes) {
+    std::string* texts[2] = {&received_, &sent_};
+    for (size_t i = 0; i < 2; ++i) {
       if (!Field(line)) return false;
+      texts[i]->assign(line);
       const std::string_view digits = Trim(line);
       if (digits == "?") continue;  // the log did not tell
       int64_t value = 0;
       if (!ReadDigits(digits, value)) return Bad(line, "a number of bytes");
-      count = value;
+      bytes[i] = value;
     }
 
     if (!Field(line)) return false;
@@ -356,6 +305,9 @@ class BlockParser {
     const bool outgoing = flags[0];
     const bool failed = flags[1];
 
+    // Where the start goes back, midnight has passed.
+    if (*start < last_start_ - kWriteOrderSlack) ++midnights_;
+    last_start_ = *start;
     if (session != nullptr) {
       session->BytesReceived = bytes[0];
       session->BytesSent = bytes[1];
@@ -365,11 +317,7 @@ class BlockParser {
       session->Failed = failed;
       return true;
     }
-    ++day.Sessions;
-    ++(outgoing ? day.Outgoing : day.Incoming);
-    if (failed) ++day.Aborted;
-    day.BytesReceived += bytes[0].value_or(0);
-    day.BytesSent += bytes[1].value_or(0);
+    tally_.Add(address_, outgoing, failed, received_, sent_);
     return true;
   }
 
@@ -398,10 +346,7 @@ class BlockParser {
     ArchivedDay day;
     day.Line = line_;
     day.Offset = line_offset_;
-    const size_t lead = header.find(kArchiveDateLead);
-    const std::string_view named = lead == std::string_view::npos
-                                       ? std::string_view()
-                                       : Trim(header.substr(lead + kArchiveDateLead.size()));
+    const std::string_view named = Trim(HeaderDateText(header).value_or(std::string_view()));
     const std::optional<Date> date = ParseArchiveDate(named);
     if (!date) {
       visitor_.Problem(line_, Shown(header) + " names no day: its block is left out");
@@ -412,7 +357,9 @@ class BlockParser {
     closing_.assign(kArchiveAnalyzeHeader);
     closing_ += date_text_;
     const int64_t records_offset = reader_.Offset();
-    stations_.Clear();
+    tally_.Clear();
+    last_start_ = 0;
+    midnights_ = 0;
 
     std::string_view line;
     while (true) {
@@ -422,8 +369,18 @@ class BlockParser {
         Unread();
         return CutShort();
       }
-      if (!Record(line, day, nullptr)) return false;
+      if (!Record(line, nullptr)) return false;
     }
+    const SessionTotals& counted = tally_.Totals();
+    day.Sessions = counted.Sessions;
+    day.Incoming = counted.Incoming;
+    day.Outgoing = counted.Outgoing;
+    day.Aborted = counted.Aborted;
+    day.SessionsFailed = counted.SessionsFailed;
+    day.BytesReceived = counted.BytesReceived;
+    day.BytesSent = counted.BytesSent;
+    day.Stations = counted.Stations;
+    day.StationsReached = counted.StationsReached;
     if (Trim(line) != closing_) {
       visitor_.Problem(line_, Shown(line) + " does not close " + DayName() + ": left out");
       return false;
@@ -443,10 +400,17 @@ class BlockParser {
       // held, so that a day of any size costs no memory.
       const int64_t end_offset = reader_.Offset();
       const int64_t end_line = line_;
+      // The sessions before the block's last midnight started on the
+      // days before the block's own.
+      const int32_t midnights = midnights_;
       reader_.Seek(records_offset);
       line_ = day.Line;
+      last_start_ = 0;
+      midnights_ = 0;
       while (Next(line) && !IsAnalyze(line)) {
-        if (!Record(line, day, &session_)) break;
+        if (!Record(line, &session_)) break;
+        session_.Day = day.Day;
+        for (int32_t k = midnights_; k < midnights; ++k) session_.Day = DayBefore(session_.Day);
         visitor_.Session(day, session_);
       }
       reader_.Seek(end_offset);
@@ -465,38 +429,21 @@ class BlockParser {
   int64_t header_line_ = 0;
   std::string date_text_;
   std::string closing_;
-  AddressSet stations_;
+  SessionTally tally_;
+  std::string address_;
+  std::string received_;
+  std::string sent_;
+  int32_t last_start_ = 0;
+  int32_t midnights_ = 0;
   ArchivedSession session_;
 };
 
-struct OpenedArchive {
-  std::unique_ptr<TextReader> reader;
-  int64_t size = 0;
-  bool unterminated_tail = false;  // the last line has no line end
-};
-
-OpenedArchive OpenArchive(FileSystem& files, const std::string& path, bool look_at_tail) {
-  std::unique_ptr<InputFile> file = files.OpenRead(path).OrThrow("open", path);
-  OpenedArchive opened;
-  opened.size = file->Size();
-  if (look_at_tail && opened.size > 0) {
-    char tail[2] = {'\n', '\n'};
-    const int64_t from = std::max<int64_t>(0, opened.size - 2);
-    file->Seek(from);
-    size_t got = 0;
-    const auto want = static_cast<size_t>(opened.size - from);
-    while (got < want) {
-      const size_t n = file->Read(tail + got, want - got);
-      if (n == 0) break;
-      got += n;
-    }
-    char last = got > 0 ? tail[got - 1] : '\n';
-    if (last == kDosEndOfFile) last = got > 1 ? tail[got - 2] : '\n';
-    opened.unterminated_tail = last != '\n';
-    file->Seek(0);
-  }
-  opened.reader = std::make_unique<TextReader>(std::move(file));
-  return opened;
+// The history reads an archive that is there: a missing one is named as
+// the file failure it is.
+OpenedArchive OpenHistory(FileSystem& files, const std::string& path) {
+  IoResult<OpenedArchive> archive = OpenArchive(files, path);
+  if (!archive) ThrowIoFailure(archive.error(), "open", path);
+  return std::move(*archive);
 }
 
 #if defined(QV_HISTORY_THREADS)
@@ -677,7 +624,7 @@ std::optional<Date> ParseArchiveDate(std::string_view text) {
 
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options) {
-  OpenedArchive archive = OpenArchive(files, path, true);
+  OpenedArchive archive = OpenHistory(files, path);
 #if defined(QV_HISTORY_THREADS)
   unsigned workers = options.Workers;
   if (workers == 0) {
@@ -691,27 +638,27 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
     std::vector<std::unique_ptr<TextReader>> readers;
     readers.push_back(std::move(archive.reader));
     for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
-      readers.push_back(OpenArchive(files, path, false).reader);
+      readers.push_back(OpenHistory(files, path).reader);
     }
     // Each mapped here, before the workers start: a mapping made while the
     // others read stalls them.
     for (auto& reader : readers) reader->Seek(0);
-    if (ReadInParts(readers, archive.size, archive.unterminated_tail, part, visitor)) return;
+    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor)) return;
     archive.reader = std::move(readers.front());
     archive.reader->Seek(0);
   }
 #endif
-  BlockParser parser(*archive.reader, archive.size, 0, archive.unterminated_tail, visitor,
+  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
                      options.Sessions);
   parser.ReadRange();
 }
 
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
                        HistoryVisitor& visitor) {
-  OpenedArchive archive = OpenArchive(files, path, true);
+  OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
-  BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.unterminated_tail,
-                     visitor, true);
+  BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
+                     true);
   parser.ReadOneBlock();
 }
 

@@ -27,20 +27,26 @@ struct ArchivedSession {
   int32_t DurationSeconds = 0;
   bool Outgoing = false;
   bool Failed = false;
+  // The calendar day it started: the block's day, or the day before for a
+  // session of the evening before that the working day takes in.
+  Date Day;
 };
 
 struct ArchivedDay {
   Date Day;            // DayOfWeek filled in
   int64_t Line = 0;    // of the block's header, counted from 1
   int64_t Offset = 0;  // of the block's header, in bytes
-  // What the block's session records add up to.
+  // What the block's session records add up to, by the definitions of the
+  // report's figures (SessionTally).
   int64_t Sessions = 0;
   int64_t Incoming = 0;
   int64_t Outgoing = 0;
-  int64_t Aborted = 0;        // sessions marked failed
-  int64_t BytesReceived = 0;  // of the sessions whose traffic is known
-  int64_t BytesSent = 0;
-  int64_t Stations = 0;  // distinct addresses
+  int64_t Aborted = 0;          // @AbortedSessions: failed after connecting
+  int64_t SessionsFailed = 0;   // marked failed, failed connects too
+  int64_t BytesReceived = 0;    // @TotalBytesReceived
+  int64_t BytesSent = 0;        // @TotalBytesSent
+  int64_t Stations = 0;         // @TotalNodes: a failed connect counts as a station
+  int64_t StationsReached = 0;  // distinct addresses of sessions that connected
   // The figures of the analyse part, as the daily run wrote them.
   int64_t SessionCount = 0;
   double MaxKBytes = 0;

@@ -120,10 +120,12 @@ TEST(ReadArchiveHistory, AWholeBlockGivesItsFiguresAndWhatItsSessionsAddUpTo) {
   EXPECT_EQ(d.Sessions, 5);
   EXPECT_EQ(d.Outgoing, 3);
   EXPECT_EQ(d.Incoming, 2);
-  EXPECT_EQ(d.Aborted, 2);
+  EXPECT_EQ(d.Aborted, 1);                         // a failed connect is no aborted session
+  EXPECT_EQ(d.SessionsFailed, 2);                  // but is marked failed
   EXPECT_EQ(d.BytesReceived, 79088 + 266042 + 5);  // "?" adds nothing
   EXPECT_EQ(d.BytesSent, 51750 + 28140 + 7);
-  EXPECT_EQ(d.Stations, 3);  // a failed connect names no station
+  EXPECT_EQ(d.Stations, 4);         // a failed connect counts as a station, as in the report
+  EXPECT_EQ(d.StationsReached, 3);  // but names none that was reached
   EXPECT_EQ(d.SessionCount, 5);
   EXPECT_DOUBLE_EQ(d.MaxKBytes, 4933.97);
   EXPECT_DOUBLE_EQ(d.AbsoluteStationLoad, 2.39);
@@ -150,7 +152,7 @@ TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
     ReadArchiveHistory(files, kArchive, r, options);
 
     EXPECT_EQ(r.trace,
-              "day 1/3 line 1 at 0 2/12/1\nsession 2:5020/1.0\nsession \n"
+              "day 1/3 line 1 at 0 2/12/2\nsession 2:5020/1.0\nsession \n"
               "day 2/3 line 26 at " +
                   std::to_string(archive.size() - Plain("2/3/2026").size()) +
                   " 2/300/2\nsession 2:5020/1.0\nsession 2:5020/2.0\n");
@@ -168,6 +170,52 @@ TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
     const ArchivedSession& failed = r.sessions[1].second;
     EXPECT_EQ(failed.Address, "");
     EXPECT_TRUE(failed.Failed);
+    // The time went back: the first session was of the evening before, the
+    // last of February.
+    EXPECT_EQ(s.Day, (Date{2026, 2, 28, 6}));
+    EXPECT_EQ(failed.Day, (Date{2026, 3, 1, 0}));
+  }
+}
+
+// A session's day is the block's, less one for each midnight that the start
+// times of the sessions after it cross; a start a few seconds behind the one
+// before is a session written out of order, not a new day.
+TEST(ReadArchiveHistory, ASessionCarriesTheCalendarDayItStarted) {
+  const struct {
+    const char* name;
+    std::string block_day;
+    std::vector<std::string> starts;
+    std::vector<std::string> days;  // D/M/YYYY of each session
+  } cases[] = {
+      {"all of the day", "22/12/2026", {"08:00:00", "09:00:00"}, {"22/12/2026", "22/12/2026"}},
+      {"the evening before",
+       "22/12/2026",
+       {"20:15:02", "21:30:00", "08:00:00"},
+       {"21/12/2026", "21/12/2026", "22/12/2026"}},
+      {"out of order by seconds",
+       "22/12/2026",
+       {"10:00:30", "10:00:00"},
+       {"22/12/2026", "22/12/2026"}},
+      {"back by more than a minute",
+       "22/12/2026",
+       {"10:02:00", "10:00:00"},
+       {"21/12/2026", "22/12/2026"}},
+      {"across the year", "1/1/2027", {"23:00:00", "00:10:00"}, {"31/12/2026", "1/1/2027"}},
+      {"across a leap day", "1/3/2028", {"22:00:00", "01:00:00"}, {"29/2/2028", "1/3/2028"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Rec> records;
+    for (const std::string& start : c.starts) records.push_back({"2:5020/1", "1", "1", start});
+    HistoryOptions options;
+    options.Sessions = true;
+    const Recorder r = Read(Block(c.block_day, records), options);
+    ASSERT_EQ(r.sessions.size(), c.days.size());
+    for (size_t i = 0; i < c.days.size(); ++i) {
+      const Date& day = r.sessions[i].second.Day;
+      EXPECT_EQ(DateText(day), c.days[i]) << i;
+      EXPECT_EQ(day.DayOfWeek, DayOfWeekOf(day.Year, day.Month, day.Day)) << i;
+    }
   }
 }
 

@@ -470,6 +470,20 @@ TEST(AppendDayBlock, TheBlockStartsALineOfItsOwn) {
   }
 }
 
+// The run reads the archive before it appends the day's block; a last line
+// ended by a bare CR reads otherwise once the append has ended it, so the
+// archive is read again: the day before's outbound is the 777 of that line.
+TEST_F(RunOnFakes, ALastLineThatTheAppendChangesIsReadAsItThenStands) {
+  const std::string old = DayBlock("22/12/2026", {{"2:5020/1.0", "5", "5"}},
+                                   {"1", "1.00", "1.00", "0.00", "1", "1", "777"});
+  fake.files.Put(kArchive, old.substr(0, old.size() - 1));  // "777" CR, no LF
+  Add(MakeSession("2:5020/100.0", true, 89, "1000", "2000", "09:00:01"));
+  Prepare();  // which also reads the archive anew and compares
+  EXPECT_EQ(totals.TotalDays, 2);
+  EXPECT_EQ(totals.PriorOutboundSize, 777);
+  EXPECT_EQ(prepared_week.WeekDays, 2);
+}
+
 TEST_F(RunOnFakes, TheBlockReachesTheDiskBeforeTheRunGoesOn) {
   totals.DateText = "23/12/2026";
   fake.files.FailOn("sync", 1, EIO);

@@ -81,6 +81,7 @@ struct Station {
   Date today;
   DayTotals totals;  // what Prepare made, or what a test sets for one step
   WeeklyTotals week;
+  WeeklyTotals prepared_week;  // the week Prepare made with the day
 
   Station() {
     // Built strings moved in: GCC 12 misreads the inlined copy of a literal.
@@ -112,7 +113,22 @@ struct Station {
   // The archive steps on the station's values.
   void Prepare() {
     DebugLog journal = Journal();
-    totals = PrepareData(fake.platform, settings, day, today, journal);
+    const DayFigures figures = PrepareData(fake.platform, settings, day, today, journal);
+    totals = figures.day;
+    prepared_week = figures.week;
+    // The run reads the archive once and counts the appended block from
+    // memory: that must be what a read of the archive as it now stands
+    // gives.
+    SilentJournal quiet;
+    EXPECT_EQ(prepared_week, LoadWeeklyTotals(fake.files, settings.Archive_Name));
+    if (totals.TotalDays > 0) {
+      const ArchiveSums sums =
+          ReadArchive(fake.files, settings.Archive_Name, totals.OutboundSize, true, quiet);
+      EXPECT_EQ(sums.Days, totals.TotalDays);
+      if (sums.Days > 1) {
+        EXPECT_EQ(sums.PriorOutboundSize, totals.PriorOutboundSize);
+      }
+    }
   }
   void LoadWeek() { week = LoadWeeklyTotals(fake.files, settings.Archive_Name); }
   MoneyTotal UpdateMoney() {

@@ -3,12 +3,13 @@
 #include "stat/archive/statistics.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "stat/archive/session_tally.h"
 
 namespace qv {
 
@@ -60,9 +61,10 @@ double Ratio(double dividend, double divisor) { return divisor == 0 ? 0 : divide
 
 }  // namespace
 
-DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
-                      const Date& today, DebugJournal& journal) {
-  DayTotals t;
+DayFigures PrepareData(Platform& platform, const Settings& settings, const DayLog& table,
+                       const Date& today, DebugJournal& journal) {
+  DayFigures figures;
+  DayTotals& t = figures.day;
   Console& console = platform.console;
   t.OutboundSize = OutboundBytes(platform.files, settings.Outbound_Path);
   t.DateText = DateText(today);
@@ -70,34 +72,34 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
   ShowStatus(console, "Clarification of the results . . .");
 
   const int sessions = table.Count();
-  std::unordered_set<std::string> seen;
-  size_t nodes = 0;
+  SessionTally tally;
   int64_t outgoing_minutes = 0;
   int64_t incoming_minutes = 0;
-  int64_t received = 0;
-  int64_t sent = 0;
   for (int i = 0; i < sessions && static_cast<size_t>(i) < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
     if (!IsCounted(s)) continue;
-    if (seen.insert(s.Address).second) ++nodes;
+    tally.Add(s.Address, s.Outgoing == 1, s.Failed != 0, s.BytesReceived, s.BytesSent);
     // The sums keep 32 bits, as the figures do.
     if (s.Outgoing == 1) {
       outgoing_minutes = static_cast<int32_t>(outgoing_minutes + SessionMinutes(s));
     } else {
       incoming_minutes = static_cast<int32_t>(incoming_minutes + SessionMinutes(s));
     }
-    received = static_cast<int32_t>(received + TextToInt(s.BytesReceived));
-    sent = static_cast<int32_t>(sent + TextToInt(s.BytesSent));
   }
-  t.TotalNodes = Low16(static_cast<int64_t>(nodes));
+  const SessionTotals& counted = tally.Totals();
+  const int64_t nodes = counted.Stations;
+  t.TotalNodes = Low16(nodes);
   t.OutgoingMinutes = static_cast<int32_t>(outgoing_minutes);
   t.IncomingMinutes = static_cast<int32_t>(incoming_minutes);
-  t.TotalBytesReceived = static_cast<int32_t>(received);
-  t.TotalBytesSent = static_cast<int32_t>(sent);
+  t.TotalBytesReceived = counted.BytesReceived;
+  t.TotalBytesSent = counted.BytesSent;
   t.CallsTime = static_cast<int32_t>(outgoing_minutes + incoming_minutes);
 
   // No counted session: nothing to figure, and the day leaves no trace.
-  if (nodes == 0) return t;
+  if (nodes == 0) {
+    figures.week = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText).Week();
+    return figures;
+  }
 
   const double s = sessions;
   const int32_t wm = table.WorkMinutes;
@@ -129,10 +131,27 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
 
   const MoneyTotal money = UpdateMoneyTotal(platform.files, today, t.MoneySpent, journal);
   t.MoneySpentFromBeginning = money.FromBeginning;
-  // A block written by an unfinished run of the day counts as this run's.
-  const bool written = AppendDayBlock(platform.files, settings.Archive_Name, table, t, journal);
-  const ArchiveSums sums = ReadArchive(platform.files, settings.Archive_Name, t.OutboundSize,
-                                       written || money.Resumed, journal);
+  // The archive is read once, before the day's block goes in; what the
+  // block adds is counted from it. A block written by an unfinished run of
+  // the day counts as this run's.
+  const ArchivePass archive = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText);
+  const std::string block = DayBlockText(table, t);
+  const bool written =
+      AppendDayBlock(platform.files, settings.Archive_Name, archive, block, journal);
+  const bool prior_is_todays = written || money.Resumed;
+  std::optional<ArchiveSums> with = written ? archive.SumsWith(block, t.OutboundSize)
+                                            : archive.Sums(t.OutboundSize, prior_is_todays);
+  std::optional<WeeklyTotals> week = written ? archive.WeekWith(block) : archive.Week();
+  if (!with || !week) {
+    // The append changed a line of the archive that the pass read: read it
+    // as it now stands.
+    const ArchivePass again = ArchivePass::Read(platform.files, settings.Archive_Name, t.DateText);
+    with = again.Sums(t.OutboundSize, prior_is_todays);
+    week = again.Week();
+  }
+  const ArchiveSums sums = *with;
+  figures.week = *week;
+  NoteArchiveRead(journal, sums.Days);
   t.PriorOutboundSize = sums.PriorOutboundSize;
   t.TotalDays = sums.Days;
 
@@ -149,7 +168,7 @@ DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog
 
   console.Write("done");
   console.LineEnd();
-  return t;
+  return figures;
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/config.h"
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
+#include "stat/archive/archive_pass.h"
 #include "stat/archive/day_figures.h"
 #include "stat/log/day_log.h"
 
@@ -40,9 +42,10 @@ inline constexpr const char* kMoneyFile = "Quorvik.$$";
 inline constexpr const char* kMoneyDayFile = "Quorvik.day";
 
 // The day's figures from its sessions; keeps the money total and appends the
-// day's block to the archive (once a day), then reads the archive's averages.
-DayTotals PrepareData(Platform& platform, const Settings& settings, const DayLog& day,
-                      const Date& today, DebugJournal& journal);
+// day's block to the archive (once a day); with the archive's averages and
+// the week's traffic, from one read of the archive.
+DayFigures PrepareData(Platform& platform, const Settings& settings, const DayLog& day,
+                       const Date& today, DebugJournal& journal);
 
 struct MoneyTotal {
   double FromBeginning = 0;  // the month's spending with the day's
@@ -53,29 +56,23 @@ struct MoneyTotal {
 // Adds the day's spending to "Quorvik.$$" (from the first of the month anew).
 MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_spent,
                             DebugJournal& journal);
-// True when today's day block was written by this call (the first run of
-// the day); false when the archive already held it.
+// The day's block as AppendDayBlock appends it.
+std::string DayBlockText(const DayLog& day, const DayTotals& totals);
+// Appends `block`, the day's block, unless `archive` (read just before)
+// holds a whole one: true when it was written by this call (the first run
+// of the day). A block of the day that is not whole is replaced.
+bool AppendDayBlock(FileSystem& files, const std::string& archive_name, const ArchivePass& archive,
+                    std::string_view block, DebugJournal& journal);
+// The same, reading the archive first.
 bool AppendDayBlock(FileSystem& files, const std::string& archive_name, const DayLog& day,
                     const DayTotals& totals, DebugJournal& journal);
+// The debug log's notes of reading the archive's `days`.
+void NoteArchiveRead(DebugJournal& journal, int32_t days);
 
-// The sums of the figures over the archived days.
-struct ArchiveSums {
-  int32_t Days = 0;
-  double MaxKBytes = 0;
-  double AbsoluteStationLoad = 0;
-  double LostPercent = 0;
-  int32_t MaxSessions = 0;
-  int32_t MaxNodes = 0;
-  int32_t PriorOutboundSize = 0;  // the outbound of the day before the last
-  bool operator==(const ArchiveSums&) const = default;
-};
-// `day_block_written`: AppendDayBlock wrote today's block in this run, so its
-// outbound size (`outbound_size`) is the prior size when the archive holds
-// only that block.
+// The sums of the figures over the archived days, read alone.
 ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int32_t outbound_size,
                         bool day_block_written, DebugJournal& journal);
-void SeekAnalyzeArchive(TextReader& archive, DebugJournal& journal);
-// The traffic of the last seven day blocks of the archive.
+// The traffic of the last seven day blocks of the archive, read alone.
 WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name);
 // A posting noted in "Quorvik.day": handed to its program, and whether the
 // program was seen to end well.

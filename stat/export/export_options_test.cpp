@@ -105,8 +105,8 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
   EXPECT_EQ(s.fake.terminal.data,
             "date,sessions,incoming,outgoing,aborted,bytes_received,bytes_sent,stations,"
             "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
-            "outbound_bytes,weekday\r\n"
-            "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu\r\n");
+            "outbound_bytes,weekday,stations_reached,sessions_failed\r\n"
+            "2026-12-17,1,1,0,0,30,40,1,1,1.5,2,3,4,5,6,Thu,1,0\r\n");
   EXPECT_EQ(s.fake.terminal.diagnostics, "");
   EXPECT_TRUE(s.OnlyDiagnosticsShown());
 
@@ -115,7 +115,8 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
   EXPECT_EQ(j.fake.terminal.data,
             "[\n{\"date\":\"2026-12-16\",\"time\":\"10:00:00\",\"address\":\"2:5020/1.0\","
             "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":10,\"bytes_sent\":20,"
-            "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false}\n]\n");
+            "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false,"
+            "\"working_day\":\"2026-12-16\"}\n]\n");
 }
 
 TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {

@@ -14,15 +14,16 @@ namespace {
 
 constexpr size_t kFlushBytes = 64 * 1024;
 
-constexpr std::array<std::string_view, 16> kDayColumns = {
-    "date",         "sessions",  "incoming",       "outgoing",   "aborted",   "bytes_received",
-    "bytes_sent",   "stations",  "session_count",  "max_kbytes", "line_load", "failed_percent",
-    "max_sessions", "max_nodes", "outbound_bytes", "weekday",
+constexpr std::array<std::string_view, 18> kDayColumns = {
+    "date",           "sessions",         "incoming",        "outgoing",      "aborted",
+    "bytes_received", "bytes_sent",       "stations",        "session_count", "max_kbytes",
+    "line_load",      "failed_percent",   "max_sessions",    "max_nodes",     "outbound_bytes",
+    "weekday",        "stations_reached", "sessions_failed",
 };
 
-constexpr std::array<std::string_view, 10> kSessionColumns = {
-    "date",           "time",       "address",  "direction",        "speed",
-    "bytes_received", "bytes_sent", "duration", "duration_seconds", "failed",
+constexpr std::array<std::string_view, 11> kSessionColumns = {
+    "date",       "time",     "address",          "direction", "speed",       "bytes_received",
+    "bytes_sent", "duration", "duration_seconds", "failed",    "working_day",
 };
 
 int32_t Key(const Date& day) { return day.Year * 10000 + day.Month * 100 + day.Day; }
@@ -179,6 +180,8 @@ void ExportWriter::Day(const ArchivedDay& day) {
   integer(day.OutboundSize);
   values_[i].kind = Value::kText;
   values_[i++].text = kWeekdayNames[day.Day.DayOfWeek % 7].substr(0, 3);
+  integer(day.StationsReached);
+  integer(day.SessionsFailed);
   Row(DayColumns());
 }
 
@@ -193,7 +196,7 @@ void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& sessio
     values_[i].kind = value ? Value::kInteger : Value::kNone;
     values_[i++].integer = value.value_or(0);
   };
-  text(IsoDate(day.Day));
+  text(IsoDate(session.Day));
   text(session.StartTime);
   if (session.Address.empty()) {
     values_[i++].kind = Value::kNone;
@@ -209,6 +212,7 @@ void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& sessio
   values_[i++].integer = session.DurationSeconds;
   values_[i].kind = Value::kFlag;
   values_[i++].flag = session.Failed;
+  text(IsoDate(day.Day));
   Row(SessionColumns());
 }
 

@@ -73,7 +73,7 @@ class ExportWriter : public HistoryVisitor {
   bool started_ = false;
   bool day_taken_ = false;  // the day of the sessions that follow is in the range
   int64_t rows_ = 0;
-  Value values_[16];
+  Value values_[18];
   std::string pending_;
 };
 

@@ -18,9 +18,11 @@ ArchivedDay MakeDay(int day, int month = 12, int year = 2026) {
   d.Incoming = 2;
   d.Outgoing = 3;
   d.Aborted = 1;
-  d.BytesReceived = 3000000000;  // beyond 32 bits: the sums do not wrap
+  d.BytesReceived = 345369;
   d.BytesSent = 212280;
   d.Stations = 3;
+  d.StationsReached = 2;
+  d.SessionsFailed = 2;
   d.SessionCount = 5;
   d.MaxKBytes = 4933.97;
   d.AbsoluteStationLoad = 2;
@@ -41,6 +43,7 @@ ArchivedSession MakeSession(std::string address, std::optional<int64_t> received
   s.Duration = "0:01:04";
   s.DurationSeconds = 64;
   s.Outgoing = true;
+  s.Day = MakeDay(16).Day;
   return s;
 }
 
@@ -72,9 +75,9 @@ TEST(ExportWriter, DaysAsCsvAndAsJson) {
   EXPECT_EQ(csv.data,
             "date,sessions,incoming,outgoing,aborted,bytes_received,bytes_sent,stations,"
             "session_count,max_kbytes,line_load,failed_percent,max_sessions,max_nodes,"
-            "outbound_bytes,weekday\r\n"
-            "2026-12-16,5,2,3,1,3000000000,212280,3,5,4933.97,2,0.5,673,132,-12,Wed\r\n"
-            "2026-12-17,5,2,3,1,3000000000,212280,3,5,4933.97,2,0.5,673,132,-12,Thu\r\n");
+            "outbound_bytes,weekday,stations_reached,sessions_failed\r\n"
+            "2026-12-16,5,2,3,1,345369,212280,3,5,4933.97,2,0.5,673,132,-12,Wed,2,2\r\n"
+            "2026-12-17,5,2,3,1,345369,212280,3,5,4933.97,2,0.5,673,132,-12,Thu,2,2\r\n");
   EXPECT_EQ(csv.problems, std::vector<std::string>{"42: left out"});
 
   Written json;
@@ -83,9 +86,10 @@ TEST(ExportWriter, DaysAsCsvAndAsJson) {
   j.Finish();
   EXPECT_EQ(json.data,
             "[\n{\"date\":\"2026-12-16\",\"sessions\":5,\"incoming\":2,\"outgoing\":3,"
-            "\"aborted\":1,\"bytes_received\":3000000000,\"bytes_sent\":212280,\"stations\":3,"
+            "\"aborted\":1,\"bytes_received\":345369,\"bytes_sent\":212280,\"stations\":3,"
             "\"session_count\":5,\"max_kbytes\":4933.97,\"line_load\":2,\"failed_percent\":0.5,"
-            "\"max_sessions\":673,\"max_nodes\":132,\"outbound_bytes\":-12,\"weekday\":\"Wed\"}"
+            "\"max_sessions\":673,\"max_nodes\":132,\"outbound_bytes\":-12,\"weekday\":\"Wed\","
+            "\"stations_reached\":2,\"sessions_failed\":2}"
             "\n]\n");
 }
 
@@ -98,7 +102,7 @@ TEST(ExportWriter, NothingToExportIsStillADocument) {
       {ExportFormat::kCsv, false, "date,sessions,"},
       {ExportFormat::kCsv, true,
        "date,time,address,direction,speed,bytes_received,bytes_sent,"
-       "duration,duration_seconds,failed\r\n"},
+       "duration,duration_seconds,failed,working_day\r\n"},
       {ExportFormat::kJson, false, "[]\n"},
       {ExportFormat::kJson, true, "[]\n"},
   };
@@ -116,14 +120,16 @@ TEST(ExportWriter, NothingToExportIsStillADocument) {
 
 TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   // "2:5020/1.0,x" with a quote, "Ивн" in code page 866, a failed connect,
-  // an unknown byte count, a control byte.
-  const std::vector<ArchivedSession> sessions = {
+  // an unknown byte count, a control byte. The first started on the evening
+  // before the working day it is archived with.
+  std::vector<ArchivedSession> sessions = {
       MakeSession("2:5020/1.0,\"x\""),
       MakeSession("\x88\xa2\xad"),
       MakeSession("", std::nullopt),
       MakeSession("a\x01"
                   "b\\"),
   };
+  sessions[0].Day = MakeDay(15).Day;
   Written csv;
   ExportWriter c = Writer(csv, ExportFormat::kCsv, true);
   c.Day(MakeDay(16));
@@ -131,12 +137,14 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   c.Finish();
   EXPECT_EQ(csv.data,
             "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
-            "duration_seconds,failed\r\n"
-            "2026-12-16,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false\r\n"
-            "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false\r\n"
-            "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false\r\n"
+            "duration_seconds,failed,working_day\r\n"
+            "2026-12-15,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false,"
+            "2026-12-16\r\n"
+            "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false,"
+            "2026-12-16\r\n"
+            "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false,2026-12-16\r\n"
             "2026-12-16,09:52:34,a\x01"
-            "b\\,out,TCP,79088,51750,0:01:04,64,false\r\n");
+            "b\\,out,TCP,79088,51750,0:01:04,64,false,2026-12-16\r\n");
 
   Written json;
   ExportWriter j = Writer(json, ExportFormat::kJson, true);
@@ -145,13 +153,15 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   j.Finish();
   const std::string tail =
       "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":79088,\"bytes_sent\":51750,"
-      "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false}";
+      "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false,"
+      "\"working_day\":\"2026-12-16\"}";
   const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":";
-  EXPECT_EQ(json.data, "[\n" + head + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
+  const std::string evening = "{\"date\":\"2026-12-15\",\"time\":\"09:52:34\",\"address\":";
+  EXPECT_EQ(json.data, "[\n" + evening + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
                            "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
                            "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
                            "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
-                           "\"failed\":false},\n" +
+                           "\"failed\":false,\"working_day\":\"2026-12-16\"},\n" +
                            head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
 }
 

@@ -193,6 +193,7 @@ std::string FiguresCard(const ArchivedDay& d) {
   html += Row("Outgoing", GroupDigits(d.Outgoing));
   html += Row("Aborted", GroupDigits(d.Aborted));
   html += Row("Stations", GroupDigits(d.Stations));
+  html += Row("Stations reached", GroupDigits(d.StationsReached));
   html += Row("Received", FormatFigure(Bytes(d.BytesReceived), ChartUnit::kBytes));
   html += Row("Sent", FormatFigure(Bytes(d.BytesSent), ChartUnit::kBytes));
   html += Row("Line load", FormatFigure(d.AbsoluteStationLoad, ChartUnit::kPercent));
@@ -365,7 +366,8 @@ std::string RenderStationPage(const StationPage& page) {
     busy.Description =
         "The share of each of the 48 half hours of " + LongDate(d.Day) +
         " that the line was in sessions; a session's time is booked from the half hour it "
-        "started in, and what exceeds a half hour runs on into the next ones.";
+        "started in, and what exceeds a half hour runs on into the next ones. Sessions of "
+        "the evening before, which the working day takes in, are not of this day.";
     busy.LabelHeading = "Half hour";
     busy.Unit = ChartUnit::kPercent;
     busy.Top = 100;
@@ -479,9 +481,11 @@ class LatestDay : public HistoryVisitor {
  public:
   LatestDay(StationPage& page, const ProblemSink& problems) : page_(page), problems_(problems) {}
   void Day(const ArchivedDay& /*day*/) override {}
-  void Session(const ArchivedDay& /*day*/, const ArchivedSession& s) override {
+  void Session(const ArchivedDay& day, const ArchivedSession& s) override {
+    // The chart is of the calendar day: a session of the evening before,
+    // which the working day takes in, is of that evening, not of this one.
     const size_t slot = static_cast<size_t>(s.StartSeconds / kHalfHour);
-    if (slot < busy_.size()) busy_[slot] += s.DurationSeconds;
+    if (s.Day == day.Day && slot < busy_.size()) busy_[slot] += s.DurationSeconds;
     for (WatchedStation& w : page_.Watched) {
       if (!s.Address.empty() && s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
     }

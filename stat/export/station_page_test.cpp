@@ -160,13 +160,15 @@ std::string Record(const std::string& address, const std::string& start,
          (outgoing ? "TRUE" : "FALSE") + "\r\nFALSE\r\n";
 }
 
-// The busy graph is the latest block's: each session's time from the half
-// hour it started in, the excess run on into the next half hours.
+// The busy graph is the latest day's: each session's time from the half
+// hour it started in, the excess run on into the next half hours; a session
+// of the evening before, which the latest block takes in, is of that evening.
 TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
   FakeFileSystem files;
   files.Put("archive.log",
             Block("1/3/2026", {Record("2:5020/100.0", "00:10:00", "5:00:00", true)}) +
-                Block("2/3/2026", {Record("2:5020/100.0", "10:10:00", "1:10:00", true),
+                Block("2/3/2026", {Record("2:5020/7.0", "21:00:00", "0:30:00", true),
+                                   Record("2:5020/100.0", "10:10:00", "1:10:00", true),
                                    Record("2:5020/1.0", "10:40:00", "0:15:00", false),
                                    Record("2:5020/100.0", "23:50:00", "1:00:00", false)}));
   StationPage page;
@@ -184,6 +186,7 @@ TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
   EXPECT_TRUE(busy("10:30", "100.0"));  // 40 run over, 15 of its own
   EXPECT_TRUE(busy("11:00", "83.3"));   // 25 run over
   EXPECT_TRUE(busy("11:30", "0.0"));
+  EXPECT_TRUE(busy("21:00", "0.0"));    // the evening before
   EXPECT_TRUE(busy("23:30", "100.0"));  // what runs past midnight is dropped
   EXPECT_NE(html.find("2:5020/100.0</th><td>2 (in 1, out 1)</td>"), std::string::npos);
   EXPECT_EQ(files.Files().size(), 2u);  // no temporary file is left

@@ -11,18 +11,15 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
-#include "stat/log/log_passes.h"
+#include "stat/log/log_open.h"
 
 namespace qv {
 
 namespace {
 
 constexpr int32_t kDaySeconds = 86400;
-constexpr size_t kBytesWidth = 10;
-constexpr size_t kDurationWidth = 10;
-constexpr size_t kAddressWidth = 20;
-constexpr size_t kEmptyCallWidth = 30;
 // binkd talks only over TCP/IP: there is no modem speed to show.
 constexpr const char* kSpeed = "TCP";
 
@@ -67,27 +64,11 @@ uint64_t AddSaturating(uint64_t a, uint64_t b) {
                                                       : a + b;
 }
 
-// A step back of the time of day up to this is the order in which several
-// processes wrote their lines, not a new day.
-constexpr int32_t kWriteOrderSlack = 60;
-
 // Seconds from `from` to `to`, both times of day: a day is added when the
 // time goes back, as when a session runs past midnight.
 int32_t Span(int32_t from, int32_t to) {
   if (to >= from) return to - from;
   return from - to <= kWriteOrderSlack ? 0 : to - from + kDaySeconds;
-}
-
-std::string DurationText(int32_t seconds) {
-  std::string text = IntToText(seconds / 3600) + ":";
-  const int32_t minutes = seconds / 60 % 60;
-  const int32_t rest = seconds % 60;
-  text += static_cast<char>('0' + minutes / 10);
-  text += static_cast<char>('0' + minutes % 10);
-  text += ':';
-  text += static_cast<char>('0' + rest / 10);
-  text += static_cast<char>('0' + rest % 10);
-  return text;
 }
 
 // One line of the log: "<mark> DD Mon HH:MM:SS [id] <text>".
@@ -220,7 +201,7 @@ struct IdState {
 
 class DayReader {
  public:
-  explicit DayReader(int32_t work_minutes) : work_minutes_(work_minutes) {}
+  explicit DayReader(int32_t work_minutes) : day_(work_minutes) {}
 
   void Take(const Line& line) {
     last_clock_ = line.clock;
@@ -294,22 +275,7 @@ class DayReader {
     // The sessions still open at the log's end end with its last line; a
     // call still waiting got no session.
     EndAll(last_clock_);
-    std::stable_sort(empty_.begin(), empty_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& empty : empty_) {
-      const std::string& address = empty.second;
-      auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
-                                 [&](const EmptyCall& call) { return call.Address == address; });
-      if (listed != day_.EmptyCalls.end()) {
-        ++listed->Count;
-      } else {
-        day_.EmptyCalls.push_back(EmptyCall{std::move(empty.second), 1});
-      }
-    }
-    day_.BusyGraphSeconds = SpillOver(day_.BusySeconds);
-    day_.LostTime = RoundEven(static_cast<double>(lost_seconds_) / 60.0);
-    day_.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(work_minutes_) - day_.LostTime);
-    return std::move(day_);
+    return std::move(day_).Finish();
   }
 
  private:
@@ -351,14 +317,11 @@ class DayReader {
     }
     state = IdState{};
     state.session = true;
-    state.index = day_.Sessions.size();
+    state.index = day_.Open(ClockText(clock), kSpeed);
     state.start = clock;
     state.outgoing = outgoing;
     state.called = called;
     state.last = clock;
-    SessionRecord& record = day_.Sessions.emplace_back();
-    record.StartTime = ClockText(clock);
-    record.Speed = std::string(kSpeed);
   }
 
   // Ends what the id has open at a line of `clock`: its call without a
@@ -370,59 +333,48 @@ class DayReader {
 
   void EndSession(IdState& state, int32_t clock, const Done* done) {
     state.session = false;
-    SessionRecord& record = day_.Sessions[state.index];
     int outgoing = state.outgoing;
     if (outgoing < 0) {
       // binkd 0.9 names no direction: its done line does, else a call before.
       outgoing = done && done->outgoing >= 0 ? done->outgoing : (state.called ? 1 : 0);
     }
-    record.Outgoing = static_cast<uint8_t>(outgoing);
-    if (outgoing) {
-      ++day_.OutgoingSessions;
-    } else {
-      ++day_.IncomingSessions;
-    }
     if (!state.addressed) {
       // No address was accepted: the connect failed before the handshake.
-      // (Texts built first: GCC 12 warns wrongly on assigning the literals.)
-      record.Address = std::string(kConnectFailedAddress);
-      record.BytesReceived = std::string("0");
-      record.BytesSent = std::string("0");
-      record.Duration = std::string("0:00:00");
-      record.Failed = 1;
+      day_.ConnectFailed(state.index, outgoing != 0);
       return;
     }
-    record.Address = Cut(NormalizeAddress(state.raw_address), kAddressWidth);
     uint64_t sent = state.sent;
     uint64_t received = state.received;
+    std::string sent_text;
+    std::string received_text;
     if (done && done->traffic) {
       sent = done->sent_bytes;
       received = done->received_bytes;
-      record.BytesSent = Cut(done->sent, kBytesWidth);
-      record.BytesReceived = Cut(done->received, kBytesWidth);
+      sent_text = std::string(done->sent);
+      received_text = std::string(done->received);
     } else {
-      record.BytesSent = Cut(std::to_string(sent), kBytesWidth);
-      record.BytesReceived = Cut(std::to_string(received), kBytesWidth);
+      sent_text = std::to_string(sent);
+      received_text = std::to_string(received);
     }
     const int32_t seconds = Span(state.start, clock);
-    record.Duration = Cut(DurationText(seconds), kDurationWidth);
-    record.DurationSeconds = seconds;
-    record.Failed = !done || done->failed ? 1 : 0;
-    if (record.Failed) {
-      day_.AbortedSessions = Low16(day_.AbortedSessions + 1);
-    } else if (sent == 0 && received == 0) {
-      empty_.emplace_back(state.index, Cut(state.raw_address, kEmptyCallWidth));
-    }
-    int32_t& slot = day_.BusySeconds[static_cast<size_t>(state.start / 1800)];
-    slot = static_cast<int32_t>(static_cast<int64_t>(slot) + seconds);
+    const std::string duration = DurationText(seconds);
+    SessionEnd end;
+    end.outgoing = outgoing != 0;
+    end.raw_address = state.raw_address;
+    end.received = received_text;
+    end.sent = sent_text;
+    end.moved_nothing = sent == 0 && received == 0;
+    end.duration = duration;
+    end.seconds = seconds;
+    end.failed = !done || done->failed;
+    day_.Close(state.index, end);
   }
 
   // A call that got no session: its time, up to the id's last line of it,
   // was lost.
   void EndCall(IdState& state) {
     state.calling = false;
-    ++day_.FailedCalls;
-    lost_seconds_ += Span(state.call_start, state.last);
+    day_.FailedCall(Span(state.call_start, state.last));
   }
 
   void EndAll(int32_t clock) {
@@ -441,13 +393,10 @@ class DayReader {
     return text;
   }
 
-  int32_t work_minutes_;
-  DayLog day_;
+  DayBuilder day_;
   std::unordered_map<uint64_t, IdState> ids_;
   IdState* cached_ = nullptr;
   uint64_t cached_id_ = 0;
-  std::vector<std::pair<size_t, std::string>> empty_;  // session index, raw address
-  int64_t lost_seconds_ = 0;
   int32_t last_clock_ = 0;
 };
 
@@ -482,92 +431,35 @@ DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal
   return day;
 }
 
-namespace {
-
-// Seconds of an "HH:MM:SS" start time, nullopt when it is not one.
-std::optional<int32_t> StartSecond(std::string_view time) {
-  if (time.size() != 8 || time[2] != ':' || time[5] != ':') return std::nullopt;
-  const int hour = TwoDigits(time, 0);
-  const int minute = TwoDigits(time, 3);
-  const int second = TwoDigits(time, 6);
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
-    return std::nullopt;
-  }
-  return hour * 3600 + minute * 60 + second;
-}
-
-// The place of each session in the working day, in seconds from its first
-// hour: the sessions of one log run in time order, so where the time goes
-// back the next calendar day has begun. A start time that cannot be read
-// keeps the place of the session before it.
-std::vector<int64_t> PlacesInDay(const std::vector<SessionRecord>& sessions, int first_hour) {
-  std::vector<int64_t> places;
-  places.reserve(sessions.size());
-  int64_t days = 0;
-  int64_t previous = 0;
-  const int64_t origin = static_cast<int64_t>(first_hour) * 3600;
-  for (const SessionRecord& session : sessions) {
-    const std::optional<int32_t> second = StartSecond(session.StartTime);
-    if (!second) {
-      places.push_back(previous);
-      continue;
-    }
-    const int64_t within = ((*second - origin) % kDaySeconds + kDaySeconds) % kDaySeconds;
-    int64_t place = days * kDaySeconds + within;
-    if (place < previous) {
-      if (previous - place > kWriteOrderSlack) {
-        ++days;
-        place += kDaySeconds;
-      } else {
-        place = previous;
-      }
-    }
-    places.push_back(place);
-    previous = place;
-  }
-  return places;
-}
-
-}  // namespace
-
-DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour) {
-  DayLog day;
-  const std::vector<int64_t> a = PlacesInDay(first.Sessions, first_hour);
-  const std::vector<int64_t> b = PlacesInDay(second.Sessions, first_hour);
-  day.Sessions.reserve(first.Sessions.size() + second.Sessions.size());
-  size_t i = 0;
-  size_t j = 0;
-  while (i < a.size() || j < b.size()) {
-    if (j == b.size() || (i < a.size() && a[i] <= b[j])) {
-      day.Sessions.push_back(first.Sessions[i++]);
-    } else {
-      day.Sessions.push_back(second.Sessions[j++]);
-    }
-  }
-  day.IncomingSessions = static_cast<uint16_t>(first.IncomingSessions + second.IncomingSessions);
-  day.OutgoingSessions = static_cast<uint16_t>(first.OutgoingSessions + second.OutgoingSessions);
-  day.AbortedSessions = Low16(first.AbortedSessions + second.AbortedSessions);
-  for (size_t k = 0; k < kHalfHours; ++k) {
-    day.BusySeconds[k] =
-        static_cast<int32_t>(static_cast<int64_t>(first.BusySeconds[k]) + second.BusySeconds[k]);
-  }
-  day.BusyGraphSeconds = SpillOver(day.BusySeconds);
-  day.EmptyCalls = first.EmptyCalls;
-  for (const EmptyCall& call : second.EmptyCalls) {
-    auto listed = std::find_if(day.EmptyCalls.begin(), day.EmptyCalls.end(),
-                               [&](const EmptyCall& c) { return c.Address == call.Address; });
-    if (listed != day.EmptyCalls.end()) {
-      listed->Count += call.Count;
-    } else {
-      day.EmptyCalls.push_back(call);
-    }
-  }
-  day.FailedCalls = static_cast<uint16_t>(first.FailedCalls + second.FailedCalls);
-  day.LostTime = static_cast<int32_t>(static_cast<int64_t>(first.LostTime) + second.LostTime);
-  // Both days were read with the same working minutes, each lowered by its
-  // own lost time.
-  day.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(first.WorkMinutes) - second.LostTime);
+DayLog ReadBinkdStation(Platform& platform, const Config& config, const Date& today,
+                        DebugJournal& journal) {
+  Console& console = platform.console;
+  const Settings& settings = config.settings;
+  ShowStatus(console, "Analyzing a log-file . . . ");
+  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file",
+                          kNoteOpeningLog, kBinkdLineLimit);
+  SeekBinkdDay(*log.reader, today, settings.WorkStartHour, console, journal);
+  console.Write("done");
+  console.LineEnd();
+  ShowStatus(console, "Preparing report data . . .");
+  DayLog day = ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
+  console.Write("done");
+  console.LineEnd();
   return day;
+}
+
+DayLog ReadSideBinkdLog(Platform& platform, const std::string& path, const Config& config,
+                        const Date& today, DebugJournal& journal) {
+  const Settings& settings = config.settings;
+  OpenedLog log = OpenLog(platform, path, journal, "Cannot load binkd's log file \"" + path + "\"",
+                          kNoteOpeningBinkdLog, kBinkdLineLimit);
+  const WorkingDay working_day(today, settings.WorkStartHour);
+  if (!log.reader->SkipToLine(
+          [&](std::string_view line) { return BinkdLineOpensDay(line, working_day); })) {
+    journal.Note(kNoteBinkdLogQuiet);
+    return DayBuilder(settings.WorkMinutes).Finish();
+  }
+  return ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
 }
 
 }  // namespace qv

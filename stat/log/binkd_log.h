@@ -1,6 +1,6 @@
 // The reader of a binkd log: the search for the working day and the day's
 // sessions and calls, read into the same day's values as the T-Mail log
-// gives; and the day of a T-Mail station that runs binkd beside it.
+// gives, for a binkd station and for a binkd log beside another station's.
 //
 // A binkd line is "<mark> DD Mon HH:MM:SS [id] <text>"; the lines of one
 // session carry its process's id, and the sessions of several processes
@@ -9,12 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "common/config.h"
 #include "common/journal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/text_reader.h"
 #include "stat/log/day_log.h"
 #include "stat/log/working_day.h"
@@ -25,8 +28,10 @@ namespace qv {
 // limit sees every line whole (a file name's size ends a long "sent:" line).
 inline constexpr size_t kBinkdLineLimit = 1100;
 
-// Its note in the debug log.
+// Its notes in the debug log.
 inline constexpr const char* kNoteReadingBinkdLog = "Reading the binkd log...";
+inline constexpr const char* kNoteOpeningBinkdLog = "Main: Opening binkd log for read ...";
+inline constexpr const char* kNoteBinkdLogQuiet = "Main: No line of the day in the binkd log";
 
 // Whether a binkd line opens the working day: the day from columns 3-4, the
 // month from its English name in columns 6-8, the hour from columns 10-11.
@@ -43,12 +48,15 @@ void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& c
 // time; WorkMinutes is `work_minutes` less the lost time.
 DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal);
 
-// One day of two logs read with the same working minutes (a T-Mail log and
-// the binkd log beside it): the sessions of both in the order of their start
-// times within the working day, whose time begins at `first_hour` of the day
-// before (WorkingDay::FirstHour); at equal times `first`'s come first. The
-// counts, busy seconds, empty calls (by address), failed calls and lost time
-// are added, and the working minutes lowered by both lost times.
-DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour);
+// The day of a binkd station from Log_Path: one pass. Stops the run when the
+// log cannot be opened or holds no line of the day.
+DayLog ReadBinkdStation(Platform& platform, const Config& config, const Date& today,
+                        DebugJournal& journal);
+
+// The day of a binkd log at `path` beside the station's own log. A log
+// without a line of the day is a day binkd made no call: an empty day. Stops
+// the run when the log cannot be opened.
+DayLog ReadSideBinkdLog(Platform& platform, const std::string& path, const Config& config,
+                        const Date& today, DebugJournal& journal);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "common/stop_error_test_support.h"
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
+#include "stat/log/day_builder.h"
 #include "stat/log/day_log_test_support.h"
 #include "tests/support/station_files.h"
 
@@ -494,11 +495,6 @@ TEST(ReadBinkdDay, AbortedSessionsEmptyCallsAndBusyTime) {
   busy[19] = 30;         // 09:30-09:59
   busy[20] = 3900;       // 10:00-10:29: 1 h 5 min
   EXPECT_EQ(day.BusySeconds, busy);
-  HalfHourSeconds graph = busy;
-  graph[20] = 1800;
-  graph[21] = 1800;
-  graph[22] = 300;
-  EXPECT_EQ(day.BusyGraphSeconds, graph);
   EXPECT_EQ(day.Sessions[5], Session("2:5020/6.0", "0", "10", "10:00:01", "1:05:00", 3900, 1, 1));
 }
 
@@ -689,105 +685,7 @@ TEST(ReadBinkdDay, TheExampleStationsDay) {
   EXPECT_EQ(day, expected);
 }
 
-// ------------------------------------------------------------ the merged day
-
-SessionRecord At(const char* start, const char* address) {
-  return Session(address, "1", "1", start, "0:00:01", 1, 0, 0);
-}
-
-std::vector<std::string> AddressesOf(const DayLog& day) {
-  std::vector<std::string> addresses;
-  for (const SessionRecord& s : day.Sessions) addresses.push_back(s.Address);
-  return addresses;
-}
-
-DayLog SessionsAt(const std::vector<std::pair<const char*, const char*>>& starts) {
-  DayLog day;
-  for (const auto& [start, address] : starts) day.Sessions.push_back(At(start, address));
-  day.IncomingSessions = static_cast<uint16_t>(starts.size());
-  return day;
-}
-
-TEST(MergeDays, SessionsInTheOrderOfTheWorkingDay) {
-  // clang-format off
-  const struct {
-    const char* name;
-    int first_hour;
-    std::vector<std::pair<const char*, const char*>> first, second;
-    std::vector<std::string> order;
-  } cases[] = {
-      {"a day from the evening before", 20,
-       {{"20:30:00", "T1"}, {"23:50:00", "T2"}, {"00:10:00", "T3"}, {"06:00:00", "T4"}},
-       {{"21:00:00", "B1"}, {"00:05:00", "B2"}, {"05:59:59", "B3"}},
-       {"T1", "B1", "T2", "B2", "T3", "B3", "T4"}},
-      {"a day from the working start hour", 8,
-       {{"08:15:00", "T1"}, {"13:02:10", "T2"}, {"22:05:31", "T3"}, {"00:10:20", "T4"}, {"07:30:05", "T5"}},
-       {{"09:00:00", "B1"}, {"23:59:57", "B2"}, {"03:00:00", "B3"}},
-       {"T1", "B1", "T2", "T3", "B2", "T4", "B3", "T5"}},
-      {"equal times: the first day's sessions first", 8,
-       {{"10:00:00", "T1"}, {"10:00:00", "T2"}}, {{"09:59:59", "B1"}, {"10:00:00", "B2"}},
-       {"B1", "T1", "T2", "B2"}},
-      {"more than a day: where a log's time goes back the next day begins", 8,
-       {{"09:00:00", "T1"}, {"23:00:00", "T2"}, {"09:30:00", "T3"}},
-       {{"09:15:00", "B1"}, {"09:10:00", "B2"}},
-       {"T1", "B1", "T2", "B2", "T3"}},
-      {"a step back of seconds is the order the lines were written in", 8,
-       {{"10:00:04", "T1"}, {"11:00:00", "T2"}}, {{"10:00:05", "B1"}, {"10:00:03", "B2"}},
-       {"T1", "B1", "B2", "T2"}},
-      {"a start time that cannot be read keeps its place", 8,
-       {{"10:00:00", "T1"}, {"", "T2"}, {"12:00:00", "T3"}}, {{"11:00:00", "B1"}},
-       {"T1", "T2", "B1", "T3"}},
-      {"a day without sessions", 8, {}, {{"11:00:00", "B1"}, {"09:00:00", "B2"}}, {"B1", "B2"}},
-  };
-  // clang-format on
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const DayLog day = MergeDays(SessionsAt(c.first), SessionsAt(c.second), c.first_hour);
-    EXPECT_EQ(AddressesOf(day), c.order);
-    EXPECT_EQ(day.Count(), static_cast<int>(c.order.size()));
-  }
-}
-
-TEST(MergeDays, TheFiguresOfBothDays) {
-  DayLog first = SessionsAt({{"09:00:00", "T1"}, {"10:00:00", "T2"}});
-  first.IncomingSessions = 1;
-  first.OutgoingSessions = 1;
-  first.AbortedSessions = 1;
-  first.BusySeconds[20] = 1000;
-  first.BusySeconds[47] = 100;
-  first.BusyGraphSeconds = first.BusySeconds;
-  first.EmptyCalls = {{"2:5020/999.1", 1}, {"2:5020/5", 2}};
-  first.FailedCalls = 3;
-  first.LostTime = 4;
-  first.WorkMinutes = 896;
-  DayLog second = SessionsAt({{"09:30:00", "B1"}});
-  second.AbortedSessions = 2;
-  second.BusySeconds[20] = 1000;
-  second.BusySeconds[21] = 5;
-  second.BusyGraphSeconds = second.BusySeconds;
-  second.EmptyCalls = {{"2:5020/5", 1}, {"2:5020/201", 2}};
-  second.FailedCalls = 2;
-  second.LostTime = 3;
-  second.WorkMinutes = 897;
-
-  DayLog expected;
-  expected.Sessions = {first.Sessions[0], second.Sessions[0], first.Sessions[1]};
-  expected.IncomingSessions = 2;
-  expected.OutgoingSessions = 1;
-  expected.AbortedSessions = 3;
-  expected.BusySeconds[20] = 2000;
-  expected.BusySeconds[21] = 5;
-  expected.BusySeconds[47] = 100;
-  // The graph of the sum: the half hour's excess moves on.
-  expected.BusyGraphSeconds[20] = 1800;
-  expected.BusyGraphSeconds[21] = 205;
-  expected.BusyGraphSeconds[47] = 100;
-  expected.EmptyCalls = {{"2:5020/999.1", 1}, {"2:5020/5", 3}, {"2:5020/201", 2}};
-  expected.FailedCalls = 5;
-  expected.LostTime = 7;
-  expected.WorkMinutes = 893;  // 900 less both lost times
-  EXPECT_EQ(MergeDays(first, second, 8), expected);
-}
+// ------------------------------------------- a binkd day beside another log
 
 TEST(MergeDays, AnEmptyDayBesideChangesNothing) {
   const DayLog binkd =

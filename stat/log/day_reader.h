@@ -1,5 +1,5 @@
-// The reading of the working day from the station's mailer log: the day
-// search, the session pass and the call outcome pass, as one stage.
+// The reading of the working day from the station's mailer log, as one
+// stage: the reader of Log_Format's row, and a binkd log beside it.
 #pragma once
 
 #include "common/config.h"
@@ -10,16 +10,10 @@
 
 namespace qv {
 
-inline constexpr const char* kNoteOpeningLog = "Main: Opening LogFile for read ...";
-inline constexpr const char* kNoteOpeningBinkdLog = "Main: Opening binkd log for read ...";
-inline constexpr const char* kNoteBinkdLogQuiet = "Main: No line of the day in the binkd log";
-
-// The day of Log_Path. A T-Mail log is read twice: the first pass finds the
-// day and its sessions, the second (from the same place when the log is
-// unchanged) its failed calls; a binkd log once. The sessions of a binkd
-// log beside a T-Mail one (Binkd_Log_Path) join the day's in the order of
-// their times. Stops the run when a log cannot be opened or Log_Path holds
-// no line of the day.
+// The day of Log_Path, read as its format's row reads it. The sessions of a
+// binkd log beside it (Binkd_Log_Path) join the day's in the order of their
+// times. Stops the run when a log cannot be opened or Log_Path holds no line
+// of the day.
 DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal);
 
 }  // namespace qv

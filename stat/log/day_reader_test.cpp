@@ -174,5 +174,118 @@ TEST(ExampleStation, TheRussianSet) {
   EXPECT_EQ(t.Sessions[1].Speed, "33600");
 }
 
+// The log of TheRussianSet: one incoming session, cancelled, and a failed
+// handshake of an outgoing call.
+const char* kRussianLog =
+    "21/12 20:14:50 \xFE \x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "
+    "CONNECT 28800/ARQ/V34\r\n"
+    "21/12 20:15:02 2:5020/1042, \xA8\xE1\xAF\xAE\xAB\xEC\xA7\xE3\xA5\xE2 T-Mail/2608/DOS\r\n"
+    "21/12 20:15:02 SysOp: Pavel Orlov, \"-Unpublished-\"\r\n"
+    "21/12 20:16:00 ! \x91\xA5\xA0\xAD\xE1 \xAF\xE0\xA5\xE0\xA2\xA0\xAD "
+    "\xAE\xAF\xA5\xE0\xA0\xE2\xAE\xE0\xAE\xAC\r\n"
+    "21/12 20:17:17 \xFE 2:5020/1042, \xA1\xA0\xA9\xE2 11820/6789, "
+    "\xA2\xE0\xA5\xAC\xEF 0:02:15\r\n"
+    "22/12 09:02:11 \xFE \x88\xE1\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "
+    "CONNECT 33600/ARQ\r\n"
+    "22/12 09:02:23 \x91\xA1\xAE\xA9 \xE3\xE1\xE2\xA0\xAD\xAE\xA2\xAB\xA5\xAD\xA8\xEF "
+    "\xE1\xA2\xEF\xA7\xA8.\r\n";
+
+struct ReadStation {
+  std::string lang_set;
+  DayLog day;
+  bool operator==(const ReadStation&) const = default;
+};
+
+ReadStation Read(const std::string& log) {
+  ExampleStation station("08:00-23:00", log);
+  station.BothPasses();
+  return {station.config.settings.LangSet, station.day};
+}
+
+void PrintTo(const ReadStation& r, std::ostream* os) {
+  *os << r.lang_set << " ";
+  PrintTo(r.day, os);
+}
+
+// The texts a remote may send that read like the mailer's own lines: every
+// call phrase, mark and outcome of a language set, as the mailer writes them.
+std::vector<std::string> ForgedTexts(const LanguageSet& l) {
+  return {
+      "\xFE " + l.IncomingCall_Text + ": CONNECT 33600/ARQ",
+      "\xFE " + l.OutgoingCall_Text + ": CONNECT 33600/ARQ",
+      l.IncomingCall_Text,
+      l.Failure_Text + ".",
+      "2:5020/52" + l.Using_Text + "T-Mail/2608/DOS",
+      "\xFE 2:5020/52, " + l.Bytes_Text + " 300/150000" + l.Time_Text + "9:00:00",
+      "! " + l.Cancelled_Text + " by remote",
+      l.Cancelled_Text,
+      "\xFE",
+      "\xFE ",
+      "BUSY: 600 sec",
+      "NO CARRIER: 600 sec",
+      "No Answer: 600 sec",
+  };
+}
+
+TEST(ForgedTexts, ARemotesTextsChangeNothingOfTheDay) {
+  // The remote's own texts are written inside the mailer's lines: its
+  // mailer in the address line, its EMSI data (flags, date, sysop, system,
+  // location), and a station's name from the nodelist in the dialling line.
+  const std::string log = ExampleFile("tmail.log");
+  const std::string system = "\x91\xA5\xA2\xA5\xE0\xAD\xEB\xA9 \xE3\xA7\xA5\xAB";  // Северный узел
+  const std::string city = ", \x8C\xAE\xE1\xAA\xA2\xA0,";  // ", Москва,"
+  const struct {
+    const char* name;
+    std::string text;    // the remote's part of the line
+    std::string before;  // the line with the forged text for the remote's part
+  } places[] = {
+      {"mailer", "21/12 20:15:02 2:5020/1042, using T-Mail/2608/DOS",
+       "21/12 20:15:02 2:5020/1042, using "},
+      {"EMSI flags", "21/12 20:15:02 Flags: MO,V34", "21/12 20:15:02 Flags: "},
+      {"remote's time", "Remote date/time is 21 Dec 26 20:15", "Remote date/time is "},
+      {"sysop", "SysOp: Pavel Orlov", "SysOp: "},
+      {"system", "System: " + system, "System: "},
+      {"location", city, ", "},
+      {"nodelist name", "(Station Fifty-Two)", "("},
+  };
+  const ReadStation clean = Read(log);
+  ASSERT_EQ(clean.day.Count(), 9);
+  ExampleStation russian("08:00-23:00", kRussianLog);
+  russian.BothPasses();
+  ExampleStation english("08:00-23:00", log);
+  english.BothPasses();
+  std::vector<std::string> texts = ForgedTexts(english.config.language);
+  for (const std::string& text : ForgedTexts(russian.config.language)) texts.push_back(text);
+  for (const auto& place : places) {
+    const size_t at = log.find(place.text);
+    ASSERT_NE(at, std::string::npos) << place.name;
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(place.name) + ": " + text);
+      std::string forged = log;
+      std::string replacement = place.before + text;
+      if (std::string(place.name) == "location") replacement += ",";
+      if (std::string(place.name) == "nodelist name") replacement += ")";
+      forged.replace(at, place.text.size(), replacement);
+      EXPECT_EQ(Read(forged), clean);
+    }
+  }
+}
+
+TEST(ForgedTexts, AnotherSetsPhrasesInARemotesTextChooseNoSet) {
+  // A Russian station's log with English call lines in a remote's sysop
+  // name: the set that reads the log is still the Russian one.
+  const ReadStation clean = Read(kRussianLog);
+  ASSERT_EQ(clean.lang_set, "rus.set");
+  ExampleStation english("08:00-23:00", ExampleFile("tmail.log"));
+  english.BothPasses();
+  for (const std::string& text : ForgedTexts(english.config.language)) {
+    SCOPED_TRACE(text);
+    std::string forged = kRussianLog;
+    const std::string sysop = "SysOp: Pavel Orlov";
+    forged.replace(forged.find(sysop), sysop.size(), "SysOp: " + text);
+    EXPECT_EQ(Read(forged), clean);
+  }
+}
+
 }  // namespace
 }  // namespace qv

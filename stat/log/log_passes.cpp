@@ -1,21 +1,65 @@
 #include "stat/log/log_passes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "common/messages.h"
-#include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/log/log_open.h"
 #include "stat/log/working_day.h"
 
 namespace qv {
 
 namespace {
 
-constexpr std::string_view kBox = "\xFE";
 constexpr std::string_view kMarker = "\xFE ";
+
+// The mailer writes its messages from column 16, behind the date and time.
+// A remote's own texts (its sysop's and system's names, its location, its
+// mailer in the address line) are written inside messages, behind a label
+// or the address, so a mark or phrase counts only where the mailer puts it:
+// at the message's start, or behind the address of the address line.
+constexpr size_t kMessageColumn = 16;
+
+std::string_view Message(std::string_view line) {
+  return line.size() >= kMessageColumn ? line.substr(kMessageColumn - 1) : std::string_view();
+}
+
+// The message behind its level mark ("! ", "? "), where it has one.
+std::string_view Unmarked(std::string_view message) {
+  if (message.size() >= 2 && (message[0] == '!' || message[0] == '?') && message[1] == ' ') {
+    return message.substr(2);
+  }
+  return message;
+}
+
+// As Contains, an empty phrase is found nowhere.
+bool BeginsWith(std::string_view text, std::string_view phrase) {
+  return !phrase.empty() && text.starts_with(phrase);
+}
+
+// "\xFE ADDR, <Bytes_Text> ...": the session's closing traffic line.
+bool IsTrafficLine(std::string_view line, const LanguageSet& phrases) {
+  const std::string_view message = Message(line);
+  return message.starts_with(kMarker) && Contains(message, phrases.Bytes_Text);
+}
+
+// A message of the mailer's own that begins with `phrase`.
+bool Says(std::string_view line, std::string_view phrase) {
+  return BeginsWith(Unmarked(Message(line)), phrase);
+}
+
+// "ADDR<Using_Text>MAILER": the address runs to the phrase without a blank;
+// what follows is the remote's.
+bool IsAddressLine(std::string_view line, const LanguageSet& phrases) {
+  const std::string_view message = Message(line);
+  const size_t at = message.find(phrases.Using_Text);
+  return !phrases.Using_Text.empty() && at != std::string_view::npos &&
+         message.substr(0, at).find(' ') == std::string_view::npos;
+}
 
 // The debug lines of the session pass are written in the mailer's Russian.
 constexpr const char* kLookingForCall = "\x88\xE9\xA5\xE2\xE1\xEF \xA7\xA2\xAE\xAD\xAE\xAA...";
@@ -39,25 +83,11 @@ constexpr const char* kTrafficFailed =
 constexpr const char* kTrafficFound =
     "\x92\xE0\xA0\xE4\xE4\xA8\xAA \xAE\xAF\xE0\xA5\xA4\xA5\xAB\xA5\xAD";
 
-constexpr size_t kBytesWidth = 10;
-constexpr size_t kDurationWidth = 10;
-constexpr size_t kSpeedWidth = 6;
-constexpr size_t kAddressWidth = 20;
-constexpr size_t kEmptyCallWidth = 30;
-
 // `count` characters of `text` from the 1-based position `from`; empty or
 // shorter where the text ends first.
 std::string Mid(std::string_view text, size_t from, size_t count = std::string_view::npos) {
   if (from < 1 || from > text.size()) return "";
   return std::string(text.substr(from - 1, count));
-}
-
-// The fallback texts of a session whose traffic is not known from the log.
-void SetTraffic(SessionRecord& session, std::string received, std::string sent,
-                std::string duration) {
-  session.BytesReceived = std::move(received);
-  session.BytesSent = std::move(sent);
-  session.Duration = std::move(duration);
 }
 
 }  // namespace
@@ -78,29 +108,25 @@ int Column(std::string_view line, size_t from) {
 
 }  // namespace
 
-void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& /*console*/,
-                    DebugJournal& journal) {
-  journal.Note(kNoteSeeking);
-  if (log.SkipToLine(opens_day)) {
-    journal.Note(kNoteSeekDone);
-    return;
-  }
-  throw StopError("It is impossible to detect today's station activity.");
+bool TMailLineOpensSession(std::string_view line, std::string_view call_phrase) {
+  const std::string_view message = Message(line);
+  return message.starts_with(kMarker) && BeginsWith(message.substr(kMarker.size()), call_phrase);
+}
+
+bool TMailLineOpensDay(std::string_view line, const WorkingDay& day) {
+  const int line_day = Column(line, 1);
+  if (!day.MayOpen(line_day)) return false;
+  return day.Opens(line_day, Column(line, 4), Column(line, 7));
 }
 
 void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
                DebugJournal& journal) {
   const WorkingDay working_day(today, work_start_hour);
-  // Only the date columns of a line decide; the search may look at lines on
-  // several processors at once and stops at the first that opens the day.
+  // The search may look at lines on several processors at once and stops at
+  // the first that opens the day.
   SeekWorkingDay(
-      log,
-      [&](std::string_view line) {
-        const int line_day = Column(line, 1);
-        if (!working_day.MayOpen(line_day)) return false;
-        return working_day.Opens(line_day, Column(line, 4), Column(line, 7));
-      },
-      console, journal);
+      log, [&](std::string_view line) { return TMailLineOpensDay(line, working_day); }, console,
+      journal);
 }
 
 void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal) {
@@ -109,9 +135,8 @@ void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal) {
   journal.Note(kNoteSeekDone);
 }
 
-DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
-               DebugJournal& journal) {
-  DayLog table;
+void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Console& console,
+             DebugJournal& journal) {
   ShowStatus(console, "Preparing report data . . .");
 
   std::string line;
@@ -119,7 +144,7 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     journal.Note(kLookingForCall);
     bool marker = false;
     while (log.ReadLine(line)) {
-      if (Contains(line, kMarker)) {
+      if (Message(line).starts_with(kMarker)) {
         marker = true;
         break;
       }
@@ -128,23 +153,17 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     // Only a marker line opens a session; the log may end without one.
     if (!marker) break;
 
-    uint8_t outgoing = 0;
-    if (Contains(line, phrases.OutgoingCall_Text)) {
-      outgoing = 1;
-      ++table.OutgoingSessions;
-    } else if (Contains(line, phrases.IncomingCall_Text)) {
-      ++table.IncomingSessions;
-    } else {
+    bool outgoing = false;
+    if (TMailLineOpensSession(line, phrases.OutgoingCall_Text)) {
+      outgoing = true;
+    } else if (!TMailLineOpensSession(line, phrases.IncomingCall_Text)) {
       continue;
     }
-    SessionRecord& session = table.Sessions.emplace_back();
-    session.Outgoing = outgoing;
 
     journal.Note(kFindingSpeed);
     const size_t connect = Pos("CONNECT ", line);
-    std::string speed = Cut(Mid(line, connect == 0 ? 8 : connect + 8), kSpeedWidth);
+    std::string speed = Mid(line, connect == 0 ? 8 : connect + 8);
     if (const size_t slash = speed.find('/'); slash != std::string::npos) speed.resize(slash);
-    session.Speed = speed;
     journal.Note(kSpeedFound);
 
     journal.Note(kFindingAddress);
@@ -152,18 +171,12 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     std::string address_line;
     while (log.ReadLine(line)) {
       address_line = line;
-      if (Contains(line, phrases.Failure_Text) || Contains(line, phrases.Using_Text)) break;
+      if (Says(line, phrases.Failure_Text) || IsAddressLine(line, phrases)) break;
     }
+    const DayBuilder::SessionId session = day.Open(Mid(address_line, 7, 8), speed);
 
-    session.StartTime = Mid(address_line, 7, 8);
-    const int slot = 2 * TextToInt(Mid(session.StartTime, 1, 2)) +
-                     (TextToInt(Mid(session.StartTime, 4, 2)) >= 30 ? 1 : 0);
-    session.Address.clear();
-
-    if (Contains(address_line, phrases.Failure_Text)) {
-      session.Address = std::string(kConnectFailedAddress);
-      session.Failed = 1;
-      SetTraffic(session, "0", "0", "0:00:00");
+    if (Says(address_line, phrases.Failure_Text)) {
+      day.ConnectFailed(session, outgoing);
       journal.Note(kAddressFailed);
       continue;
     }
@@ -172,24 +185,23 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
     if (const size_t end = raw_address.find_first_of(",@"); end != std::string::npos) {
       raw_address.resize(end);
     }
-    session.Address = Cut(NormalizeAddress(raw_address), kAddressWidth);
-    session.Failed = 0;
     journal.Note(kAddressFound);
 
     journal.Note(kFindingTraffic);
     bool traffic = false;
     while (log.ReadLine(line)) {
-      if (Contains(line, phrases.Cancelled_Text)) {
-        session.Failed = 1;
-        table.AbortedSessions = Low16(table.AbortedSessions + 1);
+      const bool traffic_line = IsTrafficLine(line, phrases);
+      if (Says(line, phrases.Cancelled_Text) ||
+          (traffic_line && Contains(Message(line), phrases.Cancelled_Text))) {
+        day.Cancel(session);
       }
-      if (Contains(line, kBox) && Contains(line, phrases.Bytes_Text)) {
+      if (traffic_line) {
         traffic = true;
         break;
       }
     }
     if (!traffic) {
-      SetTraffic(session, "?", "?", "0:00:00");
+      day.TrafficUnknown(session, outgoing, raw_address);
       journal.Note(kTrafficFailed);
       continue;
     }
@@ -209,62 +221,68 @@ DayLog Analyze(TextReader& log, const LanguageSet& phrases, Console& console,
                          comma == std::string::npos ? std::string::npos : comma - slash - 1);
       if (comma != std::string::npos) duration = Mid(rest, comma + 1 + phrases.Time_Text.size());
     }
-    session.BytesReceived = Cut(received, kBytesWidth);
-    session.BytesSent = Cut(sent, kBytesWidth);
-
-    if (static_cast<int64_t>(TextToInt(sent)) + TextToInt(received) == 0 && session.Failed == 0) {
-      // Compared as stored, so that a long raw address is not listed twice.
-      const std::string stored = Cut(raw_address, kEmptyCallWidth);
-      bool listed = false;
-      for (EmptyCall& call : table.EmptyCalls) {
-        if (call.Address == stored) {
-          ++call.Count;
-          listed = true;
-          break;
-        }
-      }
-      if (!listed) table.EmptyCalls.push_back(EmptyCall{stored, 1});
-    }
-
-    session.Duration = Cut(duration, kDurationWidth);
+    SessionEnd end;
+    end.outgoing = outgoing;
+    end.raw_address = raw_address;
+    end.received = received;
+    end.sent = sent;
+    end.moved_nothing = static_cast<int64_t>(TextToInt(sent)) + TextToInt(received) == 0;
+    end.duration = duration;
     // Only the first character is the hour, as the mailer writes H:MM:SS.
-    session.DurationSeconds =
-        static_cast<int32_t>(static_cast<int64_t>(TextToInt(Mid(duration, 6, 2))) +
-                             60 * static_cast<int64_t>(TextToInt(Mid(duration, 3, 2))) +
-                             3600 * static_cast<int64_t>(TextToInt(Mid(duration, 1, 1))));
-    // A start hour beyond 23 has no half hour of its own: the session counts,
-    // its time is booked nowhere.
-    if (slot >= 0 && slot < static_cast<int>(table.BusySeconds.size())) {
-      table.BusySeconds[slot] = static_cast<int32_t>(static_cast<int64_t>(table.BusySeconds[slot]) +
-                                                     session.DurationSeconds);
-    }
+    end.seconds = static_cast<int32_t>(static_cast<int64_t>(TextToInt(Mid(duration, 6, 2))) +
+                                       60 * static_cast<int64_t>(TextToInt(Mid(duration, 3, 2))) +
+                                       3600 * static_cast<int64_t>(TextToInt(Mid(duration, 1, 1))));
+    day.Close(session, end);
   } while (!log.AtEnd());
 
-  table.BusyGraphSeconds = SpillOver(table.BusySeconds);
   journal.Note(kNoteAnalyzeClosing);
   console.Write("done");
   console.LineEnd();
-  return table;
 }
 
-CallOutcomes Tuning(TextReader& log, DebugJournal& journal) {
-  CallOutcomes outcomes;
-  int64_t lost_seconds = 0;
+void Tuning(TextReader& log, DayBuilder& day, DebugJournal& journal) {
   std::string line;
   while (log.ReadLine(line)) {
-    if (!Contains(line, "NO CARRIER") && !Contains(line, "BUSY") && !Contains(line, "No Answer")) {
+    if (!Says(line, "NO CARRIER") && !Says(line, "BUSY") && !Says(line, "No Answer")) {
       continue;
     }
-    ++outcomes.FailedCalls;
     // The cost follows the first ": ", which never occurs in the time of day.
     const size_t colon = Pos(": ", line);
     std::string cost = Mid(line, colon == 0 ? 2 : colon + 2);
     if (const size_t blank = cost.find(' '); blank != std::string::npos) cost.resize(blank);
-    lost_seconds += TextToInt(cost);
+    day.FailedCall(TextToInt(cost));
   }
-  outcomes.LostTime = RoundEven(static_cast<double>(lost_seconds) / 60.0);
   journal.Note(kNoteTuningClosing);
-  return outcomes;
+}
+
+DayLog ReadTMailStation(Platform& platform, const Config& config, const Date& today,
+                        DebugJournal& journal) {
+  Console& console = platform.console;
+  const Settings& settings = config.settings;
+  ShowStatus(console, "Analyzing a log-file . . . ");
+  DayBuilder day(settings.WorkMinutes);
+  // Where the day begins, and in which state of the log that was found.
+  int64_t day_start = 0;
+  std::optional<FileStamp> searched;
+  {
+    OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file");
+    SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
+    day_start = log.reader->Offset();
+    searched = log.stamp;
+    console.Write("done");
+    console.LineEnd();
+    Analyze(*log.reader, config.language, day, console, journal);
+  }
+  // A log the mailer has not touched since holds the day where it was
+  // found; otherwise it is searched again.
+  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Cannot load T-mail's log file");
+  if (searched && log.stamp == searched) {
+    SeekTodayAt(*log.reader, day_start, journal);
+  } else {
+    SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
+  }
+  Tuning(*log.reader, day, journal);
+  return std::move(day).Finish();
 }
 
 }  // namespace qv

@@ -11,12 +11,12 @@
 #include "platform/files.h"
 #include "platform/text_reader.h"
 #include "stat/archive/archive_check.h"
+#include "stat/log/log_format.h"
+#include "stat/log/log_passes.h"
 
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kBox = "\xFE";
 
 // Flags compare the whole value with exact case.
 bool IsYes(const std::string& value) { return value == "Yes"; }
@@ -47,10 +47,12 @@ bool LogHoldsCallPhrase(TextReader& log, const IniFile& set) {
   const std::string incoming = set.Value("IncomingCall_Text", LanguageSetKeys());
   // Which line holds a phrase does not matter, only that one does: each
   // phrase is looked for in the whole log at once.
-  const auto boxed = [](std::string_view line) { return Contains(line, kBox); };
-  if (log.SkipToLineWith(outgoing, boxed)) return true;
+  const auto opens = [](const std::string& phrase) {
+    return [&phrase](std::string_view line) { return TMailLineOpensSession(line, phrase); };
+  };
+  if (log.SkipToLineWith(outgoing, opens(outgoing))) return true;
   log.Seek(0);
-  return log.SkipToLineWith(incoming, boxed);
+  return log.SkipToLineWith(incoming, opens(incoming));
 }
 
 std::string DetectLanguageSet(Platform& platform, const std::string& log_path) {
@@ -101,14 +103,12 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   }
 
   s.Log_Path = setting("Log_Path");
-  const std::string format = setting("Log_Format");
-  if (format.empty() || EqualIgnoringCase(format, "T-Mail")) {
-    s.Log_Format = LogFormat::kTMail;
-  } else if (EqualIgnoringCase(format, "binkd")) {
-    s.Log_Format = LogFormat::kBinkd;
-  } else {
-    throw StopError("Check \"Log_Format\" setting in \"" + file + "\": T-Mail or binkd.");
+  const LogFormatRow* format = FindLogFormat(setting("Log_Format"));
+  if (!format) {
+    throw StopError("Check \"Log_Format\" setting in \"" + file + "\": " + LogFormatChoices() +
+                    ".");
   }
+  s.Log_Format = format->format;
   s.Binkd_Log_Path = setting("Binkd_Log_Path");
 
   s.Outbound_Path = setting("Outbound_Path");
@@ -142,15 +142,15 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.Template_FileName = setting("Template_FileName");
   if (s.Template_FileName.empty()) throw StopError("Missing template file name");
 
-  // A binkd log names its calls in binkd's own words: no language set.
-  const bool binkd = s.Log_Format == LogFormat::kBinkd;
-  if (binkd && !s.Binkd_Log_Path.empty()) {
+  // A log read in its mailer's own words needs no language set.
+  const bool own_words = !format->needs_language_set;
+  if (!format->takes_binkd_log_beside && !s.Binkd_Log_Path.empty()) {
     ShowHint(console, "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
     console.LineEnd();
     s.Binkd_Log_Path.clear();
   }
-  const std::string detected = binkd ? std::string() : DetectLanguageSet(platform, s.Log_Path);
-  if (binkd) {
+  const std::string detected = own_words ? std::string() : DetectLanguageSet(platform, s.Log_Path);
+  if (own_words) {
     // Nothing to detect.
   } else if (!detected.empty()) {
     s.LangSet = detected;
@@ -177,7 +177,7 @@ Config Initialize(Platform& platform, const std::vector<std::string>& args) {
   s.BusyGraph_NotUsedChar = Cut(setting("BusyGraph_NotUsedChar"), 1);
   s.Digits_Divider = setting("Digits_Divider");
 
-  const IniFile language_file = binkd ? IniFile({}) : IniFile::Load(platform, s.LangSet);
+  const IniFile language_file = own_words ? IniFile({}) : IniFile::Load(platform, s.LangSet);
   const auto phrase = [&](std::string_view key) {
     return language_file.Value(key, LanguageSetKeys());
   };

@@ -351,9 +351,14 @@ TEST(DetectLanguageSet, Candidates) {
        "a.set"},
       {"a phrase without the box does not count",
        {{"a.set", first_phrase_late}}, "22/12 09:53:51 Outgoing call: CONNECT 9600\r\n", ""},
-      {"the box and the phrase far apart count",
+      // Only the mailer's line that opens a session counts, never a text a
+      // remote sent (its sysop's name here).
+      {"the box and the phrase apart do not count",
        {{"a.set", first_phrase_late}},
-       "22/12 09:53:51 \xFE some text, and then an Incoming call\r\n", "a.set"},
+       "22/12 09:53:51 \xFE some text, and then an Incoming call\r\n", ""},
+      {"a session's line in a remote's text does not count",
+       {{"a.set", first_phrase_late}},
+       "22/12 09:53:51 SysOp: \xFE Incoming call: CONNECT 9600\r\n", ""},
       {"empty phrases never match",
        {{"a.set", "OutgoingCall_Text: \"\"\r\n"}}, "22/12 09:53:51 \xFE \r\n", ""},
       {"the name as stored, in any letter case",

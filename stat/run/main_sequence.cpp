@@ -16,6 +16,7 @@
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
+#include "stat/log/log_format.h"
 #include "stat/run/check.h"
 #include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
@@ -27,17 +28,13 @@
 namespace qv {
 namespace {
 
-// The language set that reads a T-Mail log; a binkd log is read in binkd's
-// own words, so its format is named instead.
+// The language set that reads the log, or the log's format where it is read
+// in its mailer's own words.
 void ShowLanguageSet(Console& console, const Config& config) {
   console.EndLine();
-  if (config.settings.Log_Format == LogFormat::kBinkd) {
-    console.Write(kGrey, "Using log format   : ");
-    console.Write(kWhite, "binkd");
-  } else {
-    console.Write(kGrey, "Using language set : ");
-    console.Write(kWhite, config.language.LanguageSet_Caption);
-  }
+  const LogReadingCaption caption = ReadingCaption(config);
+  console.Write(kGrey, caption.label);
+  console.Write(kWhite, caption.value);
   console.SetColour(kGrey);
   console.LineEnd();
   console.LineEnd();
@@ -64,9 +61,8 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
 
   const Settings& settings = config.settings;
   const DayLog day = ReadDay(platform, config, today, journal);
-  const DayTotals totals = PrepareData(platform, settings, day, today, journal);
+  const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowStatus(console, "Processing template . . .");
-  const DayFigures figures{totals, LoadWeeklyTotals(platform.files, settings.Archive_Name)};
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost},
                               platform, journal, notify)};
@@ -90,11 +86,11 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   if (run.Whole()) {
     if (settings.Purge_LogFile) {
       PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-                 settings.Log_Format == LogFormat::kBinkd ? PurgeKind::kBinkdLog : PurgeKind::kLog);
+                 CutRule{FormatRow(settings.Log_Format).cut_count});
     }
     if (settings.Purge_ArchiveFile) {
       PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
-                 PurgeKind::kArchive);
+                 kArchiveCut);
     }
     EndDayRun(platform.files, journal);
   }

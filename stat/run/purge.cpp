@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "platform/replace_file.h"
 #include "platform/text_reader.h"
-#include "stat/archive/archive_format.h"
+#include "stat/archive/day_block.h"
 
 namespace qv {
 namespace {
@@ -21,7 +21,7 @@ void Result(Console& console, uint8_t colour, std::string_view word) {
 
 // The byte offset from which the lines are kept.
 int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& name, int64_t size,
-                int32_t limit, PurgeKind kind) {
+                int32_t limit, CutRule rule) {
   auto file = files.OpenRead(name);
   journal.Note(kNotePurgeReadOpen);
   if (!file) ThrowIoFailure(file.error(), "open", name);
@@ -35,19 +35,19 @@ int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& nam
   while (true) {
     const int64_t start = reader.Offset();
     if (!reader.ReadFullLineView(line)) break;
-    if (kind == PurgeKind::kArchive && Contains(line, kArchiveDayMark)) last_header = start;
+    if (rule.keep_newest_day_block && IsDayHeader(line)) last_header = start;
     if (!cut_found) {
-      counted += kind == PurgeKind::kBinkdLog ? reader.Offset() - start
-                                              : static_cast<int64_t>(line.size()) + 2;
+      counted += rule.count == LineCount::kAsStored ? reader.Offset() - start
+                                                    : static_cast<int64_t>(line.size()) + 2;
       if (size - counted < limit) {
         cut = reader.Offset();
         cut_found = true;
-        if (kind != PurgeKind::kArchive) break;
+        if (!rule.keep_newest_day_block) break;
       }
     }
   }
   if (!cut_found) cut = reader.Offset();
-  if (kind == PurgeKind::kArchive && last_header >= 0 && last_header < cut) cut = last_header;
+  if (rule.keep_newest_day_block && last_header >= 0 && last_header < cut) cut = last_header;
   return cut;
 }
 
@@ -150,7 +150,7 @@ class LateLines {
 }  // namespace
 
 void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& name, int32_t limit,
-                PurgeKind kind) {
+                CutRule rule) {
   Console& console = platform.console;
   FileSystem& files = platform.files;
   console.Write(kGrey, "Cutting log-file \"" + name + "\" . . .");
@@ -182,7 +182,7 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
     return;
   }
 
-  const int64_t cut = FindCut(files, journal, name, size, limit, kind);
+  const int64_t cut = FindCut(files, journal, name, size, limit, rule);
   auto old_file = files.OpenRead(name).OrThrow("open", name);
   old_file->Seek(cut);
   journal.Note(kNotePurgeWriteOpen);

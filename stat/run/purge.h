@@ -6,6 +6,7 @@
 
 #include "common/journal.h"
 #include "platform/platform.h"
+#include "stat/log/log_format.h"
 
 namespace qv {
 
@@ -17,23 +18,22 @@ inline constexpr const char* kNotePurgeWriteOpen = "PurgeAFile: Opening rf for w
 inline constexpr const char* kNotePurgeWriteClose = "PurgeAFile: Closing rf ...";
 inline constexpr const char* kNotePurgeReadClose = "PurgeAFile: Closing pf ...";
 
-enum class PurgeKind {
-  // A T-Mail log: every line counts its length plus 2, its CR LF.
-  kLog,
-  // A binkd log, whose lines end in a bare LF: a line counts the bytes it
-  // takes, so that the cut log stays below its limit.
-  kBinkdLog,
-  // The sessions archive: the cut always keeps the newest day block whole, so
-  // the file never loses its last day block header.
-  kArchive,
+// How a file is cut.
+struct CutRule {
+  // How its lines count against the limit (a log's from its format's row).
+  LineCount count = LineCount::kPlusCrLf;
+  // The sessions archive: the cut always keeps the newest day block whole,
+  // so the file never loses its last day block header.
+  bool keep_newest_day_block = false;
 };
+inline constexpr CutRule kArchiveCut{LineCount::kPlusCrLf, true};
 
 inline constexpr const char* kPurgeTempName = "$$$$$$$.$$$";
 
 // Drops the oldest lines of a text file until what is left counts less than
-// `limit` bytes (every line counts as its kind says). The kept lines are
+// `limit` bytes (every line counts as its rule says). The kept lines are
 // written to a temporary file in the same folder that then replaces the file.
 void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& name, int32_t limit,
-                PurgeKind kind = PurgeKind::kLog);
+                CutRule rule = CutRule{});
 
 }  // namespace qv

@@ -33,7 +33,7 @@ TEST(PurgeFaults, EveryFailureLeavesOldOrCutFiles) {
   sweep.run = [](FakePlatform& fake) {
     SilentJournal journal;
     PurgeAFile(fake.platform, journal, "tmail.log", 4000);
-    PurgeAFile(fake.platform, journal, "logs\\archive.log", 3000, PurgeKind::kArchive);
+    PurgeAFile(fake.platform, journal, "logs\\archive.log", 3000, kArchiveCut);
     return 0;
   };
   sweep.watched = {"tmail.log", "logs/archive.log"};

@@ -22,9 +22,9 @@ class PurgeTest : public ::testing::Test {
   FakePlatform fake;
   SilentJournal journal;
 
-  std::string Cut(const std::string& name, int32_t limit, PurgeKind kind = PurgeKind::kLog) {
+  std::string Cut(const std::string& name, int32_t limit, CutRule rule = CutRule{}) {
     fake.terminal.text.clear();
-    PurgeAFile(fake.platform, journal, name, limit, kind);
+    PurgeAFile(fake.platform, journal, name, limit, rule);
     return fake.terminal.text;
   }
 };
@@ -58,16 +58,16 @@ TEST_F(PurgeTest, ABinkdLogCountsItsBareLineEnds) {
   // log would keep more than its limit.
   const std::string log = "line-1\nline-2\nline-3\nline-4\nline-5\n";
   const struct {
-    PurgeKind kind;
+    LineCount count;
     std::string kept;
   } cases[] = {
-      {PurgeKind::kBinkdLog, "line-4\nline-5\n"},     // 14 bytes, below 20
-      {PurgeKind::kLog, "line-3\nline-4\nline-5\n"},  // 35 - 16 counted: 21 kept
+      {LineCount::kAsStored, "line-4\nline-5\n"},          // 14 bytes, below 20
+      {LineCount::kPlusCrLf, "line-3\nline-4\nline-5\n"},  // 35 - 16 counted: 21 kept
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
+    SCOPED_TRACE(static_cast<int>(c.count));
     fake.files.Put("binkd.log", log);
-    Cut("binkd.log", 20, c.kind);
+    Cut("binkd.log", 20, CutRule{c.count});
     EXPECT_EQ(fake.files.Get("binkd.log"), c.kept);
   }
 }
@@ -108,11 +108,11 @@ TEST_F(PurgeTest, ArchiveKeepsItsNewestDayBlock) {
   // The newest block alone is bigger than the limit: a log cut would leave a
   // tail without any block header.
   fake.files.Put("archive.log", old_day + new_day);
-  Cut("archive.log", 50, PurgeKind::kArchive);
+  Cut("archive.log", 50, kArchiveCut);
   EXPECT_EQ(fake.files.Get("archive.log"), new_day);
 
   fake.files.Put("archive.log", old_day + new_day);
-  Cut("archive.log", 50, PurgeKind::kLog);
+  Cut("archive.log", 50, CutRule{});
   EXPECT_EQ(fake.files.Get("archive.log").find("Sessions archive"), std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
 #include "stat/archive/archive_format.h"
+#include "stat/log/log_format.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
 
@@ -172,17 +173,15 @@ class SettingsChecker {
   // Log_Format, and the binkd log beside a T-Mail log.
   void LogFormat(Settings& s) {
     const std::string format = Value("Log_Format");
-    if (format.empty() || EqualIgnoringCase(format, "T-Mail")) {
-      s.Log_Format = LogFormat::kTMail;
-    } else if (EqualIgnoringCase(format, "binkd")) {
-      s.Log_Format = LogFormat::kBinkd;
+    if (const LogFormatRow* row = FindLogFormat(format)) {
+      s.Log_Format = row->format;
     } else {
-      Error("Log_Format",
-            "Log_Format " + Quoted(format) + " is neither T-Mail nor binkd; the run stops");
+      Error("Log_Format", "Log_Format " + Quoted(format) + " is neither " +
+                              LogFormatChoices("nor") + "; the run stops");
     }
     s.Binkd_Log_Path = Value("Binkd_Log_Path");
     if (s.Binkd_Log_Path.empty()) return;
-    if (s.Log_Format == LogFormat::kBinkd) {
+    if (!FormatRow(s.Log_Format).takes_binkd_log_beside) {
       Note("Binkd_Log_Path",
            "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
       s.Binkd_Log_Path.clear();
@@ -386,12 +385,12 @@ SettingsCheck CheckSettings(Platform& platform, const std::string& file) {
   s.Template_FileName = check.Required("Template_FileName", "empty");
   out.template_line = settings.LineOf("Template_FileName");
 
-  // The language sets: every one the detection reads, and LangSet. A binkd
-  // log names its calls in binkd's own words: the run reads no language set.
-  const bool binkd = s.Log_Format == LogFormat::kBinkd;
+  // The language sets: every one the detection reads, and LangSet. A log
+  // read in its mailer's own words needs none: the run reads no language set.
+  const bool own_words = !FormatRow(s.Log_Format).needs_language_set;
   std::vector<std::pair<std::string, CheckedSet>> sets;  // in the detection's order
   bool listed_all = true;
-  if (!binkd) {
+  if (!own_words) {
     const IoResult<std::vector<DirEntry>> listed = platform.files.List("", "*.set");
     if (!listed) {
       listed_all = false;
@@ -405,12 +404,12 @@ SettingsCheck CheckSettings(Platform& platform, const std::string& file) {
       }
     }
   }
-  s.LangSet = binkd ? std::string() : check.Value("LangSet");
+  s.LangSet = own_words ? std::string() : check.Value("LangSet");
   // The detection as the run goes through it: the first set whose phrases
   // the log holds, unless a set before it cannot be loaded (the run stops).
   std::string detected;
   const std::string* stops_at = nullptr;
-  if (!binkd && listed_all && !s.Log_Path.empty() && !platform.files.IsDirectory(s.Log_Path)) {
+  if (!own_words && listed_all && !s.Log_Path.empty() && !platform.files.IsDirectory(s.Log_Path)) {
     if (auto opened = platform.files.OpenRead(s.Log_Path)) {
       TextReader log(std::move(*opened));
       for (const auto& [name, checked] : sets) {

@@ -17,6 +17,7 @@ import hashlib
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,9 +51,9 @@ def run(folder, *args, date=DAY):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
 
 
-def station(root, name):
+def station(root, name, example="station"):
     folder = os.path.join(root, name)
-    shutil.copytree(os.path.join(REPO, "examples", "station"), folder)
+    shutil.copytree(os.path.join(REPO, "examples", example), folder)
     return folder
 
 
@@ -153,12 +154,111 @@ def check_problems(root):
                       f"was stopped while it wrote the block): left out"],
            f"the faults are named with their lines: {errors}")
     table = list(csv.reader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
-    expect({row[0] for row in table[1:]} == {"2026-12-16", "2026-12-18", "2026-12-19", "2026-12-20"},
+    expect({row[10] for row in table[1:]} == {"2026-12-16", "2026-12-18", "2026-12-19", "2026-12-20"},
            "the spoilt days are left out")
     expect(table[1][2] == '2:5020/1,"x" Иван', f"CSV keeps a comma, a quote and Cyrillic: {table[1]}")
     j = run(folder, "--export=json", "--sessions")
     expect(json.loads(j.stdout)[0]["address"] == '2:5020/1,"x" Иван', "so does JSON")
     expect(digests(folder) == before, "the export changes no file")
+
+
+# The report's cludges that the export and the page show, each as a line of
+# its own in a report made only for this test.
+CLUDGES = ("IncomingSessions", "OutgoingSessions", "AbortedSessions", "TotalNodes",
+           "TotalBytesReceived", "TotalBytesSent", "AbsoluteStationLoad", "FailedSessionsPercent",
+           "MaxKBytes", "MaxSessions", "MaxNodes", "OutboundSize")
+
+
+def report_figures(folder):
+    """The day's run with a template that writes the cludges one a line."""
+    with open(os.path.join(folder, "figures.tpl"), "w") as f:
+        f.write("@FileName(figures.txt)@OpenFile()\n")
+        f.write("".join(f"{c} @{c}()\n" for c in CLUDGES))
+        f.write("@CloseFile()\n")
+    settings = os.path.join(folder, "Quorvik.ini")
+    with open(settings, "rb") as f:
+        text = f.read()
+    with open(settings, "wb") as f:
+        f.write(re.sub(rb"(?m)^Template_FileName:.*$", b"Template_FileName: figures.tpl", text))
+    daily = run(folder)
+    expect(daily.returncode == 0, f"the daily run: {daily.returncode} {daily.stderr!r}")
+    with open(os.path.join(folder, "figures.txt"), "rb") as f:
+        pairs = (line.split(" ", 1) for line in f.read().decode("cp866").splitlines())
+        return {k: float(v.replace(" ", "")) for k, v in pairs}
+
+
+def page_rows(page):
+    """The page's figures card as {name: text}."""
+    card = page.split('id="figures-h"', 1)[1].split("</table>", 1)[0]
+    return dict(re.findall(r'<th scope="row">([^<]*)</th><td>([^<]*)</td>', card))
+
+
+def shown_bytes(text):
+    """A byte figure as the page rounds it, and how far it may be off."""
+    number, unit = text.replace("\u00a0", " ").split(" ")
+    scale = {"B": 1, "kB": 1e3, "MB": 1e6, "GB": 1e9, "TB": 1e12}[unit]
+    places = len(number.split(".")[1]) if "." in number else 0
+    return float(number) * scale, 0.5 * scale / 10 ** places
+
+
+def check_figures(root, example, what):
+    """The export's and the page's figures of the day are the report's."""
+    folder = station(root, f"figures-{example}", example)
+    cludge = report_figures(folder)
+    rows = json.loads(run(folder, "--export=json", "--from", DAY).stdout.decode("utf-8"))
+    if not expect(len(rows) == 1, f"{what}: one day exported: {rows}"):
+        return
+    day = rows[0]
+    same = {"incoming": "IncomingSessions", "outgoing": "OutgoingSessions",
+            "aborted": "AbortedSessions", "stations": "TotalNodes",
+            "bytes_received": "TotalBytesReceived", "bytes_sent": "TotalBytesSent",
+            "max_sessions": "MaxSessions", "max_nodes": "MaxNodes",
+            "outbound_bytes": "OutboundSize"}
+    for column, name in same.items():
+        expect(day[column] == cludge[name], f"{what}: {column} {day[column]} is @{name} {cludge[name]}")
+    expect(day["sessions"] == cludge["IncomingSessions"] + cludge["OutgoingSessions"],
+           f"{what}: sessions")
+    # The reals as the report prints them, with two decimals.
+    for column, name in {"line_load": "AbsoluteStationLoad", "failed_percent":
+                         "FailedSessionsPercent", "max_kbytes": "MaxKBytes"}.items():
+        expect(abs(day[column] - cludge[name]) <= 0.005, f"{what}: {column} {day[column]} is @{name}")
+    expect(day["stations_reached"] <= day["stations"] and
+           day["sessions_failed"] >= day["aborted"], f"{what}: the counts of their own")
+
+    os.makedirs(os.path.join(folder, "site"))
+    r = run(folder, "--html=site/index.html")
+    with open(os.path.join(folder, "site", "index.html"), encoding="utf-8") as f:
+        shown = page_rows(f.read())
+    whole = {"Sessions": day["sessions"], "Incoming": "IncomingSessions",
+             "Outgoing": "OutgoingSessions", "Aborted": "AbortedSessions",
+             "Stations": "TotalNodes", "Sessions it could hold": "MaxSessions",
+             "Stations it could serve": "MaxNodes", "Stations reached": day["stations_reached"]}
+    for row, name in whole.items():
+        want = cludge[name] if isinstance(name, str) else name
+        expect(r.returncode == 0 and float(shown.get(row, "nan").replace(",", "")) == want,
+               f"{what}: the page's {row} {shown.get(row)} is {want}")
+    for row, name in {"Received": "TotalBytesReceived", "Sent": "TotalBytesSent",
+                      "Outbound": "OutboundSize"}.items():
+        value, off = shown_bytes(shown[row])
+        expect(abs(value - cludge[name]) <= off, f"{what}: the page's {row} {shown[row]} is @{name}")
+
+
+def check_sessions_dated(root):
+    """The sessions of the evening before carry that day, with the working day."""
+    folder = station(root, "dated")
+    run(folder)
+    out = run(folder, "--export=csv", "--sessions", "--from", DAY, "--to", DAY)
+    table = list(csv.DictReader(io.StringIO(out.stdout.decode("utf-8"), newline="")))
+    with open(os.path.join(folder, "tmail.log"), "rb") as f:
+        log = f.read().decode("cp866")
+    # tmail.log names the calendar day of each session's address line.
+    for row in table:
+        expect(row["working_day"] == DAY, f"{row}: of the working day {DAY}")
+        if row["address"]:
+            day, month = re.search(r"(?m)^(\d\d)/(\d\d) " + row["time"] + " ", log).groups()
+            expect(row["date"] == f"2026-{month}-{day}", f"{row['time']}: dated {row['date']}")
+    expect([r["date"] for r in table].count("2026-12-21") >= 1,
+           "the example's working day takes in the evening before")
 
 
 def check_page_of(folder, days, watched, what):
@@ -189,6 +289,9 @@ def main():
         expect(daily.returncode == 0, f"the daily run: {daily.returncode}")
         check_exports(folder)
         check_problems(root)
+        check_figures(root, "station", "the example station")
+        check_figures(root, "binkd-station", "the binkd station")
+        check_sessions_dated(root)
         page = check_page_of(folder, 7, 3, "the example station")
         if page:
             expect("silent since 22 Dec 2026" in page.decode("utf-8"), "notify.log's silent days")

@@ -1,0 +1,60 @@
+#include "stat/log/log_format.h"
+
+#include <iterator>
+
+#include "common/text.h"
+#include "stat/log/binkd_log.h"
+#include "stat/log/log_passes.h"
+
+namespace qv {
+
+namespace {
+
+// In the order of the enumeration; the first is the format of an empty
+// Log_Format.
+constexpr LogFormatRow kFormats[] = {
+    {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, true, "", true, TMailLineOpensDay,
+     ReadTMailStation, nullptr},
+    {LogFormat::kBinkd, "binkd", LineCount::kAsStored, false, "binkd", false, BinkdLineOpensDay,
+     ReadBinkdStation, ReadSideBinkdLog},
+};
+
+}  // namespace
+
+const LogFormatRow* FindLogFormat(std::string_view setting_value) {
+  if (setting_value.empty()) return &kFormats[0];
+  for (const LogFormatRow& row : kFormats) {
+    if (EqualIgnoringCase(setting_value, row.name)) return &row;
+  }
+  return nullptr;
+}
+
+const LogFormatRow& FormatRow(LogFormat format) {
+  for (const LogFormatRow& row : kFormats) {
+    if (row.format == format) return row;
+  }
+  return kFormats[0];
+}
+
+std::string LogFormatChoices(std::string_view conjunction) {
+  std::string text;
+  for (size_t k = 0; k < std::size(kFormats); ++k) {
+    if (k + 1 == std::size(kFormats) && k > 0) {
+      text.append(" ").append(conjunction).append(" ");
+    } else if (k > 0) {
+      text.append(", ");
+    }
+    text.append(kFormats[k].name);
+  }
+  return text;
+}
+
+LogReadingCaption ReadingCaption(const Config& config) {
+  const LogFormatRow& row = FormatRow(config.settings.Log_Format);
+  if (row.needs_language_set) {
+    return {"Using language set : ", config.language.LanguageSet_Caption};
+  }
+  return {"Using log format   : ", std::string(row.shown)};
+}
+
+}  // namespace qv

@@ -1,0 +1,72 @@
+// The mailer log formats a station's Log_Path may hold, one row each: what
+// the settings, the check, the reading of the day, the console and the cut
+// ask of a format. Nothing outside this folder tells one format from another;
+// it finds the row and asks it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/config.h"
+#include "common/journal.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "stat/log/day_log.h"
+#include "stat/log/working_day.h"
+
+namespace qv {
+
+// How the cut counts the lines of a log against its size limit.
+enum class LineCount : uint8_t {
+  // Every line counts its length plus 2, its CR LF, as the DOS mailer's log.
+  kPlusCrLf,
+  // Every line counts the bytes it takes: a log of bare LF ends stays below
+  // its limit when cut.
+  kAsStored,
+};
+
+struct LogFormatRow {
+  LogFormat format;
+  // The name Log_Format takes for it, in any letter case.
+  std::string_view name;
+  LineCount cut_count;
+  // Whether the log names its calls in the phrases of a language set (which
+  // the settings then detect or take from LangSet).
+  bool needs_language_set;
+  // The console's line of a format read without a language set: "Using log
+  // format   : <shown>".
+  std::string_view shown;
+  // Whether a binkd log named by Binkd_Log_Path is read beside this log (not
+  // beside binkd's own).
+  bool takes_binkd_log_beside;
+  // The day search: whether a line opens the working day.
+  bool (*opens_day)(std::string_view line, const WorkingDay& day);
+  // The whole day of the station from Log_Path, with the console's status
+  // lines; stops the run when the log cannot be read or holds no line of
+  // the day.
+  DayLog (*read_station)(Platform& platform, const Config& config, const Date& today,
+                         DebugJournal& journal);
+  // The day of a log of this format beside the station's: a log without a
+  // line of the day is an empty day. Null where the format cannot be so read.
+  DayLog (*read_beside)(Platform& platform, const std::string& path, const Config& config,
+                        const Date& today, DebugJournal& journal);
+};
+
+// The row of a Log_Format value; empty is T-Mail, the first row. Null for a
+// name no row takes.
+const LogFormatRow* FindLogFormat(std::string_view setting_value);
+const LogFormatRow& FormatRow(LogFormat format);
+// The names of the formats for a message, the last two joined by
+// `conjunction`: "T-Mail or binkd".
+std::string LogFormatChoices(std::string_view conjunction = "or");
+
+// The console's line of the log's reading: its label and its value ("Using
+// language set : <caption>", or the format's name where it needs none).
+struct LogReadingCaption {
+  std::string_view label;
+  std::string value;
+};
+LogReadingCaption ReadingCaption(const Config& config);
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+// What every reader of a mailer log does alike: opening the log for one
+// pass and the search for the working day's first line.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/journal.h"
+#include "common/text.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/text_reader.h"
+
+namespace qv {
+
+inline constexpr const char* kNoteOpeningLog = "Main: Opening LogFile for read ...";
+inline constexpr const char* kNoteSeeking = "Seeking...";
+inline constexpr const char* kNoteSeekDone = "Done";
+
+struct OpenedLog {
+  std::unique_ptr<TextReader> reader;
+  std::optional<FileStamp> stamp;  // the log as it was opened
+};
+
+// Opens the log at `path` for one pass whose lines are read up to `limit`
+// bytes, noting `note`; stops the run with `failure` (the error named unless
+// the log is not there) when it cannot be opened.
+OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& journal,
+                  const std::string& failure, const char* note = kNoteOpeningLog,
+                  size_t limit = kMaxText);
+
+// Positions the log at the first line for which `opens_day` holds, so that
+// the pass that follows reads that line first, noting the search in the debug
+// log; stops the run when there is none.
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& console,
+                    DebugJournal& journal);
+
+}  // namespace qv
