@@ -1,9 +1,9 @@
 #include "stat/export/export_writer.h"
 
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <utility>
+#include <variant>
 
 #include "common/text.h"
 #include "platform/console.h"
@@ -14,18 +14,6 @@ namespace {
 
 constexpr size_t kFlushBytes = 64 * 1024;
 
-constexpr std::array<std::string_view, 18> kDayColumns = {
-    "date",           "sessions",         "incoming",        "outgoing",      "aborted",
-    "bytes_received", "bytes_sent",       "stations",        "session_count", "max_kbytes",
-    "line_load",      "failed_percent",   "max_sessions",    "max_nodes",     "outbound_bytes",
-    "weekday",        "stations_reached", "sessions_failed",
-};
-
-constexpr std::array<std::string_view, 11> kSessionColumns = {
-    "date",       "time",     "address",          "direction", "speed",       "bytes_received",
-    "bytes_sent", "duration", "duration_seconds", "failed",    "working_day",
-};
-
 int32_t Key(const Date& day) { return day.Year * 10000 + day.Month * 100 + day.Day; }
 
 // The shortest text that reads back as the same number: "4933.97", "2".
@@ -35,12 +23,20 @@ void AppendReal(std::string& out, double value) {
   out.append(text, result.ptr);
 }
 
+// A spreadsheet takes a field that begins with one of these for a formula
+// and runs it, be it a remote's CONNECT text; a leading ' keeps it a text.
+// Only the texts are marked: a number's '-' is its sign.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 void AppendCsvText(std::string& out, std::string_view text) {
+  const bool formula = !text.empty() && kFormulaStarts.find(text[0]) != std::string_view::npos;
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) out.push_back('\'');
     out.append(text);
     return;
   }
   out.push_back('"');
+  if (formula) out.push_back('\'');
   for (const char c : text) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
@@ -68,19 +64,9 @@ void AppendJsonText(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string IsoDate(const Date& day) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.Year}, unsigned{day.Month},
-                unsigned{day.Day});
-  return text;
-}
-
 bool DateRange::Holds(const Date& day) const {
   return (!From || Key(day) >= Key(*From)) && (!To || Key(day) <= Key(*To));
 }
-
-std::span<const std::string_view> DayColumns() { return kDayColumns; }
-std::span<const std::string_view> SessionColumns() { return kSessionColumns; }
 
 ExportWriter::ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
                            Problems problems)
@@ -97,51 +83,72 @@ void ExportWriter::Start() {
     pending_ += "[";
     return;
   }
-  const auto columns = sessions_ ? SessionColumns() : DayColumns();
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) pending_ += ',';
-    pending_ += columns[i];
+  const auto header = [this](const auto& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) pending_ += ',';
+      pending_ += columns[i].Name;
+    }
+  };
+  if (sessions_) {
+    header(SessionColumns());
+  } else {
+    header(DayColumns());
   }
   pending_ += "\r\n";
 }
 
-void ExportWriter::Row(std::span<const std::string_view> columns) {
+template <class Row>
+void ExportWriter::Write(std::span<const ExportColumn<Row>> columns, const Row& row) {
   Start();
-  if (format_ == ExportFormat::kJson) pending_ += rows_ == 0 ? "\n{" : ",\n{";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const Value& v = values_[i];
-    if (format_ == ExportFormat::kJson) {
-      if (i > 0) pending_ += ',';
-      AppendJsonText(pending_, columns[i]);
-      pending_ += ':';
-    } else if (i > 0) {
-      pending_ += ',';
-    }
-    switch (v.kind) {
-      case Value::kNone:
-        if (format_ == ExportFormat::kJson) pending_ += "null";
-        break;
-      case Value::kInteger:
-        pending_ += IntToText(v.integer);
-        break;
-      case Value::kReal:
-        AppendReal(pending_, v.real);
-        break;
-      case Value::kText:
-        if (format_ == ExportFormat::kJson) {
-          AppendJsonText(pending_, v.text);
-        } else {
-          AppendCsvText(pending_, v.text);
-        }
-        break;
-      case Value::kFlag:
-        pending_ += v.flag ? "true" : "false";
-        break;
+  const bool json = format_ == ExportFormat::kJson;
+  if (leads_.empty()) {
+    // What stands before each value, made once: the comma, and in JSON the
+    // column's key.
+    for (size_t i = 0; i < columns.size(); ++i) {
+      std::string lead = i > 0 ? "," : "";
+      if (json) {
+        AppendJsonText(lead, columns[i].Name);
+        lead += ':';
+      }
+      leads_.push_back(std::move(lead));
     }
   }
-  pending_ += format_ == ExportFormat::kJson ? "}" : "\r\n";
+  if (json) pending_ += rows_ == 0 ? "\n{" : ",\n{";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    pending_ += leads_[i];
+    std::visit([&](const auto source) { Append(source(row)); }, columns[i].Source);
+  }
+  pending_ += json ? "}" : "\r\n";
   ++rows_;
   Flush(false);
+}
+
+void ExportWriter::Append(const ExportInteger& value) {
+  if (!value) return AppendNone();
+  pending_ += IntToText(*value);
+}
+
+void ExportWriter::Append(const ExportReal& value) {
+  if (!value) return AppendNone();
+  AppendReal(pending_, *value);
+}
+
+void ExportWriter::Append(const ExportText& value) {
+  if (!value) return AppendNone();
+  if (format_ == ExportFormat::kJson) {
+    AppendJsonText(pending_, *value);
+  } else {
+    AppendCsvText(pending_, *value);
+  }
+}
+
+void ExportWriter::Append(const ExportFlag& value) {
+  if (!value) return AppendNone();
+  pending_ += *value ? "true" : "false";
+}
+
+void ExportWriter::AppendNone() {
+  if (format_ == ExportFormat::kJson) pending_ += "null";
 }
 
 void ExportWriter::Flush(bool always) {
@@ -153,67 +160,12 @@ void ExportWriter::Flush(bool always) {
 void ExportWriter::Day(const ArchivedDay& day) {
   day_taken_ = range_.Holds(day.Day);
   if (sessions_ || !day_taken_) return;
-  size_t i = 0;
-  const auto integer = [&](int64_t value) {
-    values_[i].kind = Value::kInteger;
-    values_[i++].integer = value;
-  };
-  const auto real = [&](double value) {
-    values_[i].kind = Value::kReal;
-    values_[i++].real = value;
-  };
-  values_[i].kind = Value::kText;
-  values_[i++].text = IsoDate(day.Day);
-  integer(day.Sessions);
-  integer(day.Incoming);
-  integer(day.Outgoing);
-  integer(day.Aborted);
-  integer(day.BytesReceived);
-  integer(day.BytesSent);
-  integer(day.Stations);
-  integer(day.SessionCount);
-  real(day.MaxKBytes);
-  real(day.AbsoluteStationLoad);
-  real(day.FailedSessionsPercent);
-  integer(day.MaxSessions);
-  integer(day.MaxNodes);
-  integer(day.OutboundSize);
-  values_[i].kind = Value::kText;
-  values_[i++].text = kWeekdayNames[day.Day.DayOfWeek % 7].substr(0, 3);
-  integer(day.StationsReached);
-  integer(day.SessionsFailed);
-  Row(DayColumns());
+  Write(DayColumns(), day);
 }
 
 void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& session) {
   if (!sessions_ || !day_taken_) return;
-  size_t i = 0;
-  const auto text = [&](std::string value) {
-    values_[i].kind = Value::kText;
-    values_[i++].text = std::move(value);
-  };
-  const auto count = [&](const std::optional<int64_t>& value) {
-    values_[i].kind = value ? Value::kInteger : Value::kNone;
-    values_[i++].integer = value.value_or(0);
-  };
-  text(IsoDate(session.Day));
-  text(session.StartTime);
-  if (session.Address.empty()) {
-    values_[i++].kind = Value::kNone;
-  } else {
-    text(Cp866ToUtf8(session.Address));
-  }
-  text(session.Outgoing ? "out" : "in");
-  text(Cp866ToUtf8(session.Speed));
-  count(session.BytesReceived);
-  count(session.BytesSent);
-  text(session.Duration);
-  values_[i].kind = Value::kInteger;
-  values_[i++].integer = session.DurationSeconds;
-  values_[i].kind = Value::kFlag;
-  values_[i++].flag = session.Failed;
-  text(IsoDate(day.Day));
-  Row(SessionColumns());
+  Write(SessionColumns(), SessionRow{day, session});
 }
 
 void ExportWriter::Problem(int64_t line, std::string_view what) { problems_(line, what); }

@@ -4,16 +4,17 @@
 // session; days outside the asked range are left out.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "stat/archive/archive_history.h"
+#include "stat/export/export_columns.h"
 
 namespace qv {
 
@@ -25,17 +26,6 @@ struct DateRange {
   std::optional<Date> To;
   bool Holds(const Date& day) const;
 };
-
-// YYYY-MM-DD.
-std::string IsoDate(const Date& day);
-// The days of the week by Date::DayOfWeek (0 = Sunday): the page shows them
-// whole, the export's weekday column their first three letters.
-inline constexpr std::array<std::string_view, 7> kWeekdayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-// The columns, in their order: the CSV header and the JSON keys.
-std::span<const std::string_view> DayColumns();
-std::span<const std::string_view> SessionColumns();
 
 class ExportWriter : public HistoryVisitor {
  public:
@@ -53,16 +43,15 @@ class ExportWriter : public HistoryVisitor {
   void Finish();
 
  private:
-  // One value of a row: none, a whole number, a real, a text or a flag.
-  struct Value {
-    enum Kind { kNone, kInteger, kReal, kText, kFlag } kind = kNone;
-    int64_t integer = 0;
-    double real = 0;
-    std::string text;  // UTF-8
-    bool flag = false;
-  };
   void Start();
-  void Row(std::span<const std::string_view> columns);
+  // One row: each column's name (a JSON key) and its value from the source.
+  template <class Row>
+  void Write(std::span<const ExportColumn<Row>> columns, const Row& row);
+  void Append(const ExportInteger& value);
+  void Append(const ExportReal& value);
+  void Append(const ExportText& value);
+  void Append(const ExportFlag& value);
+  void AppendNone();
   void Flush(bool always);
 
   const ExportFormat format_;
@@ -73,7 +62,7 @@ class ExportWriter : public HistoryVisitor {
   bool started_ = false;
   bool day_taken_ = false;  // the day of the sessions that follow is in the range
   int64_t rows_ = 0;
-  Value values_[18];
+  std::vector<std::string> leads_;  // before each value of a row: "," or ,"key":
   std::string pending_;
 };
 

@@ -165,6 +165,57 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
                            head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
 }
 
+// A CSV text field that a spreadsheet would run as a formula gets a leading
+// '; JSON keeps the text as it is, and numbers keep their sign.
+TEST(ExportWriter, CsvTextsThatWouldBeFormulasAreMarked) {
+  const struct {
+    const char* speed;
+    const char* csv;
+    const char* json;
+  } cases[] = {
+      {"=1+2", "'=1+2", "\"=1+2\""},
+      {"+33600", "'+33600", "\"+33600\""},
+      {"-4+5", "'-4+5", "\"-4+5\""},
+      {"@SUM(1", "'@SUM(1", "\"@SUM(1\""},
+      {"\tTCP", "'\tTCP", "\"\\u0009TCP\""},
+      {"\r=1", "\"'\r=1\"", "\"\\u000d=1\""},
+      {"=A1,B1", "\"'=A1,B1\"", "\"=A1,B1\""},
+      {"=\"x\"", "\"'=\"\"x\"\"\"", "\"=\\\"x\\\"\""},
+      {"TCP=1", "TCP=1", "\"TCP=1\""},
+      {"'=1", "'=1", "\"'=1\""},
+      {"", "", "\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    ArchivedSession s = MakeSession("-2:5020/1.0");
+    s.Speed = c.speed;
+    Written csv;
+    ExportWriter w = Writer(csv, ExportFormat::kCsv, true);
+    w.Day(MakeDay(16));
+    w.Session(MakeDay(16), s);
+    w.Finish();
+    EXPECT_EQ(csv.data.substr(csv.data.find("\r\n") + 2),
+              "2026-12-16,09:52:34,'-2:5020/1.0,out," + std::string(c.csv) +
+                  ",79088,51750,0:01:04,64,false,2026-12-16\r\n");
+
+    Written json;
+    ExportWriter j = Writer(json, ExportFormat::kJson, true);
+    j.Day(MakeDay(16));
+    j.Session(MakeDay(16), s);
+    j.Finish();
+    EXPECT_NE(json.data.find("\"address\":\"-2:5020/1.0\",\"direction\":\"out\",\"speed\":" +
+                             std::string(c.json) + ","),
+              std::string::npos)
+        << json.data;
+  }
+  // A negative number is a number: the day's outbound_bytes of -12.
+  Written days;
+  ExportWriter d = Writer(days, ExportFormat::kCsv, false);
+  d.Day(MakeDay(16));
+  d.Finish();
+  EXPECT_NE(days.data.find(",-12,Wed,"), std::string::npos);
+}
+
 TEST(ExportWriter, HandsOnTheBytesInPieces) {
   Written out;
   ExportWriter w = Writer(out, ExportFormat::kCsv, false);

@@ -12,7 +12,9 @@
 #include "platform/console.h"
 #include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
-#include "stat/export/export_writer.h"
+#include "stat/export/export_columns.h"
+#include "stat/export/html.h"
+#include "stat/export/page_parts.h"
 #include "stat/export/svg_chart.h"
 
 namespace qv {
@@ -42,8 +44,11 @@ std::string ShortWeekday(const Date& d) {
   return std::string(kWeekdayNames[d.DayOfWeek % 7].substr(0, 3)) + " " + std::to_string(d.Day);
 }
 
-// A text of the settings or the archive, for the page.
-std::string Html(std::string_view cp866) { return EscapeHtml(Cp866ToUtf8(cp866)); }
+Html Text(std::string_view utf8) { return Html::Escaped(utf8); }
+// A text of the settings or the archive.
+Html Cp866Text(std::string_view cp866) { return Html::Escaped(Cp866ToUtf8(cp866)); }
+Html Count(int64_t value) { return Text(GroupDigits(value)); }
+Html Figure(double value, ChartUnit unit) { return Text(FormatFigure(value, unit)); }
 
 // The history's groups as charts: one bar a group, the mean day of it.
 std::vector<std::string> GroupLabels(const PageHistory& h) {
@@ -97,169 +102,80 @@ std::vector<double> PerDay(const PageHistory& h, int64_t PageHistory::Group::*fi
   return values;
 }
 
-std::string ChartCard(const BarChart& chart, const std::string& heading,
-                      const std::string& note = "") {
-  std::string html = "<section class=\"card\" aria-labelledby=\"" + chart.Id + "-h\">\n";
-  html += "<h2 id=\"" + chart.Id + "-h\">" + EscapeHtml(heading) + "</h2>\n";
-  if (!note.empty()) html += "<p class=\"when small\">" + EscapeHtml(note) + "</p>\n";
-  html += SvgBarChart(chart);
-  if (chart.Series.size() > 1) html += ChartLegend(chart);
-  html += "<details><summary>The figures as a table</summary>\n";
-  html += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"" +
-          EscapeHtml(chart.Title) + ", table\">\n";
-  html += ChartTable(chart);
-  html += "</div></details>\n</section>\n";
-  return html;
-}
-
-std::string Row(const std::string& label, const std::string& value) {
-  return "<tr><th scope=\"row\">" + EscapeHtml(label) + "</th><td>" + value + "</td></tr>\n";
-}
-
-std::string Tile(const std::string& label, const std::string& value, const std::string& note) {
-  return "<li class=\"tile\"><span class=\"label\">" + EscapeHtml(label) +
-         "</span><span class=\"value\">" + value + "</span><span class=\"note\">" + note +
-         "</span></li>\n";
-}
-
 double Bytes(int64_t value) { return static_cast<double>(value); }
 
-constexpr const char* kStyle = R"css(
-:root{color-scheme:light dark;--bg:#f3f5f9;--card:#fff;--fg:#1b2330;--muted:#5a6577;
---line:#dce2eb;--grid:#e7ebf1;--accent:#2563c9;--rx:#2f6fdd;--tx:#ee9a2c;--in:#17998a;
---out:#8656d3;--load:#d64c45;--busy:#2f6fdd}
-@media (prefers-color-scheme:dark){:root{--bg:#0e131a;--card:#17202b;--fg:#e3e8f0;
---muted:#9ba7b9;--line:#2a3544;--grid:#253040;--accent:#7aa7ff;--rx:#6c9cff;--tx:#f3b65a;
---in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff}}
-*{box-sizing:border-box}
-html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
-body{margin:0;background:var(--bg);color:var(--fg);
-font:16px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","Liberation Sans",sans-serif}
-header,main,footer{max-width:1240px;margin:0 auto;padding:0 16px}
-header{padding-top:22px}
-h1{font-size:1.65rem;line-height:1.2;margin:0 0 6px}
-h2{font-size:1.05rem;line-height:1.3;margin:0 0 10px}
-p{margin:0 0 4px}
-.who,.when{color:var(--muted)}
-.who strong{color:var(--fg);font-weight:600}
-.tiles{list-style:none;margin:18px 0;padding:0;display:grid;gap:12px;
-grid-template-columns:repeat(auto-fit,minmax(140px,1fr))}
-.tile,.card{background:var(--card);border:1px solid var(--line);border-radius:12px}
-.tile{padding:10px 14px}
-.tile .label,.tile .note{display:block;color:var(--muted);font-size:.85rem}
-.tile .value{display:block;font-size:1.5rem;font-weight:650;line-height:1.3;
-font-variant-numeric:tabular-nums}
-.cards{display:grid;gap:16px;grid-template-columns:repeat(auto-fill,minmax(min(100%,340px),1fr))}
-.card{padding:14px 14px 10px;min-width:0}
-.wide{grid-column:1/-1}
-.chart{display:block;width:100%;height:auto;margin:0 0 6px}
-.chart text{font-size:11px;fill:var(--muted);font-variant-numeric:tabular-nums}
-.grid path{stroke:var(--grid);stroke-width:1}
-.baseline{stroke:var(--muted);stroke-width:1}
-.rx{fill:var(--rx);background:var(--rx)}
-.tx{fill:var(--tx);background:var(--tx)}
-.in{fill:var(--in);background:var(--in)}
-.out{fill:var(--out);background:var(--out)}
-.load{fill:var(--load);background:var(--load)}
-.busy{fill:var(--busy);background:var(--busy)}
-.legend{list-style:none;margin:0 0 4px;padding:0;display:flex;flex-wrap:wrap;gap:4px 16px;
-font-size:.85rem;color:var(--muted)}
-.key{display:inline-block;width:.75em;height:.75em;border-radius:2px;margin-right:6px}
-table{width:100%;border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.92rem}
-th,td{padding:5px 6px;border-bottom:1px solid var(--line);text-align:right;vertical-align:top}
-th[scope=row],thead th:first-child,.left{text-align:left}
-th[scope=row]{font-weight:normal;color:var(--muted)}
-.figures th[scope=row]{color:var(--fg)}
-details{margin-top:4px}
-summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
-.scroll{max-height:22rem;overflow:auto;margin-top:6px}
-.small{font-size:.85rem;margin:-6px 0 6px}
-.silent{color:var(--load)}
-.heard{color:var(--in)}
-.note-box{padding:14px}
-footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
-@media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
-h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
-)css";
-
-std::string FiguresCard(const ArchivedDay& d) {
-  std::string html =
-      "<section class=\"card\" aria-labelledby=\"figures-h\">\n"
-      "<h2 id=\"figures-h\">The day's figures</h2>\n<table class=\"figures\">\n"
-      "<caption class=\"left when\">" +
-      EscapeHtml(LongDate(d.Day)) + "</caption>\n<tbody>\n";
-  html += Row("Sessions", GroupDigits(d.Sessions));
-  html += Row("Incoming", GroupDigits(d.Incoming));
-  html += Row("Outgoing", GroupDigits(d.Outgoing));
-  html += Row("Aborted", GroupDigits(d.Aborted));
-  html += Row("Stations", GroupDigits(d.Stations));
-  html += Row("Stations reached", GroupDigits(d.StationsReached));
-  html += Row("Received", FormatFigure(Bytes(d.BytesReceived), ChartUnit::kBytes));
-  html += Row("Sent", FormatFigure(Bytes(d.BytesSent), ChartUnit::kBytes));
-  html += Row("Line load", FormatFigure(d.AbsoluteStationLoad, ChartUnit::kPercent));
-  html += Row("Failed calls", FormatFigure(d.FailedSessionsPercent, ChartUnit::kPercent));
-  html += Row("Traffic the working time could carry",
-              FormatFigure(d.MaxKBytes * 1000, ChartUnit::kBytes));
-  html += Row("Sessions it could hold", GroupDigits(d.MaxSessions));
-  html += Row("Stations it could serve", GroupDigits(d.MaxNodes));
-  html += Row("Outbound", FormatFigure(Bytes(d.OutboundSize), ChartUnit::kBytes));
-  html += "</tbody>\n</table>\n</section>\n";
-  return html;
+Html FiguresCard(const ArchivedDay& d) {
+  Html rows;
+  rows += FigureRow("Sessions", Count(d.Sessions));
+  rows += FigureRow("Incoming", Count(d.Incoming));
+  rows += FigureRow("Outgoing", Count(d.Outgoing));
+  rows += FigureRow("Aborted", Count(d.Aborted));
+  rows += FigureRow("Stations", Count(d.Stations));
+  rows += FigureRow("Stations reached", Count(d.StationsReached));
+  rows += FigureRow("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes));
+  rows += FigureRow("Sent", Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
+  rows += FigureRow("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent));
+  rows += FigureRow("Failed calls", Figure(d.FailedSessionsPercent, ChartUnit::kPercent));
+  rows += FigureRow("Traffic the working time could carry",
+                    Figure(d.MaxKBytes * 1000, ChartUnit::kBytes));
+  rows += FigureRow("Sessions it could hold", Count(d.MaxSessions));
+  rows += FigureRow("Stations it could serve", Count(d.MaxNodes));
+  rows += FigureRow("Outbound", Figure(Bytes(d.OutboundSize), ChartUnit::kBytes));
+  return Card("figures", Markup("The day's figures"),
+              "<table class=\"figures\">\n<caption class=\"left when\">" + Text(LongDate(d.Day)) +
+                  "</caption>\n<tbody>\n" + rows + "</tbody>\n</table>\n");
 }
 
-std::string WatchedCard(const StationPage& page) {
+Html WatchedCard(const StationPage& page) {
   const PageHistory& h = *page.History;
-  std::string html =
-      "<section class=\"card\" aria-labelledby=\"watched-h\">\n"
-      "<h2 id=\"watched-h\">Watched stations</h2>\n";
+  const Html heading = Markup("Watched stations");
   if (page.Watched.empty()) {
-    return html + "<p class=\"when\">The settings list no station to watch.</p>\n</section>\n";
+    return Card("watched", heading,
+                Markup("<p class=\"when\">The settings list no station to watch.</p>\n"));
   }
   const std::string day = h.Latest ? DayMonth(h.Latest->Day) : "the latest day";
-  html += "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
-          EscapeHtml(day) + "</th><th scope=\"col\">Status</th></tr></thead>\n<tbody>\n";
+  Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
+               Text(day) + "</th><th scope=\"col\">Status</th></tr></thead>\n<tbody>\n";
   for (const WatchedStation& w : page.Watched) {
     const int64_t sessions = w.Incoming + w.Outgoing;
-    std::string count = "none";
+    Html count = Markup("none");
     if (sessions > 0) {
-      count = GroupDigits(sessions) + " (in " + GroupDigits(w.Incoming) + ", out " +
-              GroupDigits(w.Outgoing) + ")";
+      count = Count(sessions) + " (in " + Count(w.Incoming) + ", out " + Count(w.Outgoing) + ")";
     }
-    std::string status;
+    Html status;
     if (sessions > 0) {
-      status = "<span class=\"heard\">heard</span>";
+      status = Markup("<span class=\"heard\">heard</span>");
     } else if (!w.SilentSince.empty()) {
       const std::optional<Date> since = ParseArchiveDate(w.SilentSince);
       status = "<span class=\"silent\">silent since " +
-               (since ? EscapeHtml(DayMonth(*since)) : Html(w.SilentSince)) + "</span>";
+               (since ? Text(DayMonth(*since)) : Cp866Text(w.SilentSince)) + "</span>";
     } else {
-      status = "<span class=\"silent\">silent</span>";
+      status = Markup("<span class=\"silent\">silent</span>");
     }
-    html += "<tr><th scope=\"row\">" + Html(w.Address) + "</th><td>" + count + "</td><td>" +
-            status + "</td></tr>\n";
+    table += "<tr><th scope=\"row\">" + Cp866Text(w.Address) + "</th><td>" + count + "</td><td>" +
+             status + "</td></tr>\n";
   }
-  return html + "</tbody>\n</table>\n</section>\n";
+  return Card("watched", heading, table + "</tbody>\n</table>\n");
 }
 
-std::string ArchiveCard(const StationPage& page) {
+Html ArchiveCard(const StationPage& page) {
   const PageHistory& h = *page.History;
-  std::string html =
-      "<section class=\"card\" aria-labelledby=\"archive-h\">\n"
-      "<h2 id=\"archive-h\">The archive</h2>\n<table class=\"figures\">\n<tbody>\n";
-  html += Row("File", Html(page.ArchiveName));
-  html += Row("Days archived", GroupDigits(h.Days));
+  Html rows;
+  rows += FigureRow("File", Cp866Text(page.ArchiveName));
+  rows += FigureRow("Days archived", Count(h.Days));
   if (h.Latest) {
-    html += Row("First day", EscapeHtml(DayMonth(h.First)));
-    html += Row("Latest day", EscapeHtml(DayMonth(h.Latest->Day)));
+    rows += FigureRow("First day", Text(DayMonth(h.First)));
+    rows += FigureRow("Latest day", Text(DayMonth(h.Latest->Day)));
   }
-  html += Row("Sessions", GroupDigits(h.Sessions));
-  html += Row("Received", FormatFigure(Bytes(h.Received), ChartUnit::kBytes));
-  html += Row("Sent", FormatFigure(Bytes(h.Sent), ChartUnit::kBytes));
+  rows += FigureRow("Sessions", Count(h.Sessions));
+  rows += FigureRow("Received", Figure(Bytes(h.Received), ChartUnit::kBytes));
+  rows += FigureRow("Sent", Figure(Bytes(h.Sent), ChartUnit::kBytes));
   if (h.LeftOut > 0) {
-    html += Row("Left out", GroupDigits(h.LeftOut) +
-                                " stretches that do not read (named on the standard error)");
+    rows += FigureRow(
+        "Left out", Count(h.LeftOut) + " stretches that do not read (named on the standard error)");
   }
-  return html + "</tbody>\n</table>\n</section>\n";
+  return Card("archive", Markup("The archive"),
+              "<table class=\"figures\">\n<tbody>\n" + rows + "</tbody>\n</table>\n");
 }
 
 }  // namespace
@@ -311,50 +227,53 @@ void PageHistory::Problem(int64_t line, std::string_view what) {
   if (problems_) problems_(line, what);
 }
 
-std::string RenderStationPage(const StationPage& page) {
+Html RenderStationPage(const StationPage& page) {
   const PageHistory& h = *page.History;
-  const std::string name =
-      page.StationName.empty() ? std::string("Station statistics") : Html(page.StationName);
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  const Html name =
+      page.StationName.empty() ? Html(Markup("Station statistics")) : Cp866Text(page.StationName);
+  const Html made_by = "Made by " + Text(kProgramName) + " " + Text(kProgramVersion);
+  Html html = Markup("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
   html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   html += "<meta name=\"color-scheme\" content=\"light dark\">\n";
-  html += "<meta name=\"generator\" content=\"" + std::string(kProgramName) + " " +
-          kProgramVersion + "\">\n";
+  html += "<meta name=\"generator\" content=\"" + Text(kProgramName) + " " + Text(kProgramVersion) +
+          "\">\n";
   html += "<title>" + name;
-  if (h.Latest) html += " \xE2\x80\x94 " + EscapeHtml(DayMonth(h.Latest->Day));
-  html += "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  if (h.Latest) html += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
+  html += "</title>\n<style>" + StyleSheet() + "</style>\n</head>\n<body>\n";
 
   html += "<header>\n<h1>" + name + "</h1>\n<p class=\"who\">";
-  std::vector<std::string> who;
-  if (!page.Address.empty()) who.push_back("<strong>" + Html(page.Address) + "</strong>");
-  if (!page.Sysop.empty()) who.push_back("sysop " + Html(page.Sysop));
-  for (size_t i = 0; i < who.size(); ++i) html += (i > 0 ? " \xC2\xB7 " : "") + who[i];
+  std::vector<Html> who;
+  if (!page.Address.empty()) who.push_back("<strong>" + Cp866Text(page.Address) + "</strong>");
+  if (!page.Sysop.empty()) who.push_back("sysop " + Cp866Text(page.Sysop));
+  for (size_t i = 0; i < who.size(); ++i) {
+    if (i > 0) html += " \xC2\xB7 ";
+    html += who[i];
+  }
   html += "</p>\n";
   if (h.Latest) {
-    html += "<p class=\"when\">The latest archived day: <strong>" +
-            EscapeHtml(LongDate(h.Latest->Day)) + "</strong></p>\n";
+    html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Latest->Day)) +
+            "</strong></p>\n";
   }
   html += "</header>\n<main>\n";
 
   if (!h.Latest) {
-    html +=
-        "<section class=\"card note-box\"><p>The archive holds no whole day block yet: the "
-        "page fills in after the first daily run that archives a day.</p></section>\n";
+    html += NoteCard(Markup(
+        "<p>The archive holds no whole day block yet: the page fills in after the first daily "
+        "run that archives a day.</p>"));
     html += "<div class=\"cards\">\n" + WatchedCard(page) + ArchiveCard(page) + "</div>\n";
-    html += "</main>\n<footer><p>Made by " + std::string(kProgramName) + " " + kProgramVersion +
-            ".</p></footer>\n</body>\n</html>\n";
+    html += "</main>\n<footer><p>" + made_by + ".</p></footer>\n</body>\n</html>\n";
     return html;
   }
   const ArchivedDay& d = *h.Latest;
 
   html += "<ul class=\"tiles\" aria-label=\"The latest day at a glance\">\n";
-  html += Tile("Sessions", GroupDigits(d.Sessions),
-               "in " + GroupDigits(d.Incoming) + " \xC2\xB7 out " + GroupDigits(d.Outgoing));
-  html += Tile("Received", FormatFigure(Bytes(d.BytesReceived), ChartUnit::kBytes),
-               "sent " + FormatFigure(Bytes(d.BytesSent), ChartUnit::kBytes));
-  html += Tile("Stations", GroupDigits(d.Stations), GroupDigits(d.Aborted) + " sessions aborted");
-  html += Tile("Line load", FormatFigure(d.AbsoluteStationLoad, ChartUnit::kPercent),
-               "failed calls " + FormatFigure(d.FailedSessionsPercent, ChartUnit::kPercent));
+  html += Tile("Sessions", Count(d.Sessions),
+               "in " + Count(d.Incoming) + " \xC2\xB7 out " + Count(d.Outgoing));
+  html += Tile("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes),
+               "sent " + Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
+  html += Tile("Stations", Count(d.Stations), Count(d.Aborted) + " sessions aborted");
+  html += Tile("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent),
+               "failed calls " + Figure(d.FailedSessionsPercent, ChartUnit::kPercent));
   html += "</ul>\n<div class=\"cards\">\n";
 
   html += FiguresCard(d);
@@ -371,7 +290,7 @@ std::string RenderStationPage(const StationPage& page) {
     busy.LabelHeading = "Half hour";
     busy.Unit = ChartUnit::kPercent;
     busy.Top = 100;
-    ChartSeries series{"Busy", "busy", {}};
+    ChartSeries series{"Busy", SeriesColour::kBusy, {}};
     for (size_t k = 0; k < kHalfHours; ++k) {
       series.Values.push_back(100.0 * page.BusyGraph[k] / kHalfHour);
       char label[16];
@@ -395,8 +314,8 @@ std::string RenderStationPage(const StationPage& page) {
                        Iso(h.Week.front().Day) + " to " + Iso(h.Week.back().Day) + ".";
     week.LabelHeading = "Day";
     week.Unit = ChartUnit::kBytes;
-    ChartSeries rx{"Received", "rx", {}};
-    ChartSeries tx{"Sent", "tx", {}};
+    ChartSeries rx{"Received", SeriesColour::kReceived, {}};
+    ChartSeries tx{"Sent", SeriesColour::kSent, {}};
     for (size_t i = 0; i < h.Week.size(); ++i) {
       const ArchivedDay& w = h.Week[i];
       rx.Values.push_back(Bytes(w.BytesReceived));
@@ -415,21 +334,23 @@ std::string RenderStationPage(const StationPage& page) {
     BarChart traffic = HistoryChart(h, "traffic", "Traffic per day");
     traffic.Description = "Bytes received and sent on " + Span(h) + ".";
     traffic.Unit = ChartUnit::kBytes;
-    traffic.Series = {{"Received", "rx", PerDay(h, &PageHistory::Group::Received)},
-                      {"Sent", "tx", PerDay(h, &PageHistory::Group::Sent)}};
+    traffic.Series = {
+        {"Received", SeriesColour::kReceived, PerDay(h, &PageHistory::Group::Received)},
+        {"Sent", SeriesColour::kSent, PerDay(h, &PageHistory::Group::Sent)}};
     html += ChartCard(traffic, "Traffic per day", note);
 
     BarChart sessions = HistoryChart(h, "sessions", "Sessions per day");
     sessions.Description = "Incoming and outgoing sessions on " + Span(h) + ".";
     sessions.Unit = ChartUnit::kCount;
-    sessions.Series = {{"Incoming", "in", PerDay(h, &PageHistory::Group::Incoming)},
-                       {"Outgoing", "out", PerDay(h, &PageHistory::Group::Outgoing)}};
+    sessions.Series = {
+        {"Incoming", SeriesColour::kIncoming, PerDay(h, &PageHistory::Group::Incoming)},
+        {"Outgoing", SeriesColour::kOutgoing, PerDay(h, &PageHistory::Group::Outgoing)}};
     html += ChartCard(sessions, "Sessions per day", note);
 
     BarChart load = HistoryChart(h, "load", "Line load per day");
     load.Description = "The share of the working time the line was in sessions on " + Span(h) + ".";
     load.Unit = ChartUnit::kPercent;
-    ChartSeries series{"Line load", "load", {}};
+    ChartSeries series{"Line load", SeriesColour::kLoad, {}};
     double highest = 0;
     for (const PageHistory::Group& g : h.Groups) {
       series.Values.push_back(g.Load / static_cast<double>(g.Days));
@@ -442,10 +363,9 @@ std::string RenderStationPage(const StationPage& page) {
 
   html += WatchedCard(page);
   html += ArchiveCard(page);
-  html += "</div>\n</main>\n<footer><p>Made by " + std::string(kProgramName) + " " +
-          kProgramVersion +
-          " from the sessions archive; the figures of a day are the ones "
-          "its daily run wrote.</p></footer>\n</body>\n</html>\n";
+  html += "</div>\n</main>\n<footer><p>" + made_by +
+          " from the sessions archive; the figures of a day are the ones its daily run "
+          "wrote.</p></footer>\n</body>\n</html>\n";
   return html;
 }
 
@@ -519,8 +439,8 @@ void WriteStationPage(FileSystem& files, StationPage page, const std::string& pa
     ReadArchivedBlock(files, page.ArchiveName, *history.Latest, latest);
     page.BusyGraph = SpillOver(latest.Busy());
   }
-  const std::string html = RenderStationPage(page);
-  ReplaceFile(files, path, [&](OutputFile& out) { out.Write(html); });
+  const Html html = RenderStationPage(page);
+  ReplaceFile(files, path, [&](OutputFile& out) { out.Write(html.Str()); });
 }
 
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
+#include "stat/export/html.h"
 #include "stat/log/day_log.h"
 
 namespace qv {
@@ -77,7 +78,7 @@ struct StationPage {
 };
 
 // The page's HTML.
-std::string RenderStationPage(const StationPage& page);
+Html RenderStationPage(const StationPage& page);
 
 // The watched stations of the settings' "%Notify list" section (as
 // ReadNotifyList gives it), with their silent days from "notify.log" when it

@@ -76,7 +76,7 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
   page.History = &h;
   page.BusyGraph[20] = 1800;
   page.BusyGraph[21] = 900;
-  const std::string html = RenderStationPage(page);
+  const std::string html = RenderStationPage(page).Str();
 
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
@@ -109,11 +109,33 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
             std::string::npos);
 }
 
+// Every text the page takes from the settings, the archive or notify.log
+// reaches it escaped, wherever it is shown.
+TEST(RenderStationPage, NoTextFromOutsideBecomesMarkup) {
+  PageHistory h(nullptr);
+  h.Day(Day(0));
+  StationPage page;
+  page.StationName = "<i1>";
+  page.Address = "<i2>";
+  page.Sysop = "<i3>";
+  page.ArchiveName = "<i4>";
+  page.Watched = {{"<i5>", "<i6>", 0, 0}, {"\"i7'", "", 1, 0}};
+  page.History = &h;
+  const std::string html = RenderStationPage(page).Str();
+  for (const char* text : {"i1", "i2", "i3", "i4", "i5", "i6"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(html.find("<" + std::string(text) + ">"), std::string::npos);
+    EXPECT_NE(html.find("&lt;" + std::string(text) + "&gt;"), std::string::npos);
+  }
+  EXPECT_NE(html.find("<th scope=\"row\">&quot;i7&#39;</th>"), std::string::npos);
+  EXPECT_EQ(Count(html, "<title>&lt;i1&gt;"), "1");
+}
+
 TEST(RenderStationPage, AnArchiveWithoutADaySaysSo) {
   PageHistory h(nullptr);
   StationPage page;
   page.History = &h;
-  const std::string html = RenderStationPage(page);
+  const std::string html = RenderStationPage(page).Str();
   EXPECT_NE(html.find("The archive holds no whole day block yet"), std::string::npos);
   EXPECT_EQ(Count(html, "<svg"), "0");
   EXPECT_NE(html.find("</html>\n"), std::string::npos);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 
 #include "common/text.h"
 
@@ -68,36 +67,12 @@ std::string AxisLabel(double value, ChartUnit unit) {
   return Number(rounded, rounded == std::floor(rounded) ? 0 : 1) + " " + kUnits[u];
 }
 
-std::string Coordinate(double value) { return Number(value, 1); }
+// A place in the drawing, as the attributes of its paths and texts hold it.
+Html Coordinate(double value) { return Html::Escaped(Number(value, 1)); }
+
+Html Text(std::string_view text) { return Html::Escaped(text); }
 
 }  // namespace
-
-std::string EscapeHtml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string GroupDigits(long long value) { return GroupDigits(IntToText(value), kThinNoBreak); }
 
@@ -122,7 +97,7 @@ std::string FormatFigure(double value, ChartUnit unit) {
   return Number(value, decimals) + kNoBreak + kUnits[u];
 }
 
-std::string SvgBarChart(const BarChart& chart) {
+Html SvgBarChart(const BarChart& chart) {
   size_t bars = 0;
   for (const ChartSeries& s : chart.Series) bars = std::max(bars, s.Values.size());
   double highest = 0;
@@ -141,12 +116,12 @@ std::string SvgBarChart(const BarChart& chart) {
     top = step * std::max(1.0, std::ceil(highest / step - 1e-9));
   }
 
-  const std::string id = EscapeHtml(chart.Id);
-  std::string svg = "<svg class=\"chart\" id=\"" + id + "\" viewBox=\"0 0 " + Number(kWidth, 0) +
-                    " " + Number(kHeight, 0) + "\" role=\"img\" aria-labelledby=\"" + id +
-                    "-title " + id + "-desc\">\n";
-  svg += "<title id=\"" + id + "-title\">" + EscapeHtml(chart.Title) + "</title>\n";
-  svg += "<desc id=\"" + id + "-desc\">" + EscapeHtml(chart.Description) + "</desc>\n";
+  const Html id = Text(chart.Id);
+  Html svg = "<svg class=\"chart\" id=\"" + id + "\" viewBox=\"0 0 " + Text(Number(kWidth, 0)) +
+             " " + Text(Number(kHeight, 0)) + "\" role=\"img\" aria-labelledby=\"" + id +
+             "-title " + id + "-desc\">\n";
+  svg += "<title id=\"" + id + "-title\">" + Text(chart.Title) + "</title>\n";
+  svg += "<desc id=\"" + id + "-desc\">" + Text(chart.Description) + "</desc>\n";
 
   // The grid and the axis labels.
   svg += "<g class=\"grid\">";
@@ -160,14 +135,14 @@ std::string SvgBarChart(const BarChart& chart) {
   for (int k = 0; k <= lines; ++k) {
     const double y = kTop + kPlotHeight - kPlotHeight * k / lines;
     svg += "<text x=\"" + Coordinate(kLeft - 5) + "\" y=\"" + Coordinate(y + 4) +
-           "\" text-anchor=\"end\">" + EscapeHtml(AxisLabel(step * k, chart.Unit)) + "</text>";
+           "\" text-anchor=\"end\">" + Text(AxisLabel(step * k, chart.Unit)) + "</text>";
   }
   const double slot = bars > 0 ? kPlotWidth / static_cast<double>(bars) : kPlotWidth;
   // Labels that would run into one another are left out; the first and the
   // last stay, drawn inside the chart at its edges.
   struct Placed {
     double at;
-    const char* anchor;
+    Markup anchor;
     double from;
     double to;
     const std::string* label;
@@ -198,7 +173,7 @@ std::string SvgBarChart(const BarChart& chart) {
   }
   for (const Placed* p : shown) {
     svg += "<text x=\"" + Coordinate(p->at) + "\" y=\"" + Coordinate(kHeight - 7) +
-           "\" text-anchor=\"" + p->anchor + "\">" + EscapeHtml(*p->label) + "</text>";
+           "\" text-anchor=\"" + p->anchor + "\">" + Text(*p->label) + "</text>";
   }
   svg += "</g>\n";
 
@@ -214,30 +189,27 @@ std::string SvgBarChart(const BarChart& chart) {
       const double value = i < s.Values.size() ? std::max(0.0, s.Values[i]) : 0;
       base[i] = std::min(top, base[i] + value);
     }
-    std::string d;
-    const auto add = [&d](std::initializer_list<std::string> pieces) {
-      for (const std::string& piece : pieces) d += piece;
-    };
+    Html d;
     if (gap > 0) {
       for (size_t i = 0; i < bars; ++i) {
         if (base[i] <= lower[i]) continue;
         const double x = kLeft + slot * static_cast<double>(i) + (slot - width) / 2;
-        add({"M", Coordinate(x), " ", Coordinate(y_of(base[i])), "h", Coordinate(width), "V",
-             Coordinate(y_of(lower[i])), "h-", Coordinate(width), "z"});
+        d += "M" + Coordinate(x) + " " + Coordinate(y_of(base[i])) + "h" + Coordinate(width) + "V" +
+             Coordinate(y_of(lower[i])) + "h-" + Coordinate(width) + "z";
       }
     } else if (bars > 0) {
-      add({"M", Coordinate(kLeft), " ", Coordinate(y_of(base[0]))});
+      d += "M" + Coordinate(kLeft) + " " + Coordinate(y_of(base[0]));
       for (size_t i = 0; i < bars; ++i) {
-        if (i > 0) add({"V", Coordinate(y_of(base[i]))});
-        add({"H", Coordinate(kLeft + slot * static_cast<double>(i + 1))});
+        if (i > 0) d += "V" + Coordinate(y_of(base[i]));
+        d += "H" + Coordinate(kLeft + slot * static_cast<double>(i + 1));
       }
       for (size_t i = bars; i-- > 0;) {
-        add({"V", Coordinate(y_of(lower[i])), "H",
-             Coordinate(kLeft + slot * static_cast<double>(i))});
+        d += "V" + Coordinate(y_of(lower[i])) + "H" +
+             Coordinate(kLeft + slot * static_cast<double>(i));
       }
       d += "z";
     }
-    svg += "<path class=\"" + EscapeHtml(s.Class) + "\" d=\"" + d + "\"/>\n";
+    svg += "<path class=\"" + ColourClass(s.Colour) + "\" d=\"" + d + "\"/>\n";
   }
   svg += "<path class=\"baseline\" d=\"M" + Coordinate(kLeft) + " " +
          Coordinate(kTop + kPlotHeight) + "H" + Coordinate(kWidth - kRight) + "\"/>\n";
@@ -245,30 +217,44 @@ std::string SvgBarChart(const BarChart& chart) {
   return svg;
 }
 
-std::string ChartLegend(const BarChart& chart) {
-  std::string html = "<ul class=\"legend\">";
+Html ChartLegend(const BarChart& chart) {
+  Html html = Markup("<ul class=\"legend\">");
   for (const ChartSeries& s : chart.Series) {
-    html += "<li><span class=\"key " + EscapeHtml(s.Class) + "\"></span>" + EscapeHtml(s.Name) +
-            "</li>";
+    html +=
+        "<li><span class=\"key " + ColourClass(s.Colour) + "\"></span>" + Text(s.Name) + "</li>";
   }
   return html + "</ul>\n";
 }
 
-std::string ChartTable(const BarChart& chart) {
-  std::string html =
-      "<table>\n<thead><tr><th scope=\"col\">" + EscapeHtml(chart.LabelHeading) + "</th>";
+Html ChartTable(const BarChart& chart) {
+  Html html = "<table>\n<thead><tr><th scope=\"col\">" + Text(chart.LabelHeading) + "</th>";
   for (const ChartSeries& s : chart.Series) {
-    html += "<th scope=\"col\">" + EscapeHtml(s.Name) + "</th>";
+    html += "<th scope=\"col\">" + Text(s.Name) + "</th>";
   }
   html += "</tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < chart.Labels.size(); ++i) {
-    html += "<tr><th scope=\"row\">" + EscapeHtml(chart.Labels[i]) + "</th>";
+    html += "<tr><th scope=\"row\">" + Text(chart.Labels[i]) + "</th>";
     for (const ChartSeries& s : chart.Series) {
-      html += "<td>" + (i < s.Values.size() ? FormatFigure(s.Values[i], chart.Unit) : "") + "</td>";
+      html += "<td>" +
+              (i < s.Values.size() ? Text(FormatFigure(s.Values[i], chart.Unit)) : Html()) +
+              "</td>";
     }
     html += "</tr>\n";
   }
   return html + "</tbody>\n</table>\n";
+}
+
+Html ChartCard(const BarChart& chart, std::string_view heading, std::string_view note) {
+  Html body;
+  if (!note.empty()) body += "<p class=\"when small\">" + Text(note) + "</p>\n";
+  body += SvgBarChart(chart);
+  if (chart.Series.size() > 1) body += ChartLegend(chart);
+  body += "<details><summary>The figures as a table</summary>\n";
+  body += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"" + Text(chart.Title) +
+          ", table\">\n";
+  body += ChartTable(chart);
+  body += "</div></details>\n";
+  return Card(chart.Id, Text(heading), body);
 }
 
 }  // namespace qv

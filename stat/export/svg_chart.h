@@ -7,8 +7,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "stat/export/html.h"
+#include "stat/export/page_parts.h"
 
 namespace qv {
 
@@ -16,7 +20,7 @@ enum class ChartUnit { kBytes, kCount, kPercent };
 
 struct ChartSeries {
   std::string Name;            // in the legend and the table's heading
-  std::string Class;           // the style sheet's class of its bars
+  SeriesColour Colour;         // of its bars and its legend key
   std::vector<double> Values;  // one per bar
 };
 
@@ -35,18 +39,20 @@ struct BarChart {
 };
 
 // The <svg> element.
-std::string SvgBarChart(const BarChart& chart);
+Html SvgBarChart(const BarChart& chart);
 // The legend as an HTML list.
-std::string ChartLegend(const BarChart& chart);
+Html ChartLegend(const BarChart& chart);
 // The chart's figures as an HTML table.
-std::string ChartTable(const BarChart& chart);
+Html ChartTable(const BarChart& chart);
+// The page's card of a chart: the heading, a note below it when there is
+// one, the chart, its legend when it has more than one series, and its
+// table in a part the reader opens.
+Html ChartCard(const BarChart& chart, std::string_view heading, std::string_view note = "");
 
 // A figure as the page shows it: "12.3 MB", "1 234", "23.9 %".
 std::string FormatFigure(double value, ChartUnit unit);
 // A whole number with thin no-break blanks between groups of three digits
 // (GroupDigits of common/text.h with the page's divider).
 std::string GroupDigits(long long value);
-// Text for HTML: & < > " and ' as references.
-std::string EscapeHtml(const std::string& text);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ BarChart Chart(std::vector<ChartSeries> series, ChartUnit unit = ChartUnit::kCou
 }
 
 TEST(SvgBarChart, BarsStandOnEachOtherInProportion) {
-  const std::string svg =
-      SvgBarChart(Chart({{"In", "in", {10, 0, 30, 5}}, {"Out", "out", {10, 20, 0, 5}}}));
+  const std::string svg = SvgBarChart(Chart({{"In", SeriesColour::kIncoming, {10, 0, 30, 5}},
+                                             {"Out", SeriesColour::kOutgoing, {10, 20, 0, 5}}}))
+                              .Str();
   const std::vector<Bar> in = BarsOf(svg, "in");
   const std::vector<Bar> out = BarsOf(svg, "out");
   ASSERT_EQ(in.size(), 3u);  // a bar of 0 is not drawn
@@ -72,7 +74,9 @@ TEST(SvgBarChart, BarsStandOnEachOtherInProportion) {
 TEST(SvgBarChart, ManyBarsAreOneOutlineAndFewAreNotTooWide) {
   std::vector<double> values(366, 2);
   values[1] = 4;
-  const std::string many = SvgBarChart(Chart({{"L", "load", values}, {"M", "busy", values}}));
+  const std::string many =
+      SvgBarChart(Chart({{"L", SeriesColour::kLoad, values}, {"M", SeriesColour::kBusy, values}}))
+          .Str();
   const std::string lead = "<path class=\"busy\" d=\"";
   const size_t at = many.find(lead) + lead.size();
   ASSERT_GT(at, lead.size());
@@ -86,15 +90,16 @@ TEST(SvgBarChart, ManyBarsAreOneOutlineAndFewAreNotTooWide) {
   EXPECT_NEAR(bottom - std::stod(m[4]), 2 * (bottom - std::stod(m[2])), 0.2);
   EXPECT_LT(many.size(), 30000u);
 
-  const std::vector<Bar> one = BarsOf(SvgBarChart(Chart({{"L", "load", {7}}})), "load");
+  const std::vector<Bar> one =
+      BarsOf(SvgBarChart(Chart({{"L", SeriesColour::kLoad, {7}}})).Str(), "load");
   ASSERT_EQ(one.size(), 1u);
   EXPECT_LE(one[0].width, 34);
 }
 
 TEST(SvgBarChart, AFixedTopCutsWhatRunsOver) {
-  BarChart c = Chart({{"Busy", "busy", {50, 150}}}, ChartUnit::kPercent);
+  BarChart c = Chart({{"Busy", SeriesColour::kBusy, {50, 150}}}, ChartUnit::kPercent);
   c.Top = 100;
-  const std::string svg = SvgBarChart(c);
+  const std::string svg = SvgBarChart(c).Str();
   const std::vector<Bar> bars = BarsOf(svg, "busy");
   ASSERT_EQ(bars.size(), 2u);
   EXPECT_NEAR(bars[0].bottom - bars[1].top, 2 * (bars[0].bottom - bars[0].top), 0.11);
@@ -103,9 +108,9 @@ TEST(SvgBarChart, AFixedTopCutsWhatRunsOver) {
 }
 
 TEST(SvgBarChart, AxisLabelsThatWouldMeetAreLeftOutButTheEndsStay) {
-  BarChart c = Chart({{"L", "load", std::vector<double>(7, 1)}});
+  BarChart c = Chart({{"L", SeriesColour::kLoad, std::vector<double>(7, 1)}});
   for (int i = 0; i < 7; ++i) c.Ticks.emplace_back(i + 0.5, "2026-12-1" + std::to_string(i));
-  const std::string svg = SvgBarChart(c);
+  const std::string svg = SvgBarChart(c).Str();
   // A bar is 44 units wide, a label some 64: at most every other one fits.
   std::vector<std::string> shown;
   const std::regex text(R"re(text-anchor="(\w+)">(2026-12-1\d)<)re");
@@ -118,8 +123,11 @@ TEST(SvgBarChart, AxisLabelsThatWouldMeetAreLeftOutButTheEndsStay) {
 }
 
 TEST(ChartTable, OneRowABarOneColumnASeries) {
-  const std::string table = ChartTable(
-      Chart({{"Received", "rx", {1500, 2500000}}, {"Sent", "tx", {0, 999}}}, ChartUnit::kBytes));
+  const std::string table =
+      ChartTable(Chart({{"Received", SeriesColour::kReceived, {1500, 2500000}},
+                        {"Sent", SeriesColour::kSent, {0, 999}}},
+                       ChartUnit::kBytes))
+          .Str();
   EXPECT_NE(table.find("<th scope=\"col\">Day</th><th scope=\"col\">Received</th>"
                        "<th scope=\"col\">Sent</th>"),
             std::string::npos);
@@ -129,6 +137,45 @@ TEST(ChartTable, OneRowABarOneColumnASeries) {
   EXPECT_NE(table.find("<tr><th scope=\"row\">d1</th><td>2.50\xC2\xA0MB</td><td>999\xC2\xA0"
                        "B</td></tr>"),
             std::string::npos);
+}
+
+// The chart's id names the card's heading, the chart, its title and its
+// description: escaped the same way everywhere, so that every reference
+// finds its element whatever the id holds.
+TEST(ChartCard, EveryReferenceToTheIdFindsItsElement) {
+  BarChart c =
+      Chart({{"In", SeriesColour::kIncoming, {1, 2}}, {"Out", SeriesColour::kOutgoing, {2, 1}}});
+  c.Id = "x\"/><script>";
+  c.Title = "T";
+  const std::string card = ChartCard(c, "Heading <b>", "note & more").Str();
+  EXPECT_EQ(card.find("<script>"), std::string::npos) << card;
+  const std::string x = "x&quot;/&gt;&lt;script&gt;";
+  std::set<std::string> ids;
+  const std::regex id(R"re( id="([^"]*)")re");
+  for (auto it = std::sregex_iterator(card.begin(), card.end(), id); it != std::sregex_iterator();
+       ++it) {
+    ids.insert((*it)[1]);
+  }
+  EXPECT_EQ(ids, (std::set<std::string>{x, x + "-h", x + "-title", x + "-desc"}));
+  std::vector<std::string> references;
+  const std::regex labelled(R"re(aria-labelledby="([^"]*)")re");
+  const std::regex word(R"([^ ]+)");
+  for (auto it = std::sregex_iterator(card.begin(), card.end(), labelled);
+       it != std::sregex_iterator(); ++it) {
+    const std::string list = (*it)[1];
+    for (auto w = std::sregex_iterator(list.begin(), list.end(), word); w != std::sregex_iterator();
+         ++w) {
+      references.push_back((*w)[0]);
+    }
+  }
+  // The section by its heading, the chart by its title and description.
+  EXPECT_EQ(references, (std::vector<std::string>{x + "-h", x + "-title", x + "-desc"}));
+  EXPECT_NE(card.find("<h2 id=\"" + x +
+                      "-h\">Heading &lt;b&gt;</h2>\n"
+                      "<p class=\"when small\">note &amp; more</p>\n<svg"),
+            std::string::npos);
+  EXPECT_NE(card.find("<ul class=\"legend\">"), std::string::npos);
+  EXPECT_NE(card.find("aria-label=\"T, table\""), std::string::npos);
 }
 
 TEST(FormatFigure, Cases) {

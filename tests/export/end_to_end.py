@@ -162,6 +162,42 @@ def check_problems(root):
     expect(digests(folder) == before, "the export changes no file")
 
 
+def check_formulas(root):
+    """CONNECT texts that a spreadsheet would run as formulas are marked
+    with a leading ' in the CSV, and kept as they are in the JSON."""
+    folder = station(root, "formulas")
+    path = os.path.join(folder, "tmail.log")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    texts = ["=1+2", "@A1", "-3+4", "+5"]
+    calls = [i for i, line in enumerate(lines)
+             if b" call: CONNECT " in line and line[:5] in (b"21/12", b"22/12")
+             and (line[:5] == b"22/12" or line[6:8] >= b"20")]
+    expect(len(calls) >= len(texts), f"calls of the day to change: {len(calls)}")
+    for i, text in zip(calls, texts):
+        head = lines[i][:lines[i].index(b"CONNECT ") + 8]
+        lines[i] = head + text.encode("ascii") + b"/ARQ"
+    with open(path, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    expect(run(folder).returncode == 0, "the daily run of a log with formulas")
+
+    c = run(folder, "--export=csv", "--sessions", "--from", "2026-12-21")
+    table = list(csv.DictReader(io.StringIO(c.stdout.decode("utf-8"), newline="")))
+    speeds = [row["speed"] for row in table]
+    expect(all("'" + text in speeds for text in texts), f"the CSV marks the formulas: {speeds}")
+    numbers = ("bytes_received", "bytes_sent", "duration_seconds")
+    for row in table:
+        for key, value in row.items():
+            if key in numbers:
+                expect(value == "" or value.lstrip("-").isdigit(), f"{key} is a number: {value!r}")
+            else:
+                expect(value[:1] not in ("=", "+", "-", "@", "\t", "\r"),
+                       f"{key} would run as a formula: {value!r}")
+    j = run(folder, "--export=json", "--sessions", "--from", "2026-12-21")
+    json_speeds = [x["speed"] for x in json.loads(j.stdout.decode("utf-8"))]
+    expect(all(text in json_speeds for text in texts), f"JSON keeps the texts: {json_speeds}")
+
+
 # The report's cludges that the export and the page show, each as a line of
 # its own in a report made only for this test.
 CLUDGES = ("IncomingSessions", "OutgoingSessions", "AbortedSessions", "TotalNodes",
@@ -289,6 +325,7 @@ def main():
         expect(daily.returncode == 0, f"the daily run: {daily.returncode}")
         check_exports(folder)
         check_problems(root)
+        check_formulas(root)
         check_figures(root, "station", "the example station")
         check_figures(root, "binkd-station", "the binkd station")
         check_sessions_dated(root)

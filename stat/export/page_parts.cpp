@@ -1,0 +1,119 @@
+#include "stat/export/page_parts.h"
+
+#include <array>
+
+namespace qv {
+
+namespace {
+
+struct Colour {
+  SeriesColour colour;
+  Markup css_class;
+};
+
+// In the order of their rules in the style sheet.
+constexpr std::array<Colour, 6> kColours = {{
+    {SeriesColour::kReceived, "rx"},
+    {SeriesColour::kSent, "tx"},
+    {SeriesColour::kIncoming, "in"},
+    {SeriesColour::kOutgoing, "out"},
+    {SeriesColour::kLoad, "load"},
+    {SeriesColour::kBusy, "busy"},
+}};
+
+// The custom properties name the colours of both schemes; a series' rule
+// paints its bars (fill) and its legend key (background) with its own.
+constexpr char kStyleHead[] = R"css(
+:root{color-scheme:light dark;--bg:#f3f5f9;--card:#fff;--fg:#1b2330;--muted:#5a6577;
+--line:#dce2eb;--grid:#e7ebf1;--accent:#2563c9;--rx:#2f6fdd;--tx:#ee9a2c;--in:#17998a;
+--out:#8656d3;--load:#d64c45;--busy:#2f6fdd}
+@media (prefers-color-scheme:dark){:root{--bg:#0e131a;--card:#17202b;--fg:#e3e8f0;
+--muted:#9ba7b9;--line:#2a3544;--grid:#253040;--accent:#7aa7ff;--rx:#6c9cff;--tx:#f3b65a;
+--in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff}}
+*{box-sizing:border-box}
+html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
+body{margin:0;background:var(--bg);color:var(--fg);
+font:16px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","Liberation Sans",sans-serif}
+header,main,footer{max-width:1240px;margin:0 auto;padding:0 16px}
+header{padding-top:22px}
+h1{font-size:1.65rem;line-height:1.2;margin:0 0 6px}
+h2{font-size:1.05rem;line-height:1.3;margin:0 0 10px}
+p{margin:0 0 4px}
+.who,.when{color:var(--muted)}
+.who strong{color:var(--fg);font-weight:600}
+.tiles{list-style:none;margin:18px 0;padding:0;display:grid;gap:12px;
+grid-template-columns:repeat(auto-fit,minmax(140px,1fr))}
+.tile,.card{background:var(--card);border:1px solid var(--line);border-radius:12px}
+.tile{padding:10px 14px}
+.tile .label,.tile .note{display:block;color:var(--muted);font-size:.85rem}
+.tile .value{display:block;font-size:1.5rem;font-weight:650;line-height:1.3;
+font-variant-numeric:tabular-nums}
+.cards{display:grid;gap:16px;grid-template-columns:repeat(auto-fill,minmax(min(100%,340px),1fr))}
+.card{padding:14px 14px 10px;min-width:0}
+.wide{grid-column:1/-1}
+.chart{display:block;width:100%;height:auto;margin:0 0 6px}
+.chart text{font-size:11px;fill:var(--muted);font-variant-numeric:tabular-nums}
+.grid path{stroke:var(--grid);stroke-width:1}
+.baseline{stroke:var(--muted);stroke-width:1}
+)css";
+
+constexpr char kStyleTail[] =
+    R"css(.legend{list-style:none;margin:0 0 4px;padding:0;display:flex;flex-wrap:wrap;gap:4px 16px;
+font-size:.85rem;color:var(--muted)}
+.key{display:inline-block;width:.75em;height:.75em;border-radius:2px;margin-right:6px}
+table{width:100%;border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.92rem}
+th,td{padding:5px 6px;border-bottom:1px solid var(--line);text-align:right;vertical-align:top}
+th[scope=row],thead th:first-child,.left{text-align:left}
+th[scope=row]{font-weight:normal;color:var(--muted)}
+.figures th[scope=row]{color:var(--fg)}
+details{margin-top:4px}
+summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
+.scroll{max-height:22rem;overflow:auto;margin-top:6px}
+.small{font-size:.85rem;margin:-6px 0 6px}
+.silent{color:var(--load)}
+.heard{color:var(--in)}
+.note-box{padding:14px}
+footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
+@media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
+h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
+)css";
+
+}  // namespace
+
+Html ColourClass(SeriesColour colour) {
+  for (const Colour& c : kColours) {
+    if (c.colour == colour) return c.css_class;
+  }
+  return Html();
+}
+
+Html StyleSheet() {
+  Html css = Markup(kStyleHead);
+  for (const Colour& c : kColours) {
+    const Html name = c.css_class;
+    css += "." + name + "{fill:var(--" + name + ");background:var(--" + name + ")}\n";
+  }
+  return css + kStyleTail;
+}
+
+Html Card(std::string_view id, const Html& heading, const Html& body) {
+  const Html anchor = Html::Escaped(id) + "-h";
+  return "<section class=\"card\" aria-labelledby=\"" + anchor + "\">\n<h2 id=\"" + anchor + "\">" +
+         heading + "</h2>\n" + body + "</section>\n";
+}
+
+Html NoteCard(const Html& body) {
+  return "<section class=\"card note-box\">" + body + "</section>\n";
+}
+
+Html Tile(std::string_view label, const Html& value, const Html& note) {
+  return "<li class=\"tile\"><span class=\"label\">" + Html::Escaped(label) +
+         "</span><span class=\"value\">" + value + "</span><span class=\"note\">" + note +
+         "</span></li>\n";
+}
+
+Html FigureRow(std::string_view label, const Html& value) {
+  return "<tr><th scope=\"row\">" + Html::Escaped(label) + "</th><td>" + value + "</td></tr>\n";
+}
+
+}  // namespace qv
