@@ -461,6 +461,10 @@ spoil_fifo_money() { mkfifo 'Quorvik.$$'; }
 check_fifo_money() { [ -p 'Quorvik.$$' ] || echo '  Quorvik.$$ is no longer a FIFO'; }
 spoil_fifo_notify() { mkfifo notify.log; }
 check_fifo_notify() { [ -p notify.log ] || echo "  notify.log is no longer a FIFO"; }
+# The check and the dry run answer a FIFO as the run does.
+for name in fifo_log_check fifo_log_dry fifo_archive_check fifo_archive_dry; do
+  eval "spoil_$name() { spoil_${name%_*}; }"
+done
 spoil_device_log() { rm tmail.log; mknod tmail.log c 1 5; }  # a zero device
 spoil_device_report() { rm -f report_en.txt; mknod report_en.txt c 1 3; }  # a null device
 check_device_report() {
@@ -645,6 +649,10 @@ bad_case link_archive_cut report quorvik
 bad_case link_state_files report quorvik
 bad_case fifo_log "message:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik
 bad_case fifo_archive "message:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik
+bad_case fifo_log_check "exit=78:Quorvik.ini:31: error: Log_Path \"tmail.log\" is a device or FIFO, not a file; the run stops" quorvik --check
+bad_case fifo_log_dry "exit=1:Check \"Log_Path\" setting in \"Quorvik.ini\": \"tmail.log\" is a device or FIFO, not a file." quorvik --dry-run
+bad_case fifo_archive_check "exit=78:Quorvik.ini:66: error: Archive_Name \"archive.log\" is a device or FIFO, not a file; the run stops" quorvik --check
+bad_case fifo_archive_dry "exit=1:Check \"Archive_Name\" setting in \"Quorvik.ini\": \"archive.log\" is a device or FIFO" quorvik --dry-run
 bad_case fifo_money "message:Runtime error 95 (Operation not supported) at replace of \"Quorvik.\$\$\"." quorvik
 bad_case fifo_notify "notkept:Cannot write \"notify.log\" (error 95, Operation not supported)" quorvik
 if as_root; then

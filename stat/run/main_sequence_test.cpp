@@ -271,6 +271,69 @@ TEST(Main, ADryRunPutsTheReportsIntoTheOutputFolder) {
             std::string::npos);
 }
 
+// A device or FIFO where a setting names a file the run reads whole: the run,
+// the dry run and the check each refuse it, before the file is read (a FIFO
+// cannot be read again from its start).
+TEST(Main, ADeviceForAFileSettingIsRefusedByTheRunTheDryRunAndTheCheck) {
+  const struct {
+    const char* key;
+    const char* path;
+    const char* line;  // the settings line that names it, "" for the station's own
+    bool no_language_sets;
+  } cases[] = {
+      {"Log_Path", "tmail.log", "", false},
+      {"Archive_Name", "archive.log", "", false},
+      {"Template_FileName", "quorvik.tpl", "", false},
+      {"Binkd_Log_Path", "binkd.log", "Binkd_Log_Path: binkd.log", false},
+      {"LangSet", "lang.lng", "LangSet: lang.lng", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string refusal = "Check \"" + std::string(c.key) +
+                                "\" setting in \"Quorvik.ini\": \"" + c.path +
+                                "\" is a device or FIFO, not a file.";
+    const std::string finding = "error: " + std::string(c.key) + " \"" + c.path +
+                                "\" is a device or FIFO, not a file; the run stops";
+    for (const char* mode : {"", "--dry-run", "--check"}) {
+      SCOPED_TRACE(mode);
+      FakePlatform fake;
+      testing::LoadStation(fake.files, "examples/station");
+      fake.clock.Set(Date{2026, 12, 22, 2});
+      if (*c.line) {
+        std::string settings = fake.files.Get("Quorvik.ini");
+        const std::string key_line = std::string(c.key) + ": ";
+        const size_t at = settings.find(key_line);
+        if (at != std::string::npos) {
+          settings.erase(at, settings.find("\r\n", at) + 2 - at);
+        }
+        fake.files.Put("Quorvik.ini", settings + c.line + "\r\n");
+      }
+      if (c.no_language_sets) {
+        ASSERT_TRUE(fake.files.Erase("eng.set"));
+        ASSERT_TRUE(fake.files.Erase("rus.set"));
+      }
+      fake.files.MakeDevice(c.path);
+      const auto before = fake.files.Files();
+      std::vector<std::string> args;
+      if (*mode) args.push_back(mode);
+      const int status = Main(fake.platform, args);
+      EXPECT_EQ(fake.files.Files(), before);
+      if (std::string(mode) == "--check") {
+        EXPECT_EQ(status, kExitCheckFound);
+        EXPECT_NE(fake.terminal.text.find(finding), std::string::npos) << fake.terminal.text;
+        EXPECT_EQ(fake.terminal.text.find("Runtime error"), std::string::npos);
+        // Nor is it read for the check (a character device has no end).
+        const std::string summary = fake.terminal.text.substr(fake.terminal.text.find("Checked "));
+        EXPECT_EQ(summary.find(c.path), std::string::npos) << summary;
+      } else {
+        EXPECT_EQ(status, kExitStopped);
+        EXPECT_NE(fake.terminal.diagnostics.find("Error: " + refusal), std::string::npos)
+            << fake.terminal.text;
+      }
+    }
+  }
+}
+
 TEST(Main, CheckOfTheExampleStationFindsNothingWritesNothingStartsNothing) {
   FakePlatform fake;
   testing::LoadStation(fake.files, "examples/station");
