@@ -221,11 +221,10 @@ std::string LeadingWord(const std::string& line) {
   return line.substr(0, n);
 }
 
-std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
+std::vector<FtnAddress> ReadNotifyList(const IniFile& settings_file) {
   static constexpr std::string_view kNotifyStart = "%Notify list";
   static constexpr std::string_view kNotifyEnd = "%End notify";
-  static constexpr size_t kNotifyWidth = 20;
-  std::vector<std::string> list;
+  std::vector<FtnAddress> list;
   bool in_section = false;
   for (const std::string& line : settings_file.Lines()) {
     if (!in_section) {
@@ -233,7 +232,7 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
       continue;
     }
     if (line == kNotifyEnd) break;
-    if (list.size() < kMaxNotifyEntries) list.push_back(Cut(NormalizeAddress(line), kNotifyWidth));
+    if (list.size() < kMaxNotifyEntries) list.push_back(FtnAddress::Read(line));
   }
   return list;
 }

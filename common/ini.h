@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ftn_address.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -58,10 +59,10 @@ class IniFile {
 };
 
 // The "%Notify list" section of a settings file: the watched stations'
-// addresses, normalised and cut to 20, at most kMaxNotifyEntries. Without the
+// addresses (FtnAddress::Read of each line), at most kMaxNotifyEntries. Without the
 // section the list is empty; without "%End notify" the section runs to the end
 // of the file. Lines beyond the list's room are read past and dropped.
-std::vector<std::string> ReadNotifyList(const IniFile& settings_file);
+std::vector<FtnAddress> ReadNotifyList(const IniFile& settings_file);
 
 // Whether `path` names a device or FIFO (its links followed); throws
 // IoFailure when that cannot be told. The log, the archive, the main

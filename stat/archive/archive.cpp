@@ -258,10 +258,10 @@ std::string DayBlockText(const DayLog& table, const DayTotals& totals) {
   const size_t count = static_cast<size_t>(table.Count());
   for (size_t i = 0; i < count && i < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[i];
-    line(s.Address);
+    line(s.Address.Text());
     line(s.Speed);
-    line(s.BytesReceived);
-    line(s.BytesSent);
+    line(s.BytesReceived.Text());
+    line(s.BytesSent.Text());
     line(s.StartTime);
     line(s.Duration);
     line(Flag(s.Outgoing));

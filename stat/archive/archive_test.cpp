@@ -167,6 +167,25 @@ TEST_F(RunOnFakes, DayBlockOfThreeSessions) {
   EXPECT_EQ(CountOf(Archive(), "\r\n"), 33u);
 }
 
+TEST_F(RunOnFakes, TheBlockKeepsAddressesAndCountsInTheirFields) {
+  // An address longer than its field keeps what the field holds; a count
+  // the log wrote oddly is archived as written, an unknown one as "?".
+  SessionRecord s = MakeSession("2:5020/100.0", true, 60, "0", "0", "09:00:01");
+  s.Address = FtnAddress(12345, 12345, 12345, 12345);
+  s.BytesReceived = ByteCount::Read("0012");
+  s.BytesSent = ByteCount::Unknown();
+  Add(s);
+
+  Prepare();
+
+  const std::string archive = Archive();
+  EXPECT_EQ(archive.rfind(Lines({"= Sessions archive_v3 : 23/12/2026", "12345:12345/12345.12",
+                                 "28800", "0012", "?", "09:00:01"}),
+                          0),
+            0u)
+      << archive;
+}
+
 TEST_F(RunOnFakes, FirstRunOfTheDayWinsAndEveryFinishedRunAddsItsMoney) {
   fake.files.Put("outbound/a.pkt", std::string(1234, 'x'));
   settings.Min_Cost = 0.25;

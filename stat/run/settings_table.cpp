@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/debug_log.h"
+#include "common/ftn_address.h"
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/stop_error.h"
@@ -666,7 +667,7 @@ std::set<size_t> CheckNotifyList(const IniFile& ini, const std::string& file, Fi
                                   IntToText(kMaxNotifyEntries) +
                                   " stations; this line and the ones after it are not read"));
     }
-    if (count <= kMaxNotifyEntries && NormalizeAddress(lines[i]) == "0:0/0.0") {
+    if (count <= kMaxNotifyEntries && FtnAddress::Read(lines[i]) == FtnAddress()) {
       findings.push_back(Note(file, static_cast<int>(i + 1),
                               Quoted(lines[i]) + " is not an address; the run watches 0:0/0.0"));
     }
