@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ftn_address.h"
+
 namespace qv {
 
 // The settings file of a run that names none.
@@ -68,7 +70,7 @@ struct LanguageSet {
 struct Config {
   Settings settings;
   LanguageSet language;
-  std::vector<std::string> NotifyList;  // normalised addresses, at most 20 characters
+  std::vector<FtnAddress> NotifyList;
   bool operator==(const Config&) const = default;
 };
 

@@ -15,44 +15,55 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<std::string_view, 31> kSettingsKeys = {
-    "Program_Version",
-    "Work_Time",
-    "Debug",
-    "ScreenShot",
-    "From_Field",
-    "To_Field",
-    "Log_Path",
-    "Outbound_Path",
-    "LogFile_Size_Limit",
-    "Purge_LogFile",
-    "ArchiveFile_Size_Limit",
-    "Purge_ArchiveFile",
-    "PostProgram_Directory",
-    "PostProgram_Template",
-    "Post_Statistics",
-    "Erase_Statistics",
-    "Network_Address",
-    "Sysop_Name",
-    "Station_Name",
-    "Report_Area",
-    "Template_FileName",
-    "LangSet",
-    "Archive_Name",
-    "Min_Cost",
-    "Free_Minutes",
-    "BusyGraph_UsedChar",
-    "BusyGraph_NotUsedChar",
-    "Digits_Divider",
-    "FE_Directory",
-    "Log_Format",
-    "Binkd_Log_Path",
-};
+// The keys that came after the DOS program (Log_Format, Binkd_Log_Path) are
+// found only as spelled: the typo-tolerant pass would take lines that the
+// earlier versions' settings hold for them (a "Log_Pth" meant as Log_Path, a
+// notify list entry "the boss"), and a station that uses none of them would
+// read otherwise than before.
+constexpr std::array<SettingKey, 31> kSettingsKeys = {{
+    {"Program_Version"},
+    {"Work_Time"},
+    {"Debug"},
+    {"ScreenShot"},
+    {"From_Field"},
+    {"To_Field"},
+    {"Log_Path"},
+    {"Outbound_Path"},
+    {"LogFile_Size_Limit"},
+    {"Purge_LogFile"},
+    {"ArchiveFile_Size_Limit"},
+    {"Purge_ArchiveFile"},
+    {"PostProgram_Directory"},
+    {"PostProgram_Template"},
+    {"Post_Statistics"},
+    {"Erase_Statistics"},
+    {"Network_Address"},
+    {"Sysop_Name"},
+    {"Station_Name"},
+    {"Report_Area"},
+    {"Template_FileName"},
+    {"LangSet"},
+    {"Archive_Name"},
+    {"Min_Cost"},
+    {"Free_Minutes"},
+    {"BusyGraph_UsedChar"},
+    {"BusyGraph_NotUsedChar"},
+    {"Digits_Divider"},
+    {"FE_Directory"},
+    {"Log_Format", false},
+    {"Binkd_Log_Path", false},
+}};
 
-constexpr std::array<std::string_view, 8> kLanguageSetKeys = {
-    "OutgoingCall_Text", "IncomingCall_Text", "Failure_Text",   "Using_Text",
-    "Bytes_Text",        "Time_Text",         "Cancelled_Text", "LanguageSet_Caption",
-};
+constexpr std::array<SettingKey, 8> kLanguageSetKeys = {{
+    {"OutgoingCall_Text"},
+    {"IncomingCall_Text"},
+    {"Failure_Text"},
+    {"Using_Text"},
+    {"Bytes_Text"},
+    {"Time_Text"},
+    {"Cancelled_Text"},
+    {"LanguageSet_Caption"},
+}};
 
 std::string Upper(std::string_view text) {
   std::string result(text);
@@ -144,29 +155,20 @@ std::string ValueAfter(const std::string& line, size_t key_length) {
 
 // A word that names another real key of the file is that key, not a typo.
 bool IsOtherKey(const std::string& word, std::string_view key,
-                std::span<const std::string_view> known_keys) {
+                std::span<const SettingKey> known_keys) {
   const std::string upper_word = Upper(word);
   const std::string upper_key = Upper(key);
-  for (const std::string_view known : known_keys) {
-    const std::string upper_known = Upper(known);
+  for (const SettingKey& known : known_keys) {
+    const std::string upper_known = Upper(known.name);
     if (upper_known != upper_key && upper_known == upper_word) return true;
   }
   return false;
 }
 
-// Keys no settings file of the earlier versions holds are found only as
-// spelled: the typo-tolerant pass would take lines those files hold for them
-// (a "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a
-// station that uses none of them would read otherwise than before.
-constexpr std::array<std::string_view, 2> kExactOnlyKeys = {
-    "Log_Format",
-    "Binkd_Log_Path",
-};
-
 }  // namespace
 
-std::span<const std::string_view> SettingsKeys() { return kSettingsKeys; }
-std::span<const std::string_view> LanguageSetKeys() { return kLanguageSetKeys; }
+std::span<const SettingKey> SettingsKeys() { return kSettingsKeys; }
+std::span<const SettingKey> LanguageSetKeys() { return kLanguageSetKeys; }
 
 IniFile IniFile::Load(Platform& platform, const std::string& file) {
   IoResult<std::unique_ptr<InputFile>> input = OpenOperatorText(platform.files, file);
@@ -180,22 +182,22 @@ IniFile IniFile::Load(Platform& platform, const std::string& file) {
   return IniFile(std::move(lines));
 }
 
-std::string IniFile::Value(std::string_view key,
-                           std::span<const std::string_view> known_keys) const {
+std::string IniFile::Value(std::string_view key, std::span<const SettingKey> known_keys) const {
   const std::optional<Answer> answer = Find(key, known_keys);
   return answer ? answer->value : "";
 }
 
 std::optional<IniFile::Answer> IniFile::Find(std::string_view key,
-                                             std::span<const std::string_view> known_keys) const {
+                                             std::span<const SettingKey> known_keys) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
     const std::string& line = lines_[i];
     if (line.compare(0, key.size(), key) == 0) {
       return Answer{i, std::string(key), true, Cut(ValueAfter(line, key.size()), kMaxText)};
     }
   }
-  const bool exact_only =
-      std::find(kExactOnlyKeys.begin(), kExactOnlyKeys.end(), key) != kExactOnlyKeys.end();
+  const auto known = std::find_if(known_keys.begin(), known_keys.end(),
+                                  [&](const SettingKey& k) { return k.name == key; });
+  const bool exact_only = known != known_keys.end() && !known->typo_tolerant;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const std::string word = LeadingWord(lines_[i]);
     if (exact_only) {
@@ -219,11 +221,10 @@ std::string LeadingWord(const std::string& line) {
   return line.substr(0, n);
 }
 
-std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
+std::vector<FtnAddress> ReadNotifyList(const IniFile& settings_file) {
   static constexpr std::string_view kNotifyStart = "%Notify list";
   static constexpr std::string_view kNotifyEnd = "%End notify";
-  static constexpr size_t kNotifyWidth = 20;
-  std::vector<std::string> list;
+  std::vector<FtnAddress> list;
   bool in_section = false;
   for (const std::string& line : settings_file.Lines()) {
     if (!in_section) {
@@ -231,18 +232,24 @@ std::vector<std::string> ReadNotifyList(const IniFile& settings_file) {
       continue;
     }
     if (line == kNotifyEnd) break;
-    if (list.size() < kMaxNotifyEntries) list.push_back(Cut(NormalizeAddress(line), kNotifyWidth));
+    if (list.size() < kMaxNotifyEntries) list.push_back(FtnAddress::Read(line));
   }
   return list;
 }
 
+bool IsDevice(FileSystem& files, const std::string& path) {
+  return files.Target(path).OrThrow("open", path).kind == FileKind::kOther;
+}
+
+std::string DeviceRefusal(std::string_view key, const std::string& path,
+                          const std::string& settings_file) {
+  return "Check \"" + std::string(key) + "\" setting in \"" + settings_file + "\": \"" + path +
+         "\" is a device or FIFO, not a file.";
+}
+
 void RefuseDevice(Platform& platform, std::string_view key, const std::string& path,
                   const std::string& settings_file) {
-  const FileTarget target = platform.files.Target(path).OrThrow("open", path);
-  if (target.kind == FileKind::kOther) {
-    throw StopError("Check \"" + std::string(key) + "\" setting in \"" + settings_file + "\": \"" +
-                    path + "\" is a device or FIFO, not a file.");
-  }
+  if (IsDevice(platform.files, path)) throw StopError(DeviceRefusal(key, path, settings_file));
 }
 
 bool KeysAlike(std::string_view key, std::string_view word) {

@@ -196,22 +196,6 @@ std::optional<double> ReadRealText(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string NormalizeAddress(std::string_view text) {
-  std::string groups[4];
-  size_t current = 0;
-  for (const char c : text) {
-    if (IsDigit(c)) {
-      groups[current] += c;
-    } else if (++current == 4) {
-      break;  // whatever follows the point is not part of the address
-    }
-  }
-  int32_t numbers[4];
-  for (size_t g = 0; g < 4; ++g) numbers[g] = groups[g].empty() ? 0 : TextToInt(groups[g]);
-  return IntToText(numbers[0]) + ":" + IntToText(numbers[1]) + "/" + IntToText(numbers[2]) + "." +
-         IntToText(numbers[3]);
-}
-
 std::string CleanToken(std::string_view text) {
   std::string result;
   for (const char c : text) {

@@ -1,7 +1,7 @@
-// Conversions between texts and numbers, field filling, the normal form of a
-// FidoNet address, the token filter and the working-time setting. Texts are
-// code page 866 bytes of at most 255 characters. None of these reports an
-// error: bad input gives 0 or a shorter text.
+// Conversions between texts and numbers, field filling, the token filter and
+// the working-time setting. Texts are code page 866 bytes of at most 255
+// characters. None of these reports an error: bad input gives 0 or a shorter
+// text.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // digits; never "-0.00"; non-finite values give "0.00".
 std::string RealToText(double value);
 double TextToReal(std::string_view text);
-// zone:net/node.point of the first four digit groups.
-std::string NormalizeAddress(std::string_view text);
 // Keeps A-Z a-z 0-9, bytes 128-159 and - + _ = / : . # @ $ % ( ).
 std::string CleanToken(std::string_view text);
 // Like CleanToken, but keeps '*' too (for @Define expressions).

@@ -140,37 +140,6 @@ TEST(RealToText, TwoDecimalsHalvesAwayFromZero) {
   }
 }
 
-TEST(NormalizeAddress, Cases) {
-  const struct {
-    const char* text;
-    const char* address;
-  } cases[] = {
-      {"1:2/3", "1:2/3.0"},
-      {"1:2/3.4@fidonet", "1:2/3.4"},
-      {" 1:2/3", "0:1/2.3"},
-      {"1:2/03", "1:2/3.0"},
-      {"", "0:0/0.0"},
-      {"2:5020/9999.12", "2:5020/9999.12"},
-      {"1::3", "1:0/3.0"},
-      {"1:2/3.4 56", "1:2/3.4"},  // digits past the fourth group are ignored
-      {"1:2/3.4.5.6.7.8.9", "1:2/3.4"},
-      {"1:99999/3", "1:99999/3.0"},    // above 32767 still a plain 32-bit number
-      {"1:99999999999/3", "1:0/3.0"},  // beyond 32 bits reads as 0
-      {"2:5020/1-3", "2:5020/1.3"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("\"") + c.text + "\"");
-    EXPECT_EQ(NormalizeAddress(c.text), c.address);
-  }
-}
-
-TEST(NormalizeAddress, LongRawTextStaysInFourGroups) {
-  std::string text = "2:5020/1.2";
-  for (int i = 0; i < 100; ++i) text += " 12345";
-  EXPECT_EQ(NormalizeAddress(text), "2:5020/1.2");
-  EXPECT_EQ(NormalizeAddress(std::string(255, '7')), "0:0/0.0");
-}
-
 TEST(CleanToken, KeepsTheTokenSetOnly) {
   EXPECT_EQ(CleanToken("08:00 - 20:00"), "08:00-20:00");
   EXPECT_EQ(CleanToken("@Cludge(10, l)"), "@Cludge(10l)");

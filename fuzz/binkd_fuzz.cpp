@@ -32,7 +32,8 @@ void Check(const qv::DayLog& day, int32_t work_minutes) {
   int64_t booked = 0;
   size_t aborted = 0;
   for (const qv::SessionRecord& s : day.Sessions) {
-    if (s.Address.size() > 20 || s.BytesReceived.size() > 10 || s.BytesSent.size() > 10 ||
+    if (s.Address.Text().size() > 20 || s.BytesReceived.Text().size() > 10 ||
+        s.BytesSent.Text().size() > 10 || qv::FtnAddress::Parse(s.Address.Text()) != s.Address ||
         s.Duration.size() > 10 || s.Speed != "TCP" || s.StartTime.size() != 8) {
       std::abort();  // the field widths of the session table
     }
@@ -41,7 +42,7 @@ void Check(const qv::DayLog& day, int32_t work_minutes) {
       std::abort();  // a duration within a day, written as it counts
     }
     booked += s.DurationSeconds;
-    aborted += s.Failed && s.Address != "- Connect failed -";
+    aborted += s.Failed && s.Address.Connected();
   }
   const int64_t busy = std::accumulate(day.BusySeconds.begin(), day.BusySeconds.end(), int64_t{0});
   if (busy != booked || day.BusyGraphSeconds != qv::SpillOver(day.BusySeconds)) {

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // every session counted once as incoming or outgoing
   }
   for (const qv::SessionRecord& s : t.Sessions) {
-    if (s.Address.size() > 20 || s.BytesReceived.size() > 10 || s.BytesSent.size() > 10 ||
+    if (s.Address.Text().size() > 20 || s.BytesReceived.Text().size() > 10 ||
+        s.BytesSent.Text().size() > 10 || qv::FtnAddress::Parse(s.Address.Text()) != s.Address ||
         s.Duration.size() > 10 || s.Speed.size() > 6) {
       std::abort();  // the field widths of the session table
     }

@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(flags & 1)) fake.files.Put(qv::kNotifyFileName, notify);
   qv::DebugLog journal(fake.files, (flags & 2) != 0, false);
   const qv::DayLog day = (flags & 4) ? qv::DayLog{} : station.day;  // 4: every station silent
-  std::vector<std::string> watched = station.config.NotifyList;
+  std::vector<qv::FtnAddress> watched = station.config.NotifyList;
   if (flags & 8) {
     // More watched stations than the file has entries.
-    for (int i = 0; i < 60; ++i) watched.push_back("2:1/" + std::to_string(i) + ".0");
+    for (int32_t i = 0; i < 60; ++i) watched.emplace_back(2, 1, i, 0);
   }
   qv::NotifyFile store(fake.files, fake.console, journal);
   qv::StringSink report;

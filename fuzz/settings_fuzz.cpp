@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (const auto keys : {qv::SettingsKeys(), qv::LanguageSetKeys()}) {
       // The key as given, and a real key of the kind picked by the given one.
-      const std::string known(keys[key.size() % keys.size()]);
+      const std::string known(keys[key.size() % keys.size()].name);
       for (const std::string& k : {key, known}) {
         const std::string value = qv::IniFile::Load(fake.platform, "Quorvik.ini").Value(k, keys);
         if (value.size() > qv::kMaxText) std::abort();

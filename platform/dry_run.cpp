@@ -103,6 +103,12 @@ class OverlayInputFile : public InputFile {
   }
   int64_t Size() override { return base_size_ + static_cast<int64_t>(tail_.size()); }
   void Seek(int64_t offset) override { pos_ = std::clamp<int64_t>(offset, 0, Size()); }
+  // Its bytes lie in two places: it is read, never lent whole, and is not
+  // the file below, whose stamp would tell another file.
+  std::optional<std::string_view> Map() override { return std::nullopt; }
+  std::optional<FileStamp> Stamp() override { return std::nullopt; }
+  bool CanReadAt() const override { return false; }
+  size_t ReadAt(int64_t /*offset*/, char* /*data*/, size_t /*n*/) override { return 0; }
 
  private:
   std::unique_ptr<InputFile> base_;
@@ -172,6 +178,18 @@ std::string MemoryOverlayFileSystem::Content(const Entry& entry) {
   char block[16384];
   while (const size_t n = (*opened)->Read(block, sizeof block)) content.append(block, n);
   return content;
+}
+
+IoResult<FileTarget> MemoryOverlayFileSystem::Target(const std::string& path) {
+  if (const Entry* entry = Find(path)) {
+    return FileTarget{path, entry->exists ? FileKind::kRegular : FileKind::kMissing};
+  }
+  return below_.Target(path);
+}
+
+IoResult<void> MemoryOverlayFileSystem::CheckFolder(const std::string& dir) {
+  if (const Entry* entry = Find(dir); entry && entry->exists) return IoError(ENOTDIR);
+  return below_.CheckFolder(dir);
 }
 
 IoResult<std::unique_ptr<InputFile>> MemoryOverlayFileSystem::OpenRead(const std::string& path) {

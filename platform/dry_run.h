@@ -25,6 +25,10 @@ class MemoryOverlayFileSystem : public FileSystem {
  public:
   explicit MemoryOverlayFileSystem(FileSystem& below) : below_(below) {}
 
+  // A file kept here is a regular file at its own path; any other is what
+  // it is below (a link, a device, a FIFO, a folder), so that the dry run
+  // refuses what the run refuses.
+  IoResult<FileTarget> Target(const std::string& path) override;
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override;
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override;
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override;
@@ -35,6 +39,8 @@ class MemoryOverlayFileSystem : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override;
   IoResult<void> SyncDirectory(const std::string& dir) override;
   IoResult<std::vector<DirEntry>> List(const std::string& dir, const std::string& pattern) override;
+  // A file kept here is no folder; any other path is checked below.
+  IoResult<void> CheckFolder(const std::string& dir) override;
 
   // What the run last left in `path`, even when it erased the file later
   // (a report that @EraseFile removed after it was posted); nullopt when the

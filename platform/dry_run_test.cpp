@@ -131,6 +131,40 @@ TEST_F(Overlay, ListsTheFilesAsTheRunLeftThem) {
   }
 }
 
+// What a path names, as the run would find it: the overlay's own files are
+// regular, what it erased is missing, the rest is what it is below.
+TEST_F(Overlay, TellsWhatAPathNamesAsTheRunWouldFindIt) {
+  below.MakeDevice("fifo");
+  before = below.Files();
+  (void)files.Create("made.txt").OrThrow("create", "made.txt");
+  ASSERT_TRUE(files.Erase("state.dat"));
+  ASSERT_TRUE(files.Erase("reports/old.txt"));
+  ASSERT_TRUE(files.Rename("made.txt", "reports/old.txt"));
+  const struct {
+    const char* path;
+    FileKind kind;
+  } cases[] = {
+      {"log.txt", FileKind::kRegular},  {"reports/old.txt", FileKind::kRegular},
+      {"made.txt", FileKind::kMissing}, {"state.dat", FileKind::kMissing},
+      {"empty", FileKind::kDirectory},  {"fifo", FileKind::kOther},
+      {"nowhere", FileKind::kMissing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IoResult<FileTarget> target = files.Target(c.path);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->kind, c.kind);
+  }
+}
+
+TEST_F(Overlay, AFileItKeepsIsNoFolder) {
+  EXPECT_TRUE(files.CheckFolder("empty"));
+  EXPECT_EQ(files.CheckFolder("log.txt").error(), ENOTDIR);
+  EXPECT_EQ(files.CheckFolder("nowhere").error(), ENOENT);
+  (void)files.Create("made").OrThrow("create", "made");
+  EXPECT_EQ(files.CheckFolder("made").error(), ENOTDIR);
+}
+
 TEST(ListingProcesses, ListsEachCommandAndStartsNothing) {
   FakeProcesses host;
   RecordingTerminal terminal;

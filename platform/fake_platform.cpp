@@ -69,8 +69,12 @@ namespace {
 
 class FakeInputFile : public InputFile {
  public:
-  FakeInputFile(FakeFileSystem& fs, std::string key, std::string content)
-      : fs_(fs), key_(std::move(key)), content_(std::move(content)), version_(fs.Version(key_)) {}
+  FakeInputFile(FakeFileSystem& fs, std::string key, std::string content, bool device)
+      : fs_(fs),
+        key_(std::move(key)),
+        content_(std::move(content)),
+        version_(fs.Version(key_)),
+        device_(device) {}
   size_t Read(char* data, size_t n) override {
     if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
     const size_t count = std::min(n, content_.size() - pos_);
@@ -80,16 +84,18 @@ class FakeInputFile : public InputFile {
   }
   int64_t Size() override { return static_cast<int64_t>(content_.size()); }
   void Seek(int64_t offset) override {
+    if (device_) ThrowIoFailure(ESPIPE, "seek", key_);
     pos_ = static_cast<size_t>(std::clamp<int64_t>(offset, 0, Size()));
   }
   // As on the host, an empty file is not mapped.
   std::optional<std::string_view> Map() override {
-    if (!fs_.Mappable() || content_.empty()) return std::nullopt;
+    if (device_ || !fs_.Mappable() || content_.empty()) return std::nullopt;
     if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
     return std::string_view(content_);
   }
-  bool CanReadAt() const override { return true; }
+  bool CanReadAt() const override { return !device_; }
   size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    if (device_) return 0;
     if (const int e = fs_.Fault("read")) ThrowIoFailure(e, "read", key_);
     if (offset < 0 || static_cast<size_t>(offset) >= content_.size()) return 0;
     return content_.copy(data, n, static_cast<size_t>(offset));
@@ -106,6 +112,7 @@ class FakeInputFile : public InputFile {
   std::string key_;
   std::string content_;  // as it was when opened
   uint64_t version_;
+  bool device_;
   size_t pos_ = 0;
 };
 
@@ -156,7 +163,21 @@ std::string FakeFileSystem::Key(const std::string& path) const {
 void FakeFileSystem::Put(const std::string& path, std::string content) {
   const std::string key = Key(path);
   files_[key] = std::move(content);
+  devices_.erase(key);
   Touch(key);
+}
+
+void FakeFileSystem::MakeDevice(const std::string& path) {
+  Put(path, "");
+  devices_.insert(Key(path));
+}
+
+IoResult<FileTarget> FakeFileSystem::Target(const std::string& path) {
+  const std::string key = Key(path);
+  if (devices_.count(key) && files_.count(key)) return FileTarget{path, FileKind::kOther};
+  if (files_.count(key)) return FileTarget{path, FileKind::kRegular};
+  if (IsDirectory(path)) return FileTarget{path, FileKind::kDirectory};
+  return FileTarget{path, FileKind::kMissing};
 }
 
 uint64_t FakeFileSystem::Version(const std::string& key) const {
@@ -226,7 +247,7 @@ IoResult<std::unique_ptr<InputFile>> FakeFileSystem::OpenRead(const std::string&
   auto it = files_.find(key);
   if (it == files_.end()) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
   if (const int e = Fault("open")) return IoError(e);
-  return std::make_unique<FakeInputFile>(*this, key, it->second);
+  return std::make_unique<FakeInputFile>(*this, key, it->second, devices_.count(key) > 0);
 }
 
 IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::Create(const std::string& path) {

@@ -22,6 +22,10 @@ class FakeFileSystem : public FileSystem {
   // letter case. Folders need not be made: a file's folders exist with it.
   void Put(const std::string& path, std::string content);
   void MakeDirectory(const std::string& path);
+  // A device or FIFO at `path`: it opens and reads as empty, cannot be
+  // positioned (ESPIPE, as a host's FIFO), and Target tells it apart. A Put
+  // makes it a regular file again.
+  void MakeDevice(const std::string& path);
   bool Has(const std::string& path) const;
   std::string Get(const std::string& path) const;  // "" when missing
   const std::map<std::string, std::string>& Files() const { return files_; }
@@ -44,6 +48,8 @@ class FakeFileSystem : public FileSystem {
   // that a test can change a file between two passes of a run.
   std::function<void(const std::string& path)> before_open;
 
+  // The fake has no links: a path is its own target.
+  IoResult<FileTarget> Target(const std::string& path) override;
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override;
   IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override;
   IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override;
@@ -68,6 +74,7 @@ class FakeFileSystem : public FileSystem {
   std::string Key(const std::string& path) const;
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
+  std::set<std::string> devices_;
   std::set<std::string> read_only_;
   std::map<std::string, uint64_t> versions_;
   uint64_t changes_ = 0;

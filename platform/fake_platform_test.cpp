@@ -162,6 +162,29 @@ TEST(FakeFileSystem, StampsTellEveryChange) {
   }
 }
 
+// As a host's FIFO without a writer: it opens and reads as empty, cannot be
+// positioned, and is neither a file nor a folder; a Put makes it a file.
+TEST(FakeFileSystem, ADeviceReadsEmptyAndCannotSeek) {
+  FakeFileSystem files;
+  files.MakeDevice("dev/fifo");
+  ASSERT_EQ(files.Target("dev/fifo")->kind, FileKind::kOther);
+  EXPECT_EQ(files.Target("dev")->kind, FileKind::kDirectory);
+  EXPECT_EQ(files.Target("dev/none")->kind, FileKind::kMissing);
+  std::unique_ptr<InputFile> in = files.OpenRead("dev/fifo").OrThrow("open", "dev/fifo");
+  char byte = 0;
+  EXPECT_EQ(in->Read(&byte, 1), 0u);
+  EXPECT_FALSE(in->Map());
+  EXPECT_FALSE(in->CanReadAt());
+  try {
+    in->Seek(0);
+    ADD_FAILURE() << "a device was positioned";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, ESPIPE);
+  }
+  files.Put("dev/fifo", "text");
+  EXPECT_EQ(files.Target("dev/fifo")->kind, FileKind::kRegular);
+}
+
 TEST(FakeProcesses, RecordsCallsAndRunsTheBehaviour) {
   FakePlatform fake;
   fake.processes.behaviour = [](const FakeProcesses::Call& call, Console& console) {

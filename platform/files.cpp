@@ -25,16 +25,6 @@ void ThrowIoFailure(int error, std::string action, std::string path) {
   throw IoFailure(error, std::move(action), std::move(path));
 }
 
-IoResult<void> FileSystem::CheckFolder(const std::string& /*dir*/) { return IoError(ENOSYS); }
-
-IoResult<FileTarget> FileSystem::Target(const std::string& path) {
-  if (IsDirectory(path)) return FileTarget{path, FileKind::kDirectory};
-  const IoResult<int64_t> size = Size(path);
-  if (size) return FileTarget{path, FileKind::kRegular};
-  if (IsNotFound(size.error())) return FileTarget{path, FileKind::kMissing};
-  return IoError(size.error());
-}
-
 int64_t OutputFile::CopyFrom(InputFile& from, int64_t most) {
   std::vector<char> buffer(kCopyBlock);
   int64_t copied = 0;

@@ -181,8 +181,9 @@ class FileSystem {
   // Where writing `path` lands: the last of the chain of links it starts
   // (a relative link read against its own folder), and what that is. A
   // file that replaces it goes there, so that the link stays and its
-  // target is updated. The default knows no links nor devices.
-  virtual IoResult<FileTarget> Target(const std::string& path);
+  // target is updated. Every file system answers it itself: a device or
+  // FIFO taken for a regular file would be read without end and replaced.
+  virtual IoResult<FileTarget> Target(const std::string& path) = 0;
   // Each fails, with the reason, when the file cannot be opened.
   virtual IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) = 0;
   virtual IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) = 0;
@@ -204,8 +205,8 @@ class FileSystem {
                                                const std::string& pattern) = 0;
   // Whether `dir` is a folder that files can be opened in and programs
   // started in: fails with the reason (not there, not a folder, not to be
-  // entered) when not. A file system that cannot tell fails with ENOSYS.
-  virtual IoResult<void> CheckFolder(const std::string& dir);
+  // entered) when not.
+  virtual IoResult<void> CheckFolder(const std::string& dir) = 0;
 };
 
 // Reads a whole (small) file; fails when it cannot be opened.

@@ -20,6 +20,8 @@ class MemoryInputFile : public InputFile {
   std::optional<std::string_view> Map() override;
   bool CanReadAt() const override { return true; }
   size_t ReadAt(int64_t offset, char* data, size_t n) override;
+  // Bytes in memory are no file of the host: nothing to tell them by.
+  std::optional<FileStamp> Stamp() override { return std::nullopt; }
 
  private:
   std::string content_;

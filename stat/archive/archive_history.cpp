@@ -276,19 +276,19 @@ class BlockParser {
 
   // One session record from its address line: counted into `day`, or read
   // into `session` on the second pass.
-  bool Record(std::string_view address, ArchivedSession* session) {
-    const bool connected = address != kConnectFailedAddress;
-    if (session != nullptr) session->Address.assign(connected ? address : std::string_view());
-    if (session == nullptr) address_.assign(address);
+  bool Record(std::string_view address_line, ArchivedSession* session) {
+    const std::optional<FtnAddress> address = FtnAddress::Parse(address_line);
+    if (!address) return Bad(address_line, "an address");
+    if (session != nullptr) session->Address = *address;
     std::string_view line;
     if (!Field(line, BlockPartKind::kRecordLine, "a speed")) return false;
     if (session != nullptr) session->Speed.assign(line);
 
     std::optional<int64_t> bytes[2];
-    std::string* texts[2] = {&received_, &sent_};
+    int32_t counted[2] = {0, 0};
     for (size_t i = 0; i < 2; ++i) {
       if (!Field(line, BlockPartKind::kRecordLine, "a number of bytes")) return false;
-      texts[i]->assign(line);
+      if (session == nullptr) counted[i] = SessionBytes(line);
       const std::string_view digits = Trim(line);
       if (digits == "?") continue;  // the log did not tell
       int64_t value = 0;
@@ -331,7 +331,7 @@ class BlockParser {
       session->Failed = failed;
       return true;
     }
-    tally_.Add(address_, outgoing, failed, received_, sent_);
+    tally_.Add(*address, outgoing, failed, counted[0], counted[1]);
     return true;
   }
 
@@ -451,9 +451,6 @@ class BlockParser {
   std::string date_text_;
   std::string closing_;
   SessionTally tally_;
-  std::string address_;
-  std::string received_;
-  std::string sent_;
   BlockScanner scan_{BlockReading::kStrict};
   BlockPart part_;  // of the line just read
   int32_t last_start_ = 0;

@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/ftn_address.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
 namespace qv {
 
 struct ArchivedSession {
-  std::string Address;                   // code page 866; empty for a call that never connected
+  FtnAddress Address;
   std::string Speed;                     // as archived: "TCP", "33600", ...
   std::optional<int64_t> BytesReceived;  // none where the log did not tell ("?")
   std::optional<int64_t> BytesSent;

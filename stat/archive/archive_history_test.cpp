@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ftn_address_test_support.h"
 #include "platform/fake_platform.h"
 
 namespace qv {
@@ -74,7 +75,7 @@ struct Recorder : HistoryVisitor {
   }
   void Session(const ArchivedDay& day, const ArchivedSession& session) override {
     sessions.emplace_back(Name(day), session);
-    trace += "session " + session.Address + "\n";
+    trace += "session " + (session.Address.Connected() ? session.Address.Text() : "") + "\n";
   }
   void Problem(int64_t line, std::string_view what) override {
     problems.emplace_back(line, std::string(what));
@@ -168,7 +169,7 @@ TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
     EXPECT_TRUE(s.Outgoing);
     EXPECT_FALSE(s.Failed);
     const ArchivedSession& failed = r.sessions[1].second;
-    EXPECT_EQ(failed.Address, "");
+    EXPECT_EQ(failed.Address, FtnAddress::ConnectFailed());
     EXPECT_TRUE(failed.Failed);
     // The time went back: the first session was of the evening before, the
     // last of February.
@@ -256,7 +257,7 @@ TEST(ReadArchiveHistory, ASessionCarriesTheCalendarDayItStarted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Rec> records;
-    for (const std::string& start : c.starts) records.push_back({"2:5020/1", "1", "1", start});
+    for (const std::string& start : c.starts) records.push_back({"2:5020/1.0", "1", "1", start});
     const std::string archive = Block(c.block_day, records);
     HistoryOptions options;
     options.Sessions = true;
@@ -304,6 +305,8 @@ TEST(ReadArchiveHistory, ABlockThatIsNotWholeOrDoesNotReadIsNamedAndLeftOut) {
       {"killed after the records", cut(17), 26, "is not whole"},
       {"killed in the figures", cut(21), 26, "is not whole"},
       {"a byte count by hand", spoilt(3, "12a4"), 29, "\"12a4\" is not a number of bytes"},
+      {"an address without its point", spoilt(1, "2:5020/1"), 27, "\"2:5020/1\" is not an address"},
+      {"an address by hand", spoilt(9, "2:5020/1,x"), 35, "is not an address"},
       {"a negative byte count", spoilt(4, "-5"), 30, "is not a number of bytes"},
       {"a figure with a comma", spoilt(19, "4933,97"), 45,
        "\"4933,97\" is not a number (MaxKBytes): the day block of 2/3/2026 is left out"},

@@ -14,7 +14,7 @@
 #include "common/debug_log.h"
 #include "platform/fake_platform.h"
 #include "stat/archive/statistics.h"
-#include "stat/log/day_log.h"
+#include "stat/log/day_log_test_support.h"
 
 namespace qv {
 
@@ -52,10 +52,10 @@ inline SessionRecord MakeSession(const std::string& address, bool outgoing, int 
                                  const std::string& received, const std::string& sent,
                                  const std::string& start = "10:00:00") {
   SessionRecord s;
-  s.Address = address;
+  s.Address = AddressOf(address);
   s.Outgoing = outgoing ? 1 : 0;
-  s.BytesReceived = received;
-  s.BytesSent = sent;
+  s.BytesReceived = ByteCount::Read(received);
+  s.BytesSent = ByteCount::Read(sent);
   s.StartTime = start;
   char duration[16];
   std::snprintf(duration, sizeof duration, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60,

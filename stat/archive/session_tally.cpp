@@ -1,25 +1,22 @@
 #include "stat/archive/session_tally.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/text.h"
-#include "stat/log/day_log.h"
 
 namespace qv {
 
 namespace {
 
-// Eight bytes at a time: an address is a dozen bytes or so.
-uint64_t Hash(std::string_view text) {
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-  while (!text.empty()) {
-    uint64_t word = 0;
-    const size_t n = std::min<size_t>(8, text.size());
-    std::memcpy(&word, text.data(), n);
-    text.remove_prefix(n);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+uint64_t Hash(const FtnAddress& address) {
+  const uint32_t parts[] = {static_cast<uint32_t>(address.Zone()),
+                            static_cast<uint32_t>(address.Net()),
+                            static_cast<uint32_t>(address.Node()),
+                            static_cast<uint32_t>(address.Point())};
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ (address.Connected() ? 0u : 1u);
+  for (const uint32_t part : parts) {
+    hash = (hash ^ part) * 0xFF51AFD7ED558CCDu;
     hash ^= hash >> 32;
   }
   return hash;
@@ -31,23 +28,21 @@ int32_t SessionBytes(std::string_view text) { return TextToInt(text); }
 
 void SessionTally::AddressSet::Clear() {
   ++generation_;
-  text_.clear();
   count_ = 0;
 }
 
-bool SessionTally::AddressSet::Add(std::string_view address) {
+bool SessionTally::AddressSet::Add(const FtnAddress& address) {
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   const uint64_t hash = Hash(address);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.generation != generation_) {
-      slot = Slot{generation_, hash, text_.size(), address.size()};
-      text_.append(address);
+      slot = Slot{generation_, hash, address};
       ++count_;
       return true;
     }
-    if (slot.hash == hash && TextOf(slot) == address) return false;
+    if (slot.hash == hash && slot.address == address) return false;
   }
 }
 
@@ -63,11 +58,11 @@ void SessionTally::AddressSet::Grow() {
   }
 }
 
-void SessionTally::Add(std::string_view address, bool outgoing, bool failed,
-                       std::string_view received, std::string_view sent) {
+void SessionTally::Add(const FtnAddress& address, bool outgoing, bool failed, int32_t received,
+                       int32_t sent) {
   ++totals_.Sessions;
   ++(outgoing ? totals_.Outgoing : totals_.Incoming);
-  const bool connected = address != kConnectFailedAddress;
+  const bool connected = address.Connected();
   if (failed) {
     ++totals_.SessionsFailed;
     if (connected) ++totals_.Aborted;
@@ -78,8 +73,8 @@ void SessionTally::Add(std::string_view address, bool outgoing, bool failed,
   }
   // Summed wide and kept in 32 bits, which wraps as the report's sums of
   // 32-bit figures always have.
-  received_ += SessionBytes(received);
-  sent_ += SessionBytes(sent);
+  received_ += received;
+  sent_ += sent;
   totals_.BytesReceived = static_cast<int32_t>(received_);
   totals_.BytesSent = static_cast<int32_t>(sent_);
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ftn_address.h"
+
 namespace qv {
 
 struct SessionTotals {
@@ -30,42 +32,37 @@ struct SessionTotals {
   bool operator==(const SessionTotals&) const = default;
 };
 
-// A session's byte count as the figures take it: "?" (the log did not
-// tell) and anything that is no 32-bit number count 0.
+// A byte count of the archive as the figures take it: "?" (the log did not
+// tell) and anything that is no 32-bit number count 0, as ByteCount::Count
+// gives the day's.
 int32_t SessionBytes(std::string_view text);
 
 class SessionTally {
  public:
-  // One session of the day, its byte counts as the log or the archive
-  // gives them.
-  void Add(std::string_view address, bool outgoing, bool failed, std::string_view received,
-           std::string_view sent);
+  // One session of the day, its byte counts as the figures take them
+  // (ByteCount::Count, SessionBytes).
+  void Add(const FtnAddress& address, bool outgoing, bool failed, int32_t received, int32_t sent);
   // For the next day; the memory of the address set is kept.
   void Clear();
   const SessionTotals& Totals() const { return totals_; }
 
  private:
-  // The distinct addresses of one day, by open addressing: an address is a
-  // dozen bytes or so, and a busy archive has millions of sessions.
+  // The distinct addresses of one day, by open addressing: a busy archive
+  // has millions of sessions.
   class AddressSet {
    public:
     void Clear();
     // True when the address was not in the set yet.
-    bool Add(std::string_view address);
+    bool Add(const FtnAddress& address);
 
    private:
     struct Slot {
       uint64_t generation = 0;
       uint64_t hash = 0;
-      size_t at = 0;
-      size_t size = 0;
+      FtnAddress address;
     };
     void Grow();
-    std::string_view TextOf(const Slot& slot) const {
-      return std::string_view(text_).substr(slot.at, slot.size);
-    }
     std::vector<Slot> slots_;
-    std::string text_;
     uint64_t generation_ = 1;
     size_t count_ = 0;
   };

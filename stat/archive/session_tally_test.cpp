@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ftn_address_test_support.h"
+
 namespace qv {
 namespace {
 
@@ -15,16 +17,19 @@ struct Session {
 
 SessionTotals Tally(std::initializer_list<Session> sessions) {
   SessionTally tally;
-  for (const Session& s : sessions) tally.Add(s.address, s.outgoing, s.failed, s.received, s.sent);
+  for (const Session& s : sessions) {
+    tally.Add(AddressOf(s.address), s.outgoing, s.failed, SessionBytes(s.received),
+              SessionBytes(s.sent));
+  }
   return tally.Totals();
 }
 
 TEST(SessionTally, AFailedConnectIsAStationButNoAbortedSession) {
-  const SessionTotals t = Tally({{"2:5020/1", true, false, "10", "20"},
-                                 {"2:5020/1", false, true, "5", "?"},  // cut off
+  const SessionTotals t = Tally({{"2:5020/1.0", true, false, "10", "20"},
+                                 {"2:5020/1.0", false, true, "5", "?"},  // cut off
                                  {"- Connect failed -", true, true, "0", "0"},
                                  {"- Connect failed -", true, true, "0", "0"},
-                                 {"2:5020/2", false, false, "?", "7"}});
+                                 {"2:5020/2.0", false, false, "?", "7"}});
   EXPECT_EQ(t.Sessions, 5);
   EXPECT_EQ(t.Outgoing, 3);
   EXPECT_EQ(t.Incoming, 2);
@@ -55,16 +60,16 @@ TEST(SessionTally, ByteCountsAsTheReportReadsAndSumsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const SessionTotals t = Tally(
-        {{"2:5020/1", false, false, c.first, "0"}, {"2:5020/2", false, false, c.second, "0"}});
+        {{"2:5020/1.0", false, false, c.first, "0"}, {"2:5020/2.0", false, false, c.second, "0"}});
     EXPECT_EQ(t.BytesReceived, c.sum);
   }
 }
 
 TEST(SessionTally, ClearStartsADayAfresh) {
   SessionTally tally;
-  tally.Add("2:5020/1", false, false, "1", "1");
+  tally.Add(AddressOf("2:5020/1.0"), false, false, 1, 1);
   tally.Clear();
-  tally.Add("2:5020/1", true, false, "2", "3");
+  tally.Add(AddressOf("2:5020/1.0"), true, false, 2, 3);
   const SessionTotals t = tally.Totals();
   EXPECT_EQ(t.Sessions, 1);
   EXPECT_EQ(t.Stations, 1);  // the address is new again on the next day

@@ -78,7 +78,8 @@ DayFigures PrepareData(Platform& platform, const Settings& settings, const DayLo
   for (int i = 0; i < sessions && static_cast<size_t>(i) < table.Sessions.size(); ++i) {
     const SessionRecord& s = table.Sessions[static_cast<size_t>(i)];
     if (!IsCounted(s)) continue;
-    tally.Add(s.Address, s.Outgoing == 1, s.Failed != 0, s.BytesReceived, s.BytesSent);
+    tally.Add(s.Address, s.Outgoing == 1, s.Failed != 0, s.BytesReceived.Count(),
+              s.BytesSent.Count());
     // The sums keep 32 bits, as the figures do.
     if (s.Outgoing == 1) {
       outgoing_minutes = static_cast<int32_t>(outgoing_minutes + SessionMinutes(s));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/ftn_address_test_support.h"
 #include "common/debug_log.h"
 #include "platform/console.h"
 #include "platform/fake_platform.h"
@@ -61,7 +62,7 @@ class BandRun {
   DayTotals totals;
   WeeklyTotals week;
   Date today{2026, 12, 23, 3};
-  std::vector<std::string> notify_list;
+  std::vector<FtnAddress> notify_list;
   StringSink report;
   bool debug = false;  // whether the notify store's notes reach "debug.log"
 

@@ -31,7 +31,7 @@ void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
                             std::string_view digits_divider, Console& console, ReportSink& report);
 // The watched stations; "notify.log" (the store) keeps their silent days.
 // `calls_time`: the day's session minutes.
-void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
+void NotifyListBand(TextReader& template_file, const std::vector<FtnAddress>& notify_list,
                     const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
                     ReportSink& report);
 void EmptyCallsBand(TextReader& template_file, const DayLog& day, ReportSink& report);

@@ -51,6 +51,14 @@ void NotifyFileImage::SetSinceDate(size_t entry, std::string_view date) {
   WriteField(*this, entry, kDateOffset, kDateWidth, date);
 }
 
+size_t NotifyFileImage::Find(const FtnAddress& address) const {
+  const std::string text = address.Text();
+  for (size_t i = 0; i < kNotifyFileEntries; ++i) {
+    if (Address(i) == text) return i;
+  }
+  return kNotifyFileEntries;
+}
+
 bool NotifyFileImage::InUse(size_t entry) const {
   return Address(entry).find('/') != std::string::npos;
 }

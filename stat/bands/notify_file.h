@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ftn_address.h"
 #include "common/journal.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -40,6 +41,9 @@ struct NotifyFileImage {
   void SetSinceDate(size_t entry, std::string_view date);
   // An entry is in use when its address holds a '/'.
   bool InUse(size_t entry) const;
+  // The first entry that holds the address, or kNotifyFileEntries. The
+  // field holds the address's text, or "no@address" when free.
+  size_t Find(const FtnAddress& address) const;
   void Clear() { Bytes.fill(0); }
   bool operator==(const NotifyFileImage&) const = default;
 };

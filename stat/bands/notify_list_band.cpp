@@ -24,21 +24,13 @@ constexpr const char* kSilentSinceText = " - \x91\xa5\xe1\xe1\xa8\xa9 \xad\xa5 \
 constexpr const char* kSilentNowText = "  - \x91\xa5\xe1\xe1\xa8\xa9 \xad\xa5 \xa1\xeb\xab\xae";
 
 struct WatchedStation {
-  std::string Address;
+  FtnAddress Address;
   bool HadSessions = false;
   bool HadIncoming = false;
   bool HadOutgoing = false;
   double BusyPercent = 0;
   std::string NotifyStatus;
 };
-
-// The first entry that holds the address, or kNotifyFileEntries.
-size_t FindEntry(const NotifyFileImage& image, const std::string& address) {
-  for (size_t i = 0; i < kNotifyFileEntries; ++i) {
-    if (image.Address(i) == address) return i;
-  }
-  return kNotifyFileEntries;
-}
 
 // The first free entry; the last one when all others are in use, so the
 // file never grows.
@@ -49,7 +41,7 @@ size_t ChooseEntry(const NotifyFileImage& image) {
   return kNotifyFileEntries - 1;
 }
 
-WatchedStation Examine(const DayLog& day, int32_t calls_time, const std::string& address) {
+WatchedStation Examine(const DayLog& day, int32_t calls_time, const FtnAddress& address) {
   WatchedStation station;
   station.Address = address;
   int64_t seconds = 0;
@@ -79,20 +71,20 @@ void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& stati
   const NotifyRead read = store.Read();
   if (station.HadSessions) {
     if (read == NotifyRead::kMissing) return;
-    const size_t entry = FindEntry(image, station.Address);
+    const size_t entry = image.Find(station.Address);
     if (entry < kNotifyFileEntries) image.SetAddress(entry, kFreeNotifyAddress);
     store.Write();
     return;
   }
   if (read == NotifyRead::kRead) {
-    const size_t entry = FindEntry(image, station.Address);
+    const size_t entry = image.Find(station.Address);
     if (entry < kNotifyFileEntries) {
       station.NotifyStatus = std::string(kSilentSinceText) + image.SinceDate(entry);
       return;
     }
   }
   const size_t entry = ChooseEntry(image);
-  image.SetAddress(entry, station.Address);
+  image.SetAddress(entry, station.Address.Text());
   image.SetSinceDate(entry, DateText(today));
   store.Write();
   station.NotifyStatus = kSilentNowText;
@@ -100,7 +92,7 @@ void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& stati
 
 std::optional<std::string> StationColumn(const WatchedStation& station, const CludgeCall& call) {
   const std::string& name = call.Name;
-  if (name == "@Address") return FormatColumn(station.Address, call);
+  if (name == "@Address") return FormatColumn(station.Address.Text(), call);
   if (name == "@Busy") {
     return FormatColumn(station.HadSessions ? RealToText(station.BusyPercent) + "%" : "", call);
   }
@@ -113,11 +105,11 @@ std::optional<std::string> StationColumn(const WatchedStation& station, const Cl
 
 }  // namespace
 
-void NotifyListBand(TextReader& template_file, const std::vector<std::string>& notify_list,
+void NotifyListBand(TextReader& template_file, const std::vector<FtnAddress>& notify_list,
                     const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
                     ReportSink& report) {
   const BandSection section = CollectBandSection(template_file, kNotifyListEnd);
-  for (const std::string& address : notify_list) {
+  for (const FtnAddress& address : notify_list) {
     WatchedStation station = Examine(day, calls_time, address);
     KeepNotifyFile(store, today, station);
     WriteBandLines(report, section,

@@ -50,7 +50,7 @@ class NotifyListBandTest : public ::testing::Test {
   }
   void AddSession(const std::string& address, uint8_t outgoing, int32_t seconds) {
     SessionRecord s;
-    s.Address = address;
+    s.Address = AddressOf(address);
     s.Outgoing = outgoing;
     s.DurationSeconds = seconds;
     t.Add(s);
@@ -69,7 +69,7 @@ class NotifyListBandTest : public ::testing::Test {
 
 TEST_F(NotifyListBandTest, WorkedExample) {
   SetToday(1999, 12, 21);
-  t.notify_list = {"2:123/45.0", "2:123/46.0"};
+  t.notify_list = {AddressOf("2:123/45.0"), AddressOf("2:123/46.0")};
   AddSession("2:123/45.0", 0, 600);
   AddSession("2:5020/1.0", 0, 1200);
   AddSession("2:123/45.0", 1, 300);
@@ -90,7 +90,7 @@ TEST_F(NotifyListBandTest, WorkedExample) {
 }
 
 TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
-  t.notify_list = {"2:5020/1.0"};
+  t.notify_list = {AddressOf("2:5020/1.0")};
   SetToday(2000, 1, 5);
   EXPECT_EQ(Band("@Address()@Status()\r\n"), "2:5020/1.0" + Cp("  - Сессий не было") + "\r\n");
   const std::string first = NotifyFile();
@@ -98,7 +98,7 @@ TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
   EXPECT_EQ(DebugLines(), "NotifyListBand: Opening NotifyFile for read ...\r\n" + kWrite);
 
   BandRun next;
-  next.notify_list = {"2:5020/1.0"};
+  next.notify_list = {AddressOf("2:5020/1.0")};
   next.fake.files.Put(kNotifyFileName, first);
   next.fake.clock.Set(Date{2000, 1, 6, 4});
   next.today = Date{2000, 1, 6, 4};
@@ -112,7 +112,7 @@ TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
 
 TEST_F(NotifyListBandTest, AStationHeardAgainFreesItsEntryForTheNextSilentOne) {
   SetToday(2000, 2, 1);
-  t.notify_list = {"2:5020/1234.0", "2:1/2.0"};
+  t.notify_list = {AddressOf("2:5020/1234.0"), AddressOf("2:1/2.0")};
   AddSession("2:5020/1234.0", 1, 60);
   t.totals.CallsTime = 1;
   std::string entry = Entry("2:5020/1234.0", "18/12/1999");
@@ -135,14 +135,14 @@ TEST_F(NotifyListBandTest, AStationHeardAgainFreesItsEntryForTheNextSilentOne) {
 }
 
 TEST_F(NotifyListBandTest, AHeardStationWithoutAFileCreatesNone) {
-  t.notify_list = {"2:1/1.0"};
+  t.notify_list = {AddressOf("2:1/1.0")};
   AddSession("2:1/1.0", 0, 60);
   EXPECT_EQ(Band("@NoSessions(yes,no)\r\n"), "yes\r\n");
   EXPECT_FALSE(t.fake.files.Has(kNotifyFileName));
 }
 
 TEST_F(NotifyListBandTest, AllFiftyEntriesInUseGiveUpTheLast) {
-  t.notify_list = {"2:9/9.0"};
+  t.notify_list = {AddressOf("2:9/9.0")};
   std::vector<std::string> entries;
   for (int i = 1; i <= 50; ++i)
     entries.push_back(Entry("2:1/" + std::to_string(i) + ".0", "1/1/2000"));
@@ -180,7 +180,7 @@ TEST(NotifyListBandSizes, AFileOfAnotherSizeKeepsEveryWholeEntry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     BandRun t;
-    t.notify_list = {"2:1/1.0", "2:1/9.0"};  // both silent today
+    t.notify_list = {AddressOf("2:1/1.0"), AddressOf("2:1/9.0")};  // both silent today
     t.fake.files.Put(kNotifyFileName, c.file);
     auto band = t.Template("@Status()\r\n@/NotifyListBand\r\n");
     t.NotifyList(*band);
@@ -195,13 +195,13 @@ TEST(NotifyListBandSizes, AFileOfAnotherSizeKeepsEveryWholeEntry) {
 }
 
 TEST_F(NotifyListBandTest, OnlyTheFirst13850BytesAreRead) {
-  t.notify_list = {"2:1/1.0"};
+  t.notify_list = {AddressOf("2:1/1.0")};
   t.fake.files.Put(kNotifyFileName, NotifyLog({Entry("2:1/1.0", "1/1/2000")}) + "tail");
   EXPECT_EQ(Band("@Status()\r\n"), Cp(" - Сессий не было c ") + "1/1/2000\r\n");
 }
 
 TEST_F(NotifyListBandTest, DirectionsAndShares) {
-  t.notify_list = {"2:1/1.0", "2:1/2.0"};
+  t.notify_list = {AddressOf("2:1/1.0"), AddressOf("2:1/2.0")};
   AddSession("2:1/1.0", 0, 1500);
   AddSession("2:1/2.0", 1, 0);
   t.totals.CallsTime = 40;
@@ -211,7 +211,7 @@ TEST_F(NotifyListBandTest, DirectionsAndShares) {
 }
 
 TEST_F(NotifyListBandTest, NoSessionMinutesGiveNoShare) {
-  t.notify_list = {"2:1/1.0"};
+  t.notify_list = {AddressOf("2:1/1.0")};
   AddSession("2:1/1.0", 0, 90);
   t.totals.CallsTime = 0;
   EXPECT_EQ(Band("@Busy()\r\n"), "0.00%\r\n");
@@ -225,7 +225,7 @@ TEST_F(NotifyListBandTest, AnEmptyListLeavesTheFileAlone) {
 }
 
 TEST_F(NotifyListBandTest, AFileThatCannotBeWrittenDoesNotStopTheReport) {
-  t.notify_list = {"2:1/1.0", "2:1/2.0"};
+  t.notify_list = {AddressOf("2:1/1.0"), AddressOf("2:1/2.0")};
   const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
   t.fake.files.Put(kNotifyFileName, before);
   t.debug = false;  // the first write is then the file's
@@ -247,7 +247,7 @@ TEST(NotifyListBandFaults, AFileThatCannotBeOpenedOrReadStopsTheRunAndIsLeftAlon
   for (const auto& f : faults) {
     SCOPED_TRACE(f.operation);
     BandRun t;
-    t.notify_list = {"2:1/1.0"};
+    t.notify_list = {AddressOf("2:1/1.0")};
     const std::string before = NotifyLog({Entry("2:1/7.0", "1/1/2000")});
     t.fake.files.Put(kNotifyFileName, before);
     auto band = t.Template("@Address()@Status()\r\n@/NotifyListBand\r\n");

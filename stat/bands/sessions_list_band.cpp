@@ -13,8 +13,8 @@ namespace {
 
 // The average rate of a session in bytes per second.
 std::string SessionCps(Console& console, const SessionRecord& session) {
-  const int32_t received = TextToInt(session.BytesReceived);
-  const int32_t sent = TextToInt(session.BytesSent);
+  const int32_t received = session.BytesReceived.Count();
+  const int32_t sent = session.BytesSent.Count();
   const auto sum = static_cast<int32_t>(static_cast<int64_t>(received) + sent);
   if (sum < 0) {
     // A sum past the 32-bit range: the operator gets to see the counts.
@@ -33,18 +33,18 @@ std::optional<std::string> SessionColumn(Console& console, std::string_view divi
   if (name == "@Time") {
     value = session.StartTime;
   } else if (name == "@Address") {
-    value = session.Address;
+    value = session.Address.Text();
   } else if (name == "@Speed") {
     value = session.Speed;
   } else if (name == "@CPS") {
     value = SessionCps(console, session);
   } else if (name == "@BytesReceived") {
-    value = GroupDigits(session.BytesReceived, divider);
+    value = GroupDigits(session.BytesReceived.Text(), divider);
   } else if (name == "@BytesSent") {
-    value = GroupDigits(session.BytesSent, divider);
+    value = GroupDigits(session.BytesSent.Text(), divider);
   } else if (name == "@Traffic") {
     const int64_t sum =
-        static_cast<int64_t>(TextToInt(session.BytesReceived)) + TextToInt(session.BytesSent);
+        static_cast<int64_t>(session.BytesReceived.Count()) + session.BytesSent.Count();
     value = GroupDigits(IntToText(static_cast<int32_t>(sum)), divider);
   } else if (name == "@Duration") {
     value = session.Duration;

@@ -7,13 +7,13 @@
 namespace qv {
 namespace {
 
-SessionRecord Session(std::string time, std::string address, uint8_t outgoing) {
+SessionRecord Session(std::string time, std::string_view address, uint8_t outgoing) {
   SessionRecord s;
   s.StartTime = std::move(time);
-  s.Address = std::move(address);
+  s.Address = AddressOf(address);
   s.Outgoing = outgoing;
-  s.BytesReceived = std::string("0");
-  s.BytesSent = std::string("0");
+  s.BytesReceived = ByteCount(0);
+  s.BytesSent = ByteCount(0);
   s.Duration = "0:00:00";
   return s;
 }
@@ -54,8 +54,8 @@ TEST_F(SessionsListDetailBandTest, EachSessionGetsEveryLineTemplateInTurn) {
 TEST_F(SessionsListDetailBandTest, ValueColumns) {
   t.settings.Digits_Divider.assign(1, '.');
   SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
-  s.BytesReceived = "1234567";
-  s.BytesSent = "2000";
+  s.BytesReceived = ByteCount(1234567);
+  s.BytesSent = ByteCount(2000);
   s.Duration = "0:01:40";
   s.DurationSeconds = 100;
   s.Speed = "28800";
@@ -67,10 +67,10 @@ TEST_F(SessionsListDetailBandTest, ValueColumns) {
 
 TEST_F(SessionsListDetailBandTest, CpsRoundsHalvesToEven) {
   SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
-  s.BytesReceived = std::string("5");
+  s.BytesReceived = ByteCount(5);
   s.DurationSeconds = 2;
   Add(s);
-  s.BytesReceived = std::string("7");
+  s.BytesReceived = ByteCount(7);
   Add(s);
   EXPECT_EQ(Band("@CPS()\r\n"), "2\r\n4\r\n");
 }
@@ -80,14 +80,24 @@ TEST_F(SessionsListDetailBandTest, FailedConnectAndUnknownTraffic) {
   failed.Failed = 1;
   Add(failed);
   SessionRecord unknown = Session("11:00:00", "2:5020/1.0", 0);
-  unknown.BytesReceived = std::string("?");
-  unknown.BytesSent = std::string("?");
+  unknown.BytesReceived = ByteCount::Unknown();
+  unknown.BytesSent = ByteCount::Unknown();
   unknown.DurationSeconds = 30;
   Add(unknown);
   EXPECT_EQ(Band("@Address() @BytesReceived()/@BytesSent() @Traffic() @CPS() @Duration()"
                  "@Broken( broken,)\r\n"),
             "- Connect failed - 0/0 0 0 0:00:00 broken\r\n"
             "2:5020/1.0 ?/? 0 0 0:00:00\r\n");
+}
+
+TEST_F(SessionsListDetailBandTest, ACountTheLogWroteOddlyIsShownAsWritten) {
+  // The columns show the log's own text; the sums count what it reads as.
+  SessionRecord s = Session("10:00:00", "2:5020/1.0", 0);
+  s.BytesReceived = ByteCount::Read("0012");
+  s.BytesSent = ByteCount::Read("250/3");
+  s.DurationSeconds = 4;
+  Add(s);
+  EXPECT_EQ(Band("@BytesReceived()|@BytesSent()|@Traffic()|@CPS()\r\n"), "0012|250/3|12|3\r\n");
 }
 
 TEST_F(SessionsListDetailBandTest, OnlyTheColumnsHaveValuesInsideTheSection) {
@@ -113,8 +123,8 @@ TEST_F(SessionsListDetailBandTest, AnEmptySectionWritesNothing) {
 
 TEST_F(SessionsListDetailBandTest, ASumPastTheSignedRangeIsShownOnTheConsole) {
   SessionRecord s = Session("12:00:00", "2:1/1.0", 0);
-  s.BytesReceived = "2147483647";
-  s.BytesSent = std::string("9");
+  s.BytesReceived = ByteCount(2147483647);
+  s.BytesSent = ByteCount(9);
   s.DurationSeconds = 1;
   Add(s);
   EXPECT_EQ(Band("@CPS() @Traffic()\r\n"), "-2147483640 -2147483640\r\n");

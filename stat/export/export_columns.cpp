@@ -51,8 +51,8 @@ constexpr SessionColumn kSessionColumns[] = {
     // A call that never connected names no station.
     {"address",
      [](const SessionRow& r) -> Text {
-       if (r.Session.Address.empty()) return std::nullopt;
-       return Cp866ToUtf8(r.Session.Address);
+       if (!r.Session.Address.Connected()) return std::nullopt;
+       return r.Session.Address.Text();
      }},
     {"direction", [](const SessionRow& r) -> Text { return r.Session.Outgoing ? "out" : "in"; }},
     {"speed", [](const SessionRow& r) -> Text { return Cp866ToUtf8(r.Session.Speed); }},

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/ftn_address_test_support.h"
 
 namespace qv {
 namespace {
@@ -33,10 +36,11 @@ ArchivedDay MakeDay(int day, int month = 12, int year = 2026) {
   return d;
 }
 
-ArchivedSession MakeSession(std::string address, std::optional<int64_t> received = 79088) {
+ArchivedSession MakeSession(std::string_view address, std::optional<int64_t> received = 79088,
+                            std::string speed = "TCP") {
   ArchivedSession s;
-  s.Address = std::move(address);
-  s.Speed = "TCP";
+  s.Address = AddressOf(address);
+  s.Speed = std::move(speed);
   s.BytesReceived = received;
   s.BytesSent = 51750;
   s.StartTime = "09:52:34";
@@ -119,14 +123,16 @@ TEST(ExportWriter, NothingToExportIsStillADocument) {
 }
 
 TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
-  // "2:5020/1.0,x" with a quote, "Ивн" in code page 866, a failed connect,
-  // an unknown byte count, a control byte. The first started on the evening
-  // before the working day it is archived with.
+  // A speed "33600,x" with a quote, "Ивн" in code page 866, a failed connect
+  // with an unknown byte count, a control byte: the archive's speed is the
+  // session's one free text. The first started on the evening before the
+  // working day it is archived with.
   std::vector<ArchivedSession> sessions = {
-      MakeSession("2:5020/1.0,\"x\""),
-      MakeSession("\x88\xa2\xad"),
-      MakeSession("", std::nullopt),
-      MakeSession("a\x01"
+      MakeSession("2:5020/1.0", 79088, "33600,\"x\""),
+      MakeSession("2:5020/1.0", 79088, "\x88\xa2\xad"),
+      MakeSession("- Connect failed -", std::nullopt),
+      MakeSession("2:5020/1.0", 79088,
+                  "a\x01"
                   "b\\"),
   };
   sessions[0].Day = MakeDay(15).Day;
@@ -138,31 +144,32 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   EXPECT_EQ(csv.data,
             "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
             "duration_seconds,failed,working_day\r\n"
-            "2026-12-15,09:52:34,\"2:5020/1.0,\"\"x\"\"\",out,TCP,79088,51750,0:01:04,64,false,"
+            "2026-12-15,09:52:34,2:5020/1.0,out,\"33600,\"\"x\"\"\",79088,51750,0:01:04,64,false,"
             "2026-12-16\r\n"
-            "2026-12-16,09:52:34,\xd0\x98\xd0\xb2\xd0\xbd,out,TCP,79088,51750,0:01:04,64,false,"
-            "2026-12-16\r\n"
+            "2026-12-16,09:52:34,2:5020/1.0,out,\xd0\x98\xd0\xb2\xd0\xbd,79088,51750,0:01:04,64,"
+            "false,2026-12-16\r\n"
             "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false,2026-12-16\r\n"
-            "2026-12-16,09:52:34,a\x01"
-            "b\\,out,TCP,79088,51750,0:01:04,64,false,2026-12-16\r\n");
+            "2026-12-16,09:52:34,2:5020/1.0,out,a\x01"
+            "b\\,79088,51750,0:01:04,64,false,2026-12-16\r\n");
 
   Written json;
   ExportWriter j = Writer(json, ExportFormat::kJson, true);
   j.Day(MakeDay(16));
   for (const ArchivedSession& s : sessions) j.Session(MakeDay(16), s);
   j.Finish();
+  const std::string address = "\"address\":\"2:5020/1.0\",\"direction\":\"out\",\"speed\":";
+  const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",";
+  const std::string evening = "{\"date\":\"2026-12-15\",\"time\":\"09:52:34\",";
   const std::string tail =
-      "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":79088,\"bytes_sent\":51750,"
-      "\"duration\":\"0:01:04\",\"duration_seconds\":64,\"failed\":false,"
-      "\"working_day\":\"2026-12-16\"}";
-  const std::string head = "{\"date\":\"2026-12-16\",\"time\":\"09:52:34\",\"address\":";
-  const std::string evening = "{\"date\":\"2026-12-15\",\"time\":\"09:52:34\",\"address\":";
-  EXPECT_EQ(json.data, "[\n" + evening + "\"2:5020/1.0,\\\"x\\\"\"," + tail + ",\n" + head +
-                           "\"\xd0\x98\xd0\xb2\xd0\xbd\"," + tail + ",\n" + head +
-                           "null,\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":null,"
-                           "\"bytes_sent\":51750,\"duration\":\"0:01:04\",\"duration_seconds\":64,"
-                           "\"failed\":false,\"working_day\":\"2026-12-16\"},\n" +
-                           head + "\"a\\u0001b\\\\\"," + tail + "\n]\n");
+      ",\"bytes_received\":79088,\"bytes_sent\":51750,\"duration\":\"0:01:04\","
+      "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"}";
+  EXPECT_EQ(json.data, "[\n" + evening + address + "\"33600,\\\"x\\\"\"" + tail + ",\n" + head +
+                           address + "\"\xd0\x98\xd0\xb2\xd0\xbd\"" + tail + ",\n" + head +
+                           "\"address\":null,\"direction\":\"out\",\"speed\":\"TCP\","
+                           "\"bytes_received\":null,\"bytes_sent\":51750,\"duration\":\"0:01:04\","
+                           "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"},"
+                           "\n" +
+                           head + address + "\"a\\u0001b\\\\\"" + tail + "\n]\n");
 }
 
 // A CSV text field that a spreadsheet would run as a formula gets a leading
@@ -187,7 +194,8 @@ TEST(ExportWriter, CsvTextsThatWouldBeFormulasAreMarked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
-    ArchivedSession s = MakeSession("-2:5020/1.0");
+    // (An address is digits and its marks: it never reads as a formula.)
+    ArchivedSession s = MakeSession("2:5020/1.0");
     s.Speed = c.speed;
     Written csv;
     ExportWriter w = Writer(csv, ExportFormat::kCsv, true);
@@ -195,7 +203,7 @@ TEST(ExportWriter, CsvTextsThatWouldBeFormulasAreMarked) {
     w.Session(MakeDay(16), s);
     w.Finish();
     EXPECT_EQ(csv.data.substr(csv.data.find("\r\n") + 2),
-              "2026-12-16,09:52:34,'-2:5020/1.0,out," + std::string(c.csv) +
+              "2026-12-16,09:52:34,2:5020/1.0,out," + std::string(c.csv) +
                   ",79088,51750,0:01:04,64,false,2026-12-16\r\n");
 
     Written json;
@@ -203,7 +211,7 @@ TEST(ExportWriter, CsvTextsThatWouldBeFormulasAreMarked) {
     j.Day(MakeDay(16));
     j.Session(MakeDay(16), s);
     j.Finish();
-    EXPECT_NE(json.data.find("\"address\":\"-2:5020/1.0\",\"direction\":\"out\",\"speed\":" +
+    EXPECT_NE(json.data.find("\"address\":\"2:5020/1.0\",\"direction\":\"out\",\"speed\":" +
                              std::string(c.json) + ","),
               std::string::npos)
         << json.data;

@@ -152,7 +152,7 @@ Html WatchedCard(const StationPage& page) {
     } else {
       status = Markup("<span class=\"silent\">silent</span>");
     }
-    table += "<tr><th scope=\"row\">" + Cp866Text(w.Address) + "</th><td>" + count + "</td><td>" +
+    table += "<tr><th scope=\"row\">" + Text(w.Address.Text()) + "</th><td>" + count + "</td><td>" +
              status + "</td></tr>\n";
   }
   return Card("watched", heading, table + "</tbody>\n</table>\n");
@@ -370,9 +370,9 @@ Html RenderStationPage(const StationPage& page) {
 }
 
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::vector<std::string>& notify_list) {
+                                                const std::vector<FtnAddress>& notify_list) {
   std::vector<WatchedStation> watched;
-  for (const std::string& address : notify_list) {
+  for (const FtnAddress& address : notify_list) {
     WatchedStation station;
     station.Address = address;
     watched.push_back(std::move(station));
@@ -384,12 +384,8 @@ std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
   if (store.Read() != NotifyRead::kRead) return watched;
   const NotifyFileImage& image = store.Image();
   for (WatchedStation& w : watched) {
-    for (size_t i = 0; i < kNotifyFileEntries; ++i) {
-      if (image.Address(i) == w.Address) {
-        w.SilentSince = image.SinceDate(i);
-        break;
-      }
-    }
+    const size_t entry = image.Find(w.Address);
+    if (entry < kNotifyFileEntries) w.SilentSince = image.SinceDate(entry);
   }
   return watched;
 }
@@ -407,7 +403,7 @@ class LatestDay : public HistoryVisitor {
     const size_t slot = static_cast<size_t>(s.StartSeconds / kHalfHour);
     if (s.Day == day.Day && slot < busy_.size()) busy_[slot] += s.DurationSeconds;
     for (WatchedStation& w : page_.Watched) {
-      if (!s.Address.empty() && s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
+      if (s.Address == w.Address) ++(s.Outgoing ? w.Outgoing : w.Incoming);
     }
   }
   void Problem(int64_t line, std::string_view what) override {

@@ -25,7 +25,7 @@ namespace qv {
 using ProblemSink = std::function<void(int64_t line, std::string_view what)>;
 
 struct WatchedStation {
-  std::string Address;      // normalised, code page 866, as the settings list it
+  FtnAddress Address;
   std::string SilentSince;  // D/M/YYYY as "notify.log" keeps it; empty when it holds none
   int64_t Incoming = 0;     // the station's sessions on the latest day
   int64_t Outgoing = 0;
@@ -85,7 +85,7 @@ Html RenderStationPage(const StationPage& page);
 // ReadNotifyList gives it), with their silent days from "notify.log" when it
 // can be read.
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
-                                                const std::vector<std::string>& notify_list);
+                                                const std::vector<FtnAddress>& notify_list);
 
 // Reads the archive, fills in the latest day's sessions and writes the page
 // to `path`, replaced atomically. Throws IoFailure.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ftn_address_test_support.h"
 #include "common/ini.h"
 #include "platform/fake_platform.h"
 #include "stat/bands/notify_file.h"
@@ -72,7 +73,8 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
   page.Address = "2:5020/9999";
   page.Sysop = "Ivan Petrov";
   page.ArchiveName = "archive.log";
-  page.Watched = {{"2:5020/100.0", "20/12/2026", 0, 0}, {"2:463/68.0", "", 1, 2}};
+  page.Watched = {{AddressOf("2:5020/100.0"), "20/12/2026", 0, 0},
+                  {AddressOf("2:463/68.0"), "", 1, 2}};
   page.History = &h;
   page.BusyGraph[20] = 1800;
   page.BusyGraph[21] = 900;
@@ -110,7 +112,8 @@ TEST(RenderStationPage, ChartsWithTheirTablesAndTheStationsTexts) {
 }
 
 // Every text the page takes from the settings, the archive or notify.log
-// reaches it escaped, wherever it is shown.
+// reaches it escaped, wherever it is shown. (A watched station's address is
+// an FtnAddress, digits only.)
 TEST(RenderStationPage, NoTextFromOutsideBecomesMarkup) {
   PageHistory h(nullptr);
   h.Day(Day(0));
@@ -119,15 +122,16 @@ TEST(RenderStationPage, NoTextFromOutsideBecomesMarkup) {
   page.Address = "<i2>";
   page.Sysop = "<i3>";
   page.ArchiveName = "<i4>";
-  page.Watched = {{"<i5>", "<i6>", 0, 0}, {"\"i7'", "", 1, 0}};
+  page.Watched = {{AddressOf("2:5020/5.0"), "<i6>", 0, 0},
+                  {AddressOf("2:5020/7.0"), "\"i7'", 0, 0}};
   page.History = &h;
   const std::string html = RenderStationPage(page).Str();
-  for (const char* text : {"i1", "i2", "i3", "i4", "i5", "i6"}) {
+  for (const char* text : {"i1", "i2", "i3", "i4", "i6"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(html.find("<" + std::string(text) + ">"), std::string::npos);
     EXPECT_NE(html.find("&lt;" + std::string(text) + "&gt;"), std::string::npos);
   }
-  EXPECT_NE(html.find("<th scope=\"row\">&quot;i7&#39;</th>"), std::string::npos);
+  EXPECT_NE(html.find("silent since &quot;i7&#39;</span>"), std::string::npos);
   EXPECT_EQ(Count(html, "<title>&lt;i1&gt;"), "1");
 }
 
@@ -147,7 +151,7 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   files.Put("Quorvik.ini",
             "Station_Name: X\r\n%Notify list\r\n2:5020/100\r\n2:5020/200.1\r\n%End notify\r\n"
             "2:1/1\r\n");
-  const std::vector<std::string> list = ReadNotifyList(IniFile::Load(fake.platform, "Quorvik.ini"));
+  const std::vector<FtnAddress> list = ReadNotifyList(IniFile::Load(fake.platform, "Quorvik.ini"));
   EXPECT_EQ(ReadWatchedStations(fake.platform, list).size(), 2u);
 
   NotifyFileImage image;
@@ -158,9 +162,9 @@ TEST(ReadWatchedStations, TheSettingsListWithTheSilentDaysOfNotifyLog) {
   files.Put(kNotifyFileName, std::string(image.Bytes.data(), image.Bytes.size()));
   const std::vector<WatchedStation> watched = ReadWatchedStations(fake.platform, list);
   ASSERT_EQ(watched.size(), 2u);
-  EXPECT_EQ(watched[0].Address, "2:5020/100.0");
+  EXPECT_EQ(watched[0].Address.Text(), "2:5020/100.0");
   EXPECT_EQ(watched[0].SilentSince, "");
-  EXPECT_EQ(watched[1].Address, "2:5020/200.1");
+  EXPECT_EQ(watched[1].Address.Text(), "2:5020/200.1");
   EXPECT_EQ(watched[1].SilentSince, "20/12/2026");
 
   // A short file keeps its whole entries only: the eighth is cut off here.
@@ -195,7 +199,7 @@ TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
                                    Record("2:5020/100.0", "23:50:00", "1:00:00", false)}));
   StationPage page;
   page.ArchiveName = "archive.log";
-  page.Watched = {{"2:5020/100.0", "", 0, 0}};
+  page.Watched = {{AddressOf("2:5020/100.0"), "", 0, 0}};
   WriteStationPage(files, page, "www/index.html", nullptr);
 
   const std::string html = files.Get("www/index.html");

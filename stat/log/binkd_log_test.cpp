@@ -36,9 +36,9 @@ SessionRecord Session(const char* address, const char* received, const char* sen
                       const char* start, const char* duration, int32_t seconds, int outgoing,
                       int failed) {
   SessionRecord s;
-  s.Address = address;
-  s.BytesReceived = received;
-  s.BytesSent = sent;
+  s.Address = AddressOf(address);
+  s.BytesReceived = ByteCount::Read(received);
+  s.BytesSent = ByteCount::Read(sent);
   s.StartTime = start;
   s.Duration = duration;
   s.DurationSeconds = seconds;

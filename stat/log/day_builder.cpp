@@ -9,9 +9,8 @@ namespace qv {
 
 namespace {
 
-// The widths of the session table's fields, as the archive stores them.
-constexpr size_t kAddressWidth = 20;
-constexpr size_t kBytesWidth = 10;
+// The widths of the session table's fields, as the archive stores them
+// (an address's and a byte count's are their types').
 constexpr size_t kDurationWidth = 10;
 constexpr size_t kSpeedWidth = 6;
 constexpr size_t kEmptyCallWidth = 30;
@@ -58,10 +57,10 @@ void DayBuilder::Count(SessionRecord& record, bool outgoing) {
 void DayBuilder::ConnectFailed(SessionId session, bool outgoing) {
   SessionRecord& record = day_.Sessions[session];
   Count(record, outgoing);
-  // (Texts built first: GCC 12 warns wrongly on assigning the literals.)
-  record.Address = std::string(kConnectFailedAddress);
-  record.BytesReceived = std::string("0");
-  record.BytesSent = std::string("0");
+  record.Address = FtnAddress::ConnectFailed();
+  record.BytesReceived = ByteCount(0);
+  record.BytesSent = ByteCount(0);
+  // (A text built first: GCC 12 warns wrongly on assigning the literal.)
   record.Duration = std::string("0:00:00");
   record.DurationSeconds = 0;
   record.Failed = 1;
@@ -70,9 +69,9 @@ void DayBuilder::ConnectFailed(SessionId session, bool outgoing) {
 void DayBuilder::TrafficUnknown(SessionId session, bool outgoing, std::string_view raw_address) {
   SessionRecord& record = day_.Sessions[session];
   Count(record, outgoing);
-  record.Address = Cut(NormalizeAddress(raw_address), kAddressWidth);
-  record.BytesReceived = std::string("?");
-  record.BytesSent = std::string("?");
+  record.Address = FtnAddress::Read(raw_address);
+  record.BytesReceived = ByteCount::Unknown();
+  record.BytesSent = ByteCount::Unknown();
   record.Duration = std::string("0:00:00");
   record.DurationSeconds = 0;
 }
@@ -81,9 +80,9 @@ void DayBuilder::Close(SessionId session, const SessionEnd& end) {
   if (end.failed) Cancel(session);
   SessionRecord& record = day_.Sessions[session];
   Count(record, end.outgoing);
-  record.Address = Cut(NormalizeAddress(end.raw_address), kAddressWidth);
-  record.BytesReceived = Cut(end.received, kBytesWidth);
-  record.BytesSent = Cut(end.sent, kBytesWidth);
+  record.Address = FtnAddress::Read(end.raw_address);
+  record.BytesReceived = ByteCount::Read(end.received);
+  record.BytesSent = ByteCount::Read(end.sent);
   record.Duration = Cut(end.duration, kDurationWidth);
   record.DurationSeconds = end.seconds;
   // Tallied as stored, so that a long raw address is not listed twice.

@@ -15,9 +15,9 @@ SessionRecord Record(const char* address, const char* received, const char* sent
                      const char* duration, int32_t seconds, int outgoing, const char* speed,
                      int failed) {
   SessionRecord s;
-  s.Address = address;
-  s.BytesReceived = received;
-  s.BytesSent = sent;
+  s.Address = AddressOf(address);
+  s.BytesReceived = ByteCount::Read(received);
+  s.BytesSent = ByteCount::Read(sent);
   s.StartTime = start;
   s.Duration = duration;
   s.DurationSeconds = seconds;
@@ -79,9 +79,9 @@ TEST(DayBuilder, FieldWidths) {
   ASSERT_EQ(day.Sessions.size(), 1u);
   const SessionRecord& s = day.Sessions[0];
   EXPECT_EQ(s.Speed, "123456");
-  EXPECT_EQ(s.Address, "21000:50200/12345.67");
-  EXPECT_EQ(s.BytesReceived, "1234567890");
-  EXPECT_EQ(s.BytesSent, "9876543210");
+  EXPECT_EQ(s.Address.Text(), "21000:50200/12345.67");
+  EXPECT_EQ(s.BytesReceived.Text(), "1234567890");
+  EXPECT_EQ(s.BytesSent.Text(), "9876543210");
   EXPECT_EQ(s.Duration, "100:00:00:");
 }
 
@@ -104,7 +104,7 @@ TEST(DayBuilder, CancelMarksAndFailedEnds) {
   const DayLog day = std::move(builder).Finish();
   EXPECT_EQ(day.AbortedSessions, 4);
   ASSERT_EQ(day.Sessions.size(), 3u);
-  for (const SessionRecord& s : day.Sessions) EXPECT_EQ(s.Failed, 1) << s.Address;
+  for (const SessionRecord& s : day.Sessions) EXPECT_EQ(s.Failed, 1) << s.Address.Text();
   // A failed session that moved nothing is no empty call.
   EXPECT_TRUE(day.EmptyCalls.empty());
 }
@@ -226,14 +226,23 @@ TEST(DurationText, Cases) {
 
 // ------------------------------------------------------------ the merged day
 
-SessionRecord At(const char* start, const char* address) {
-  return Record(address, "1", "1", start, "0:00:01", 1, 0, "TCP", 0);
+// A session named by a label: "T3" is a session of the first log, from
+// 1:1/3.0, "B2" one of the second, from 2:2/2.0.
+SessionRecord At(const char* start, const std::string& label) {
+  SessionRecord s = Record("0:0/0.0", "1", "1", start, "0:00:01", 1, 0, "TCP", 0);
+  s.Address = label[0] == 'T' ? FtnAddress(1, 1, std::stoi(label.substr(1)), 0)
+                              : FtnAddress(2, 2, std::stoi(label.substr(1)), 0);
+  return s;
 }
 
-std::vector<std::string> AddressesOf(const DayLog& day) {
-  std::vector<std::string> addresses;
-  for (const SessionRecord& s : day.Sessions) addresses.push_back(s.Address);
-  return addresses;
+std::vector<std::string> LabelsOf(const DayLog& day) {
+  std::vector<std::string> labels;
+  for (const SessionRecord& s : day.Sessions) {
+    std::string label(1, s.Address.Zone() == 1 ? 'T' : 'B');
+    label += std::to_string(s.Address.Node());
+    labels.push_back(std::move(label));
+  }
+  return labels;
 }
 
 DayLog SessionsAt(const std::vector<std::pair<const char*, const char*>>& starts) {
@@ -278,7 +287,7 @@ TEST(MergeDays, SessionsInTheOrderOfTheWorkingDay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DayLog day = MergeDays(SessionsAt(c.first), SessionsAt(c.second), c.first_hour);
-    EXPECT_EQ(AddressesOf(day), c.order);
+    EXPECT_EQ(LabelsOf(day), c.order);
     EXPECT_EQ(day.Count(), static_cast<int>(c.order.size()));
   }
 }

@@ -10,16 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/byte_count.h"
+#include "common/ftn_address.h"
+
 namespace qv {
 
-// The address of a call that never connected, in the day's sessions and the
-// archive.
-inline constexpr std::string_view kConnectFailedAddress = "- Connect failed -";
-
 struct SessionRecord {
-  std::string Address;        // normalised, at most 20; kConnectFailedAddress
-  std::string BytesReceived;  // at most 10; "0" for a failed connect, "?" unknown
-  std::string BytesSent;      // at most 10
+  FtnAddress Address;       // FtnAddress::ConnectFailed() for a call that never connected
+  ByteCount BytesReceived;  // 0 for a failed connect, unknown where the log did not tell
+  ByteCount BytesSent;
   std::string StartTime;      // HH:MM:SS of the address line
   std::string Duration;       // H:MM:SS as written, at most 10
   int32_t DurationSeconds = 0;

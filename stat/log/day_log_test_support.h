@@ -4,13 +4,14 @@
 
 #include <ostream>
 
+#include "common/ftn_address_test_support.h"
 #include "stat/log/day_log.h"
 
 namespace qv {
 
 inline void PrintTo(const SessionRecord& s, std::ostream* os) {
-  *os << "{Address \"" << s.Address << "\", BytesReceived \"" << s.BytesReceived
-      << "\", BytesSent \"" << s.BytesSent << "\", StartTime \"" << s.StartTime << "\", Duration \""
+  *os << "{Address \"" << s.Address.Text() << "\", BytesReceived \"" << s.BytesReceived.Text()
+      << "\", BytesSent \"" << s.BytesSent.Text() << "\", StartTime \"" << s.StartTime << "\", Duration \""
       << s.Duration << "\", DurationSeconds " << s.DurationSeconds << ", Outgoing "
       << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed " << int{s.Failed} << "}";
 }

@@ -103,9 +103,9 @@ TEST(ExampleStation, TheLogOfTheTwentySecond) {
       SCOPED_TRACE(sessions[i].start);
       const SessionRecord& s = t.Sessions[i];
       EXPECT_EQ(s.StartTime, sessions[i].start);
-      EXPECT_EQ(s.Address, sessions[i].address);
-      EXPECT_EQ(s.BytesReceived, sessions[i].received);
-      EXPECT_EQ(s.BytesSent, sessions[i].sent);
+      EXPECT_EQ(s.Address.Text(), sessions[i].address);
+      EXPECT_EQ(s.BytesReceived.Text(), sessions[i].received);
+      EXPECT_EQ(s.BytesSent.Text(), sessions[i].sent);
       EXPECT_EQ(s.DurationSeconds, sessions[i].seconds);
       EXPECT_EQ(s.Outgoing, sessions[i].outgoing);
       EXPECT_EQ(s.Failed, sessions[i].failed);
@@ -165,12 +165,12 @@ TEST(ExampleStation, TheRussianSet) {
   EXPECT_EQ(t.OutgoingSessions, 1);
   EXPECT_EQ(t.AbortedSessions, 1);
   ASSERT_EQ(t.Sessions.size(), 2u);
-  EXPECT_EQ(t.Sessions[0].Address, "2:5020/1042.0");
-  EXPECT_EQ(t.Sessions[0].BytesReceived, "11820");
-  EXPECT_EQ(t.Sessions[0].BytesSent, "6789");
+  EXPECT_EQ(t.Sessions[0].Address.Text(), "2:5020/1042.0");
+  EXPECT_EQ(t.Sessions[0].BytesReceived.Text(), "11820");
+  EXPECT_EQ(t.Sessions[0].BytesSent.Text(), "6789");
   EXPECT_EQ(t.Sessions[0].DurationSeconds, 135);
   EXPECT_EQ(t.Sessions[0].Failed, 1);
-  EXPECT_EQ(t.Sessions[1].Address, "- Connect failed -");
+  EXPECT_EQ(t.Sessions[1].Address.Text(), "- Connect failed -");
   EXPECT_EQ(t.Sessions[1].Speed, "33600");
 }
 

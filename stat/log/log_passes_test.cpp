@@ -305,9 +305,9 @@ TEST_F(LogTest, SessionsOfBothDirections) {
   EXPECT_EQ(in.Outgoing, 0);
   EXPECT_EQ(in.Speed, "28800");
   EXPECT_EQ(in.StartTime, "09:55:04");
-  EXPECT_EQ(in.Address, "2:1111/11.0");
-  EXPECT_EQ(in.BytesReceived, "735");
-  EXPECT_EQ(in.BytesSent, "250");
+  EXPECT_EQ(in.Address.Text(), "2:1111/11.0");
+  EXPECT_EQ(in.BytesReceived.Text(), "735");
+  EXPECT_EQ(in.BytesSent.Text(), "250");
   EXPECT_EQ(in.Duration, "0:00:19");
   EXPECT_EQ(in.DurationSeconds, 19);
   EXPECT_EQ(in.Failed, 0);
@@ -316,9 +316,9 @@ TEST_F(LogTest, SessionsOfBothDirections) {
   EXPECT_EQ(out.Outgoing, 1);
   EXPECT_EQ(out.Speed, "115200");
   EXPECT_EQ(out.StartTime, "10:05:43");
-  EXPECT_EQ(out.Address, "2:5020/52.0");
-  EXPECT_EQ(out.BytesReceived, "5210");
-  EXPECT_EQ(out.BytesSent, "18432");
+  EXPECT_EQ(out.Address.Text(), "2:5020/52.0");
+  EXPECT_EQ(out.BytesReceived.Text(), "5210");
+  EXPECT_EQ(out.BytesSent.Text(), "18432");
   EXPECT_EQ(out.DurationSeconds, 182);
   EXPECT_TRUE(t.EmptyCalls.empty());
 
@@ -361,7 +361,7 @@ TEST_F(LogTest, MarkerWithoutACallPhraseTakesNoRecord) {
   EXPECT_EQ(sessions.IncomingSessions, 1);
   EXPECT_EQ(sessions.OutgoingSessions, 0);
   ASSERT_EQ(sessions.Sessions.size(), 1u);
-  EXPECT_EQ(sessions.Sessions[0].Address, "2:5020/77.0");
+  EXPECT_EQ(sessions.Sessions[0].Address.Text(), "2:5020/77.0");
 }
 
 TEST_F(LogTest, FailedConnect) {
@@ -374,13 +374,13 @@ TEST_F(LogTest, FailedConnect) {
   });
   ASSERT_EQ(sessions.Sessions.size(), 2u);
   const SessionRecord& failed = sessions.Sessions[0];
-  EXPECT_EQ(failed.Address, "- Connect failed -");
+  EXPECT_EQ(failed.Address.Text(), "- Connect failed -");
   EXPECT_EQ(failed.Speed, "14400");
   EXPECT_EQ(failed.StartTime, "23:50:15");
   // The failure is no empty call; the session after it is.
   ASSERT_EQ(sessions.EmptyCalls.size(), 1u);
   EXPECT_EQ(sessions.EmptyCalls[0].Address, "2:5020/999.1");
-  EXPECT_EQ(sessions.Sessions[1].Address, "2:5020/999.1");
+  EXPECT_EQ(sessions.Sessions[1].Address.Text(), "2:5020/999.1");
 }
 
 TEST_F(LogTest, CancelledSession) {
@@ -398,7 +398,7 @@ TEST_F(LogTest, CancelledSession) {
   ASSERT_EQ(t.Sessions.size(), 2u);
   EXPECT_EQ(t.AbortedSessions, 3);  // each cancel line, the traffic line included
   EXPECT_EQ(t.Sessions[0].Failed, 1);
-  EXPECT_EQ(t.Sessions[0].BytesReceived, "0");
+  EXPECT_EQ(t.Sessions[0].BytesReceived.Text(), "0");
   EXPECT_EQ(t.Sessions[0].DurationSeconds, 43);
   EXPECT_EQ(t.Sessions[1].Failed, 1);
   // A cancelled session with no traffic is not an empty call.
@@ -415,9 +415,9 @@ TEST_F(LogTest, TrafficLineMissingOrLast) {
     });
     ASSERT_EQ(sessions.Sessions.size(), 1u);
     const SessionRecord& s = sessions.Sessions[0];
-    EXPECT_EQ(s.Address, "2:463/68.0");
-    EXPECT_EQ(s.BytesReceived, "?");
-    EXPECT_EQ(s.BytesSent, "?");
+    EXPECT_EQ(s.Address.Text(), "2:463/68.0");
+    EXPECT_EQ(s.BytesReceived.Text(), "?");
+    EXPECT_EQ(s.BytesSent.Text(), "?");
     EXPECT_EQ(s.Duration, "0:00:00");
     EXPECT_EQ(s.DurationSeconds, 0);
     EXPECT_TRUE(sessions.EmptyCalls.empty());
@@ -431,8 +431,8 @@ TEST_F(LogTest, TrafficLineMissingOrLast) {
     RunAnalyze(log);
     ASSERT_EQ(sessions.Sessions.size(), 1u);
     const SessionRecord& s = sessions.Sessions[0];
-    EXPECT_EQ(s.BytesReceived, "2048");
-    EXPECT_EQ(s.BytesSent, "1024");
+    EXPECT_EQ(s.BytesReceived.Text(), "2048");
+    EXPECT_EQ(s.BytesSent.Text(), "1024");
     EXPECT_EQ(s.Duration, "0:00:43");
     EXPECT_EQ(s.DurationSeconds, 43);
     EXPECT_EQ(sessions.BusySeconds[18], 43);
@@ -443,8 +443,8 @@ TEST_F(LogTest, TrafficLineMissingOrLast) {
     ASSERT_EQ(sessions.Sessions.size(), 1u);
     const SessionRecord& s = sessions.Sessions[0];
     EXPECT_EQ(s.StartTime, "");
-    EXPECT_EQ(s.Address, NormalizeAddress(""));
-    EXPECT_EQ(s.BytesReceived, "?");
+    EXPECT_EQ(s.Address, FtnAddress::Read(""));
+    EXPECT_EQ(s.BytesReceived.Text(), "?");
   }
 }
 
@@ -495,8 +495,8 @@ TEST_F(LogTest, TrafficLineReadings) {
                   std::string("22/12 10:00:20 \xFE 2:5020/1, ") + c.traffic});
     ASSERT_EQ(sessions.Sessions.size(), 1u);
     const SessionRecord& s = sessions.Sessions[0];
-    EXPECT_EQ(s.BytesReceived, c.received);
-    EXPECT_EQ(s.BytesSent, c.sent);
+    EXPECT_EQ(s.BytesReceived.Text(), c.received);
+    EXPECT_EQ(s.BytesSent.Text(), c.sent);
     EXPECT_EQ(s.Duration, c.duration);
     EXPECT_EQ(s.DurationSeconds, c.seconds);
   }

@@ -5,7 +5,7 @@
 #include "common/exit_status.h"
 #include "common/findings.h"
 #include "common/text.h"
-#include "stat/run/settings_check.h"
+#include "stat/run/settings_table.h"
 #include "stat/template/template_check.h"
 
 namespace qv {
@@ -20,12 +20,13 @@ std::string Count(size_t n, const char* one, const char* many) {
 
 int CheckStation(Platform& platform, const std::string& settings_file) {
   Console& console = platform.console;
-  SettingsCheck settings = CheckSettings(platform, settings_file);
+  SettingsLoad settings = LoadSettings(platform, settings_file, SettingsUse::kCheck);
   Findings findings = std::move(settings.findings);
   std::vector<std::string> files = settings.files;
-  if (settings.read && !settings.settings.Template_FileName.empty()) {
+  if (settings.read && !settings.config.settings.Template_FileName.empty() &&
+      !settings.template_refused) {
     TemplateCheck templates =
-        CheckTemplates(platform, settings.settings, settings_file, settings.template_line);
+        CheckTemplates(platform, settings.config.settings, settings_file, settings.template_line);
     findings.insert(findings.end(), templates.findings.begin(), templates.findings.end());
     files.insert(files.end(), templates.files.begin(), templates.files.end());
     if (templates.posts) {

@@ -1,7 +1,8 @@
-// Loading and checking the settings, finding the language set, and the date
-// of the run.
+// The daily run's settings, the language-set detection, and the date of the
+// run.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "common/ini.h"
 #include "common/journal.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
 
@@ -25,7 +27,8 @@ inline constexpr const char* kRunSeparator = "=---====----====----====";
 
 // The settings file (the first argument, else Quorvik.ini) read once and
 // checked into the run's configuration, with the language set and the notify
-// list; throws StopError at the first setting that cannot work.
+// list, by the settings table's loader (settings_table.h); throws StopError
+// at the first setting that cannot work.
 Config Initialize(Platform& platform, const std::vector<std::string>& args);
 // The name of the "*.set" file whose call phrases occur in the log, or "":
 // the first of the listing, each loaded in turn; one that cannot be loaded
@@ -34,6 +37,21 @@ std::string DetectLanguageSet(Platform& platform, const std::string& log_path);
 // Whether a listed name is one the detection reads: a listing of "*.set" may
 // also give longer extensions.
 bool IsLanguageSetName(std::string_view name);
+// The names of the language sets of the current folder, in the order the
+// detection reads them.
+IoResult<std::vector<std::string>> ListLanguageSets(FileSystem& files);
+// How the detection went through `count` listed sets: each loaded in turn by
+// `load` (nullptr: it cannot be loaded, and the run stops there), the first
+// whose call phrase `log_holds` finds in the log wins. The run and the check
+// go through the sets alike; only how they load a set and read the log
+// differs.
+struct Detection {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t matched = kNone;
+  size_t stopped = kNone;
+};
+Detection DetectAmong(size_t count, const std::function<const IniFile*(size_t)>& load,
+                      const std::function<bool(const IniFile&)>& log_holds);
 // Whether the log holds a call phrase of the language set (OutgoingCall_Text
 // or IncomingCall_Text) on a line with the box character; `log` stands at its
 // start.

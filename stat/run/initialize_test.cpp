@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ftn_address_test_support.h"
 #include "common/messages.h"
 #include "common/stop_error_test_support.h"
 #include "platform/fake_platform.h"
@@ -233,7 +234,7 @@ TEST(Initialize, FillsTheSettingsAndTheLanguageSet) {
   EXPECT_EQ(s.BusyGraph_UsedChar, "#");
   EXPECT_EQ(s.BusyGraph_NotUsedChar, ".");
   EXPECT_EQ(s.Digits_Divider, " ");
-  EXPECT_EQ(station.config.NotifyList, std::vector<std::string>{"2:5020/100.0"});
+  EXPECT_EQ(TextsOf(station.config.NotifyList), std::vector<std::string>{"2:5020/100.0"});
 
   const LanguageSet& l = station.config.language;
   EXPECT_EQ(l.OutgoingCall_Text, "Outgoing call");
@@ -312,7 +313,7 @@ TEST(Initialize, NotifyList) {
     SCOPED_TRACE(c.name);
     Station station(SettingsText({}, c.tail));
     station.Init();
-    EXPECT_EQ(station.config.NotifyList, c.list);
+    EXPECT_EQ(TextsOf(station.config.NotifyList), c.list);
   }
 }
 

@@ -144,6 +144,7 @@ class AppendingFiles : public FileSystem {
     return host_.Truncate(path, size);
   }
   IoResult<void> SyncDirectory(const std::string& dir) override { return host_.SyncDirectory(dir); }
+  IoResult<void> CheckFolder(const std::string& dir) override { return host_.CheckFolder(dir); }
   IoResult<std::vector<DirEntry>> List(const std::string& dir,
                                        const std::string& pattern) override {
     return host_.List(dir, pattern);

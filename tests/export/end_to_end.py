@@ -136,12 +136,12 @@ def check_problems(root):
     with open(path, "rb") as f:
         lines = f.read().split(b"\r\n")
     # A byte count spoilt by hand in the second block, and the last block
-    # cut short as a killed run leaves it. Also an address with a comma, a
-    # quote and Cyrillic letters for the CSV.
+    # cut short as a killed run leaves it. Also a speed (the one free text of
+    # a session) with a comma, a quote and Cyrillic letters for the CSV.
     second = [i for i, line in enumerate(lines) if line.startswith(b"= Sessions archive_v3")][1]
     lines[second + 3] = b"12x45"
     first = lines.index(b"= Sessions archive_v3 : 16/12/2026")
-    lines[first + 1] = '2:5020/1,"x" Иван'.encode("cp866")
+    lines[first + 2] = 'TCP,"x" Иван'.encode("cp866")
     last = [i for i, line in enumerate(lines) if line.startswith(b"= Sessions archive_v3")][-1]
     with open(path, "wb") as f:
         f.write(b"\r\n".join(lines[:last + 12]) + b"\r\n")
@@ -157,9 +157,9 @@ def check_problems(root):
     table = list(csv.reader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
     expect({row[10] for row in table[1:]} == {"2026-12-16", "2026-12-18", "2026-12-19", "2026-12-20"},
            "the spoilt days are left out")
-    expect(table[1][2] == '2:5020/1,"x" Иван', f"CSV keeps a comma, a quote and Cyrillic: {table[1]}")
+    expect(table[1][4] == 'TCP,"x" Иван', f"CSV keeps a comma, a quote and Cyrillic: {table[1]}")
     j = run(folder, "--export=json", "--sessions")
-    expect(json.loads(j.stdout)[0]["address"] == '2:5020/1,"x" Иван', "so does JSON")
+    expect(json.loads(j.stdout)[0]["speed"] == 'TCP,"x" Иван', "so does JSON")
     expect(digests(folder) == before, "the export changes no file")
 
 

@@ -1,9 +1,15 @@
-#include "stat/run/settings_check.h"
+#include "stat/run/settings_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <set>
 
+#include "common/ini.h"
+#include "common/messages.h"
+#include "common/stop_error_test_support.h"
 #include "common/text.h"
 #include "platform/fake_platform.h"
 #include "tests/support/station_files.h"
@@ -21,7 +27,8 @@ std::vector<std::string> FoundWith(const std::string& from, const std::string& t
   if (at != std::string::npos) settings.replace(at, from.size(), to);
   fake.files.Put("Quorvik.ini", settings);
   std::vector<std::string> found;
-  for (const Finding& f : CheckSettings(fake.platform, "Quorvik.ini").findings) {
+  for (const Finding& f :
+       LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
     found.push_back(FindingLine(f));
   }
   return found;
@@ -80,6 +87,14 @@ TEST(CheckSettings, NamesEachValueTheRunReadsOtherwiseThanWritten) {
       {"Log_Path: tmail.log",
        "Log_Path: outbound",
        {"Quorvik.ini:31: error: Log_Path \"outbound\" is a folder; the run stops"}},
+      // A folder not there holds no mail; a file in its place cannot be listed.
+      {"Outbound_Path: outbound",
+       "Outbound_Path: nowhere",
+       {"Quorvik.ini:33: error: Outbound_Path \"nowhere\" is not a folder; the run counts no "
+        "mail waiting"}},
+      {"Outbound_Path: outbound",
+       "Outbound_Path: tmail.log",
+       {"Quorvik.ini:33: error: Outbound_Path \"tmail.log\" is not a folder; the run stops"}},
       // qv_u's key is no key of quorvik's, but no unknown one either.
       {"Digits_Divider: \" \"", "Digits_Divider: \" \"\r\nFE_Directory: C:\\FE", {}},
       {"BusyGraph_UsedChar: #",
@@ -101,7 +116,7 @@ TEST(CheckSettings, ALanguageSetLangSetNamesIsReadWhenNoneIsDetected) {
   testing::LoadStation(fake.files, "examples/station");
   (void)fake.files.Erase("eng.set");
   (void)fake.files.Erase("rus.set");
-  const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+  const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
   std::vector<std::string> found;
   for (const Finding& f : check.findings) found.push_back(FindingLine(f));
   EXPECT_EQ(found, std::vector<std::string>{"eng.set: error: the language set cannot be read "
@@ -138,12 +153,12 @@ TEST(CheckSettings, AFolderNamedAsALanguageSetIsNamedAndTheCheckGoesOn) {
       (void)fake.files.Erase("rus.set");
     }
     fake.files.MakeDirectory(c.folder);
-    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
     std::vector<std::string> found;
     for (const Finding& f : check.findings) found.push_back(FindingLine(f));
     EXPECT_EQ(found, c.found);
     // The settings were read to their end.
-    EXPECT_EQ(check.settings.Archive_Name, "archive.log");
+    EXPECT_EQ(check.config.settings.Archive_Name, "archive.log");
   }
 }
 
@@ -159,7 +174,7 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
     fake.files.Put("Quorvik.ini", settings);
     // A language set the run never reads: its empty phrases are no problem.
     if (put_a_set) fake.files.Put("broken.set", "LanguageSet_Caption: Broken\r\n");
-    const SettingsCheck check = CheckSettings(fake.platform, "Quorvik.ini");
+    const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
     std::vector<std::string> found;
     for (const Finding& f : check.findings) found.push_back(FindingLine(f));
     found.push_back("read: " + std::to_string(check.files.size()));
@@ -188,6 +203,75 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
             (Lines{"Quorvik.ini:32: error: Binkd_Log_Path \"binkd.log\" cannot be read (error 2, " +
                        SystemErrorText(2) + "); the run stops",
                    "read: 3"}));
+}
+
+TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
+  std::multiset<std::string_view> rows;
+  for (const SettingRow& row : SettingRows()) rows.insert(row.name);
+  std::multiset<std::string_view> keys;
+  for (const SettingKey& key : SettingsKeys()) keys.insert(key.name);
+  EXPECT_EQ(rows, keys);
+}
+
+// One loader: each setting that stops the run, with the run's message, is an
+// error of the check that says the run stops, and the check goes on to name
+// the settings after it.
+TEST(LoadSettings, WhatStopsTheRunIsAnErrorOfTheCheck) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* run_message;
+    const char* check_text;
+  } cases[] = {
+      {"Work_Time: 08:00-23:00", "Work_Time: 8 to 23",
+       "Change your Work_Time setting with HH:MM-HH-MM.",
+       "Work_Time \"8 to 23\" is neither HH:MM-HH:MM nor CM; the run stops"},
+      {"From_Field: \"Statistics Center\"", "From_Field: \"\"",
+       "Check \"From_Field\" and/or \"To_Field\" variables.", "From_Field is empty; the run stops"},
+      {"Log_Path: tmail.log", "Log_Path: tmail.log\r\nLog_Format: ifcico",
+       "Check \"Log_Format\" setting in \"Quorvik.ini\": T-Mail or binkd.",
+       "Log_Format \"ifcico\" is neither T-Mail nor binkd; the run stops"},
+      {"Outbound_Path: outbound", "Outbound_Path: <none>",
+       "Check \"Outbound_Path\" setting in Quorvik.ini.",
+       "Outbound_Path names no folder; the run stops"},
+      {"ArchiveFile_Size_Limit: 100000", "ArchiveFile_Size_Limit: 9999",
+       "Increase \"ArchiveFile_Size_Limit\" variable. Min=10000 (~2 days)",
+       "ArchiveFile_Size_Limit 9999 is below 10000; the run stops"},
+      {"ArchiveFile_Size_Limit: 100000", "; no limit",
+       "Increase \"ArchiveFile_Size_Limit\" variable. Min=10000 (~2 days)",
+       "ArchiveFile_Size_Limit is missing; the run stops"},
+      {"Log_Path: tmail.log", "Log_Path: \"\"", "Check \"Log_Path\" setting in \"Quorvik.ini\".",
+       "Log_Path is empty; the run stops"},
+      {"Template_FileName: quorvik.tpl", "Template_FileName:", "Missing template file name",
+       "Template_FileName is empty; the run stops"},
+      {"Archive_Name: archive.log", "Archive_Name: \"\"",
+       "Check \"Archive_Name\" setting in \"Quorvik.ini\"", "Archive_Name is empty; the run stops"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    std::string settings = fake.files.Get("Quorvik.ini");
+    const size_t at = settings.find(std::string(c.from) + "\r\n");
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, std::string(c.from).size(), c.to);
+    fake.files.Put("Quorvik.ini", settings);
+
+    EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+      (void)LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun);
+    }));
+    EXPECT_NE(fake.terminal.diagnostics.find("Error: " + std::string(c.run_message) + "\n"),
+              std::string::npos)
+        << fake.terminal.diagnostics;
+
+    const SettingsLoad check = LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck);
+    const auto found = std::find_if(check.findings.begin(), check.findings.end(),
+                                    [&](const Finding& f) { return f.text == c.check_text; });
+    ASSERT_NE(found, check.findings.end());
+    EXPECT_EQ(found->kind, Finding::Kind::kError);
+    // Read to the end all the same.
+    EXPECT_EQ(check.config.settings.Digits_Divider, " ");
+  }
 }
 
 }  // namespace
