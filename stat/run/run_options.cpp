@@ -19,6 +19,7 @@ constexpr std::array kOptions = {
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
     OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
+    OptionForm{"--repost", 0, ""},
 };
 
 constexpr const char* kHelp[] = {
@@ -39,6 +40,9 @@ constexpr const char* kHelp[] = {
     "  --output DIR          with --dry-run: the reports go into the folder DIR",
     "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE; also",
     "                        today, yesterday or -N (N days before today)",
+    "  --repost              post again a report whose posting a run of the day",
+    "                        that stopped had started (it may not have reached",
+    "                        its area); without it such a run ends with 75",
     "  -C DIR, --station DIR run in the station folder DIR",
     "  -q, --quiet           nothing on standard output unless the run fails or",
     "                        has troubles (then all of it, as without -q)",
@@ -123,6 +127,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.check = line.Has("--check");
   options.dry_run = line.Has("--dry-run");
   options.quiet = line.Has("--quiet");
+  options.repost = line.Has("--repost");
   options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
   if (const auto date = line.Value("--date")) {
@@ -148,10 +153,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     fail("Options --check and --dry-run do not go together.");
   } else if (options.check && line.Has("--wait")) {
     fail("Options --check and --wait do not go together.");
+  } else if (options.check && options.repost) {
+    fail("Options --check and --repost do not go together.");
   }
   if (options.exports.Wanted()) {
     const char* run = options.exports.format ? "--export" : "--html";
-    for (const char* other : {"--check", "--dry-run", "--date", "--wait"}) {
+    for (const char* other : {"--check", "--dry-run", "--date", "--wait", "--repost"}) {
       if (line.Has(other)) {
         fail("Options " + std::string(run) + " and " + other + " do not go together.");
       }

@@ -18,6 +18,7 @@ struct RunOptions {
   bool quiet = false;        // -q, --quiet: standard output only when the run fails or has troubles
   bool dry_run = false;      // --dry-run: the day's run changing no file, starting no program
   std::string output;        // --output DIR: where a dry run puts its reports; empty: stdout
+  bool repost = false;       // --repost: post again a posting a stopped run had started
   // --date YYYY-MM-DD, today, yesterday or -N; wins over QUORVIK_DATE
   std::optional<RunDate> date;
   int wait = 0;              // --wait SECONDS: how long to wait for another run of the station
