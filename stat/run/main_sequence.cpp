@@ -86,6 +86,10 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   // trouble is mended finishes the day from the same log and archive: it
   // counts the money once, posts only what was not posted, and cuts.
   run.notify_kept = !notify.WriteFailed();
+  // What --check calls an error would pass the run in silence: the run reads
+  // the files its way, and the operator learns of it at its end. Counted on
+  // the files the run read, before the cuts and while the day is still open.
+  const size_t problems = CountCheckErrors(platform, options.SettingsFile());
   if (run.Whole()) {
     if (settings.Purge_LogFile) {
       PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
@@ -100,9 +104,7 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   for (const ReportTrouble& trouble : run.reports.troubles) {
     ShowHintLine(console, TroubleHint(trouble));
   }
-  // What --check calls an error would pass the run in silence: the run reads
-  // the files its way, and the operator learns of it at its end.
-  if (const size_t problems = CountCheckErrors(platform, options.SettingsFile()); problems > 0) {
+  if (problems > 0) {
     ShowHintLine(console, "The settings or templates have " + IntToText(int64_t(problems)) +
                               (problems == 1 ? " problem" : " problems") +
                               "; quorvik --check lists them.");

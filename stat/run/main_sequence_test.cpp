@@ -851,7 +851,7 @@ TEST(Main, AKillBetweenNotingAndStartingAPostingNeverLosesTheReport) {
     std::vector<std::string> posted;
     KillingFiles killing(fake.files, kill_at);
     RecordPostings(fake, posted, [&killing] { killing.Call(); });
-    Platform dying{killing, fake.clock, fake.console, fake.processes, fake.drives};
+    Platform dying{killing, fake.clock, fake.console, fake.processes, fake.drives, fake.locks};
     try {
       Main(dying, {});
     } catch (const Killed&) {
