@@ -104,7 +104,9 @@ DayLog DayBuilder::Finish() && {
   // Sessions of several processes end out of the order they began in.
   std::stable_sort(empty_.begin(), empty_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [session, address] : empty_) {
+  // (A plain reference: clang 14 lets no lambda capture a structured binding.)
+  for (auto& entry : empty_) {
+    std::string& address = entry.second;
     auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
                                [&](const EmptyCall& call) { return call.Address == address; });
     if (listed != day_.EmptyCalls.end()) {
