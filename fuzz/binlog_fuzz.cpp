@@ -47,8 +47,8 @@ void Check(const qv::DayLog& day, size_t records, int32_t work_minutes) {
   for (const qv::SessionRecord& s : day.Sessions) {
     if (s.Address.Text().size() > 20 || s.BytesReceived.Text().size() > 10 ||
         s.BytesSent.Text().size() > 10 || qv::FtnAddress::Parse(s.Address.Text()) != s.Address ||
-        s.Duration.size() > 10 || (s.Speed != "TCP" && s.Speed != "?") ||
-        s.StartTime.size() != 8 || !s.BytesReceived.Known() || !s.BytesSent.Known()) {
+        s.Duration.size() > 10 || (s.Speed != "TCP" && s.Speed != "?") || s.StartTime.size() != 8 ||
+        !s.BytesReceived.Known() || !s.BytesSent.Known()) {
       std::abort();  // the field widths of the session table, and known traffic
     }
     if (s.DurationSeconds < 0 || s.Duration != qv::DurationText(s.DurationSeconds).substr(0, 10) ||

@@ -39,8 +39,8 @@ constexpr WriterName kWriters[] = {{BinlogWriter::kBinkd, "binkd"},
                                    {BinlogWriter::kArgus, "argus"}};
 
 uint16_t U16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               static_cast<uint8_t>(bytes[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
 }
 uint32_t U32(std::string_view bytes, size_t at) {
   return static_cast<uint32_t>(U16(bytes, at)) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16;
@@ -185,7 +185,8 @@ std::optional<DayLog> ReadBinlogDay(InputFile& file, BinlogWriter writer, Clock&
   });
   DayBuilder day(work_minutes);
   for (const DaySession& s : sessions) {
-    const int64_t since_midnight = s.session.local_start - FloorDiv(s.session.local_start, kDaySeconds) * kDaySeconds;
+    const int64_t since_midnight =
+        s.session.local_start - FloorDiv(s.session.local_start, kDaySeconds) * kDaySeconds;
     const DayBuilder::SessionId id = day.Open(ClockText(static_cast<int32_t>(since_midnight)),
                                               s.session.over_ip ? kSpeedIp : kSpeedUnknown);
     if (!s.session.addressed) {
@@ -236,9 +237,8 @@ DayLog ReadBinlogStation(Platform& platform, const Config& config, const Date& t
   const std::unique_ptr<InputFile> file =
       OpenBinlog(platform, settings.Log_Path, journal, "Failed to load log-file", kNoteOpeningLog);
   journal.Note(kNoteSeeking);
-  std::optional<DayLog> day =
-      ReadBinlogDay(*file, settings.Binlog_Writer, platform.clock, today, settings.WorkStartHour,
-                    settings.WorkMinutes, journal);
+  std::optional<DayLog> day = ReadBinlogDay(*file, settings.Binlog_Writer, platform.clock, today,
+                                            settings.WorkStartHour, settings.WorkMinutes, journal);
   if (!day) throw StopError(kNoWorkingDay);
   journal.Note(kNoteSeekDone);
   console.Write("done");
@@ -255,9 +255,8 @@ DayLog ReadSideBinlog(Platform& platform, const std::string& path, const Config&
   const std::unique_ptr<InputFile> file =
       OpenBinlog(platform, path, journal, "Cannot load the binary session log \"" + path + "\"",
                  kNoteOpeningLog);
-  std::optional<DayLog> day =
-      ReadBinlogDay(*file, settings.Binlog_Writer, platform.clock, today, settings.WorkStartHour,
-                    settings.WorkMinutes, journal);
+  std::optional<DayLog> day = ReadBinlogDay(*file, settings.Binlog_Writer, platform.clock, today,
+                                            settings.WorkStartHour, settings.WorkMinutes, journal);
   if (!day) return DayBuilder(settings.WorkMinutes).Finish();
   return std::move(*day);
 }

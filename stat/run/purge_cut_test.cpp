@@ -278,7 +278,8 @@ TEST(PurgeWhileTheMailerWrites, ALogOfRecordsKeepsEveryAppendedRecordWhole) {
   constexpr size_t kSize = 28;
   const auto record = [](char kind, uint32_t number) {
     std::string bytes(kSize, kind);
-    for (int k = 0; k < 4; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>(number >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      bytes[static_cast<size_t>(k)] = static_cast<char>(number >> (8 * k));
     bytes[13] = '\n';
     return bytes;
   };

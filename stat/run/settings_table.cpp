@@ -353,8 +353,7 @@ void ReadBinlogWriter(SettingsLoader& l) {
   l.Stop("Binlog_Writer",
          "Binlog_Writer " + Quoted(value) + " is neither " + BinlogWriterChoices("nor") +
              "; the run stops",
-         "Check \"Binlog_Writer\" setting in \"" + l.File() + "\": " + BinlogWriterChoices() +
-             ".");
+         "Check \"Binlog_Writer\" setting in \"" + l.File() + "\": " + BinlogWriterChoices() + ".");
 }
 
 bool NeedsLanguageSet(const Settings& s) { return FormatRow(s.Log_Format).needs_language_set; }

@@ -192,8 +192,8 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
                    "log of this station",
                    "read: 1"}));
   EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd", "Log_Format: ifcico"),
-            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail, binkd nor binlog; "
-                   "the run stops",
+            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail, binkd nor "
+                   "binlog; the run stops",
                    "Quorvik.ini: error: no *.set file holds a call phrase of the log, and "
                    "LangSet is empty; the run stops",
                    "read: 1"}));
