@@ -25,8 +25,10 @@ class ZoneClock : public qv::Clock {
 };
 
 std::optional<qv::DayLog> Read(const std::string& log, qv::BinlogWriter writer, int64_t zone,
-                               const qv::Date& today, int start_hour, int32_t work_minutes) {
+                               const qv::Date& today, int start_hour, int32_t work_minutes,
+                               bool mappable = true) {
   qv::FakePlatform fake;
+  fake.files.SetMappable(mappable);
   fake.files.Put("binkd.sts", log);
   ZoneClock clock(zone);
   qv::SilentJournal journal;
@@ -89,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(*day, log.size() / qv::kBinlogRecordSize, kWorkMinutes);
 
   // Whole records alone make the day: the bytes of a record still being
-  // written change nothing.
+  // written change nothing, and a log read in blocks reads as a mapped one.
   const size_t whole = log.size() / qv::kBinlogRecordSize * qv::kBinlogRecordSize;
   const std::string torn = log.substr(0, whole) + log.substr(0, flags % qv::kBinlogRecordSize);
-  if (!(Read(torn, writer, zone, today, start_hour, kWorkMinutes) == day)) std::abort();
+  if (!(Read(torn, writer, zone, today, start_hour, kWorkMinutes, false) == day)) std::abort();
   return 0;
 }

@@ -48,11 +48,18 @@ uint32_t U32(std::string_view bytes, size_t at) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// The log's whole records in turn, read in blocks; a short tail is no record.
+// The log's whole records in turn: in place where the host maps the file,
+// else read in blocks; a short tail is no record.
 class RecordStream {
  public:
-  explicit RecordStream(InputFile& file) : file_(file) {}
+  explicit RecordStream(InputFile& file) : file_(file), map_(file.Map()) {}
   bool Next(std::string_view& record) {
+    if (map_) {
+      if (map_->size() - mapped_at_ < kBinlogRecordSize) return false;
+      record = map_->substr(mapped_at_, kBinlogRecordSize);
+      mapped_at_ += kBinlogRecordSize;
+      return true;
+    }
     if (end_ - at_ < kBinlogRecordSize && !Fill()) return false;
     record = std::string_view(buffer_.data() + at_, kBinlogRecordSize);
     at_ += kBinlogRecordSize;
@@ -74,6 +81,8 @@ class RecordStream {
   }
 
   InputFile& file_;
+  std::optional<std::string_view> map_;
+  size_t mapped_at_ = 0;
   std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 4096);
   size_t at_ = 0;
   size_t end_ = 0;
@@ -85,6 +94,54 @@ std::string AddressText(const BinlogRecord& r) {
   if (r.point != 0) text.append(".").append(IntToText(r.point));
   return text;
 }
+
+// Which local times open the working day, read once as the hours of the day
+// before and of today that open it (WorkingDay::Opens), so that a record
+// is tested without a calendar.
+class DayWindow {
+ public:
+  DayWindow(const Date& today, int start_hour) {
+    const WorkingDay day(today, start_hour);
+    const int64_t today_days = DaysFromCivil(today.Year, today.Month, today.Day);
+    from_ = (today_days - 1) * kDaySeconds;
+    for (int k = 0; k < 2; ++k) {
+      const Date date = CivilFromDays(today_days - 1 + k);
+      for (int hour = 0; hour < 24; ++hour) {
+        opens_[k * 24 + hour] = day.Opens(date.Day, date.Month, hour);
+      }
+    }
+  }
+  bool Opens(int64_t local_start) const {
+    if (local_start < from_ || local_start >= from_ + 2 * kDaySeconds) return false;
+    return opens_[static_cast<size_t>((local_start - from_) / 3600)];
+  }
+
+ private:
+  int64_t from_ = 0;  // the day before's midnight
+  bool opens_[48] = {};
+};
+
+// The host's local time of UTC moments, asked once a quarter hour: zones
+// change their offset at a quarter hour at the finest.
+class LocalTimes {
+ public:
+  explicit LocalTimes(Clock& clock) : clock_(clock) {}
+  int64_t Of(int64_t utc) {
+    const int64_t quarter = FloorDiv(utc, 900);
+    if (!known_ || quarter != quarter_) {
+      known_ = true;
+      quarter_ = quarter;
+      offset_ = clock_.LocalSeconds(quarter * 900) - quarter * 900;
+    }
+    return utc + offset_;
+  }
+
+ private:
+  Clock& clock_;
+  bool known_ = false;
+  int64_t quarter_ = 0;
+  int64_t offset_ = 0;
+};
 
 struct DaySession {
   BinlogRecord record;
@@ -109,11 +166,13 @@ BinlogRecord DecodeBinlogRecord(std::string_view bytes) {
   return r;
 }
 
-BinlogSession ReadBinlogSession(const BinlogRecord& record, BinlogWriter writer, Clock& clock) {
+namespace {
+
+BinlogSession SessionOf(const BinlogRecord& record, BinlogWriter writer, LocalTimes& local) {
   BinlogSession s;
   s.addressed = record.zone != 0 || record.net != 0 || record.node != 0 || record.point != 0;
   if (writer == BinlogWriter::kArgus) {
-    s.local_start = clock.LocalSeconds(record.start);
+    s.local_start = local.Of(record.start);
     s.outgoing = (record.status & kArgusOutgoing) != 0;
     s.failed = (record.status & kArgusSuccessful) == 0;
     s.over_ip = (record.status & kArgusOverIp) != 0;
@@ -125,6 +184,13 @@ BinlogSession ReadBinlogSession(const BinlogRecord& record, BinlogWriter writer,
     s.outgoing = !s.failed && (record.status & kBinkdOutgoing) != 0;
   }
   return s;
+}
+
+}  // namespace
+
+BinlogSession ReadBinlogSession(const BinlogRecord& record, BinlogWriter writer, Clock& clock) {
+  LocalTimes local(clock);
+  return SessionOf(record, writer, local);
 }
 
 std::optional<BinlogWriter> FindBinlogWriter(std::string_view setting_value) {
@@ -152,31 +218,30 @@ std::optional<DayLog> ReadBinlogDay(InputFile& file, BinlogWriter writer, Clock&
                                     const Date& today, int start_hour, int32_t work_minutes,
                                     DebugJournal& journal) {
   journal.Note(kNoteReadingBinlog);
-  const WorkingDay working_day(today, start_hour);
-  const int64_t today_days = DaysFromCivil(today.Year, today.Month, today.Day);
+  // The records carry their year, the day search does not: only today and
+  // the day before may open the day.
+  const DayWindow window(today, start_hour);
+  LocalTimes local(clock);
   RecordStream records(file);
   std::vector<DaySession> sessions;
   bool opened = false;
   int64_t first = 0;
   std::string_view bytes;
   while (records.Next(bytes)) {
-    const BinlogRecord record = DecodeBinlogRecord(bytes);
-    const BinlogSession session = ReadBinlogSession(record, writer, clock);
-    const int64_t days = FloorDiv(session.local_start, kDaySeconds);
-    const Date date = CivilFromDays(days);
-    const int hour = static_cast<int>((session.local_start - days * kDaySeconds) / 3600);
-    // The records carry their year, the day search does not: only today
-    // and the day before may open the day.
-    const bool opens = (days == today_days || days + 1 == today_days) &&
-                       working_day.Opens(date.Day, date.Month, hour);
+    // The start alone decides whether a record is the day's: most of a long
+    // log is not, and is passed over without reading the rest.
+    const uint32_t start = U32(bytes, 8);
+    const int64_t local_start = writer == BinlogWriter::kArgus ? local.Of(start) : start;
+    const bool opens = window.Opens(local_start);
     if (!opened) {
       if (!opens) continue;
       opened = true;
-      first = session.local_start;
-    } else if (!opens && session.local_start < first) {
+      first = local_start;
+    } else if (!opens && local_start < first) {
       continue;
     }
-    sessions.push_back({record, session});
+    const BinlogRecord record = DecodeBinlogRecord(bytes);
+    sessions.push_back({record, SessionOf(record, writer, local)});
   }
   if (!opened) return std::nullopt;
   // Records are appended as sessions end; the day is in the order they began.

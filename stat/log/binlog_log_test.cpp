@@ -64,10 +64,12 @@ struct Run {
   Date today{2026, 12, 23, 3};
   int start_hour = 8;
   int64_t zone = 0;
+  bool mappable = true;
 };
 
 std::optional<DayLog> Read(const Run& run) {
   FakePlatform fake;
+  fake.files.SetMappable(run.mappable);
   fake.files.Put("binkd.sts", run.log);
   ZoneClock clock(run.zone);
   SilentJournal journal;
@@ -288,17 +290,24 @@ TEST(ReadBinlogDay, ASessionWithoutAnAddressIsAConnectThatFailed) {
   EXPECT_EQ(day->AbortedSessions, 0);
 }
 
-TEST(ReadBinlogDay, ALogLongerThanOneReadBlock) {
-  // More records than the reader takes in one block, each a second apart.
+TEST(ReadBinlogDay, ALogLongerThanOneReadBlockMappedOrNot) {
+  // More records than the reader takes in one block, each a second apart,
+  // and a torn one.
   std::string log;
   constexpr int kRecords = 10000;
   for (int k = 0; k < kRecords; ++k) {
     log += Bytes({2, 5020, 9, 0, At(2026, 12, 23, 9, 0, 0) + k, 1, 1, 0, 0, 0, 1});
   }
-  const std::optional<DayLog> day = Read({log});
-  ASSERT_TRUE(day.has_value());
-  EXPECT_EQ(day->OutgoingSessions, kRecords);
-  EXPECT_EQ(day->Sessions.back().StartTime, "11:46:39");
+  log += log.substr(0, 20);
+  for (const bool mappable : {true, false}) {
+    SCOPED_TRACE(mappable ? "mapped" : "read in blocks");
+    const std::optional<DayLog> day =
+        Read({log, BinlogWriter::kBinkd, {2026, 12, 23, 3}, 8, 0, mappable});
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(day->OutgoingSessions, kRecords);
+    EXPECT_EQ(day->Sessions.front().StartTime, "09:00:00");
+    EXPECT_EQ(day->Sessions.back().StartTime, "11:46:39");
+  }
 }
 
 TEST(ReadBinlogStation, StopsWithoutTheDayOrTheLog) {
