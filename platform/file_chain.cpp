@@ -14,14 +14,13 @@ class FileChain : public InputFile {
     while (n > 0 && at_ < files_.size()) {
       const size_t got = files_[at_]->Read(data, n);
       if (got > 0) {
+        given_ += static_cast<int64_t>(got);
         last_ = data[got - 1];
-        begun_ = true;
         return got;
       }
-      ++at_;
-      const bool open_line = begun_ && last_ != '\n';
-      begun_ = false;
-      if (open_line && at_ < files_.size()) {
+      const bool line_end = given_ > 0 && last_ != '\n' && at_ + 1 < files_.size();
+      Pass(line_end);
+      if (line_end) {
         data[0] = '\n';
         return 1;
       }
@@ -35,18 +34,52 @@ class FileChain : public InputFile {
     return size;
   }
 
+  // To a place read before: the files already passed are known by the
+  // bytes they gave.
   void Seek(int64_t offset) override {
-    if (offset != 0) ThrowIoFailure(kHostIoError, "seek in", "a chain of files");
-    for (auto& file : files_) file->Seek(0);
-    at_ = 0;
-    begun_ = false;
+    if (offset < 0) ThrowIoFailure(kHostIoError, "seek in", "a chain of files");
+    size_t k = 0;
+    int64_t base = 0;
+    for (; k < passed_.size(); ++k) {
+      const int64_t length = passed_[k].content + (passed_[k].newline ? 1 : 0);
+      if (offset < base + length) break;
+      base += length;
+    }
+    // The files behind the place are read again from their starts.
+    for (size_t j = k + 1; j <= at_ && j < files_.size(); ++j) files_[j]->Seek(0);
+    if (k == files_.size()) {
+      // The end of the last file.
+      at_ = k;
+      return;
+    }
+    const int64_t local = offset - base;
+    const bool on_newline = k < passed_.size() && local == passed_[k].content;
+    if (k < passed_.size()) passed_.resize(k);
+    at_ = k;
+    files_[k]->Seek(local);
+    given_ = local;
+    // Only where no byte of the file is left to read does its last byte
+    // decide; there it is known from the pass before.
+    last_ = on_newline ? '\0' : '\n';
   }
 
  private:
+  struct Passed {
+    int64_t content = 0;  // the file's own bytes
+    bool newline = false;  // a line end given behind them
+  };
+  void Pass(bool line_end) {
+    passed_.push_back({given_, line_end});
+    ++at_;
+    given_ = 0;
+    last_ = '\n';
+  }
+
   std::vector<std::unique_ptr<InputFile>> files_;
+  std::vector<Passed> passed_;  // the files before at_
   size_t at_ = 0;
-  bool begun_ = false;  // a byte of the file at hand was given
-  char last_ = 0;       // the last of them
+  int64_t given_ = 0;  // bytes of the file at hand given so far
+  char last_ = '\n';   // the last of them
 };
 
 }  // namespace

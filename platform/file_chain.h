@@ -11,8 +11,8 @@ namespace qv {
 
 // The bytes of `files`, in their order. A file whose last byte is no line
 // end is given one, so that its last line and the next file's first stay
-// two lines. Size is the sum of the files' sizes; Seek goes back to the
-// start only (each file is sought to its start).
+// two lines. Size is the sum of the files' sizes; Seek goes to a place
+// read before (or to one in the file at hand).
 std::unique_ptr<InputFile> ChainFiles(std::vector<std::unique_ptr<InputFile>> files);
 
 }  // namespace qv

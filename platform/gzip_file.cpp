@@ -64,11 +64,18 @@ class GzipFile : public InputFile {
 
   int64_t Size() override { return raw_->Size(); }
 
+  // Inflates again from the start up to `offset`: a reader seeks back
+  // only now and then, to the start of a line it has just read.
   void Seek(int64_t offset) override {
-    if (offset != 0) ThrowIoFailure(kHostIoError, "seek in", path_);
     raw_->Seek(0);
     inflateEnd(&stream_);
     Start();
+    std::vector<char> skipped(kBlock);
+    for (int64_t left = offset; left > 0;) {
+      const size_t got = Read(skipped.data(), static_cast<size_t>(std::min<int64_t>(left, kBlock)));
+      if (got == 0) break;
+      left -= static_cast<int64_t>(got);
+    }
   }
 
  private:

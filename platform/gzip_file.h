@@ -29,7 +29,7 @@ bool IsGzipName(const std::string& path);
 // The inflated bytes of the gzip file `raw` opened at `path` (several
 // members one after another read as one stream). Read throws DamagedFile
 // where the bytes do not inflate, and the IoFailure of `raw`. Size is the
-// compressed size; Seek goes back to the start only.
+// compressed size; Seek inflates again from the start.
 std::unique_ptr<InputFile> GzipInput(std::unique_ptr<InputFile> raw, std::string path);
 
 }  // namespace qv
