@@ -1,6 +1,5 @@
 #include "stat/log/log_open.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "common/messages.h"
@@ -28,11 +27,14 @@ namespace {
 // Whether the working day may begin before the first line of `log`: its
 // first dated line opens the day, or it has no dated line to tell. Reads
 // from the log's position.
+// Line by line: the first dated line is near the start, and a search over
+// the processors would cost more than the lines it passes.
 bool DayMayBeginBefore(TextReader& log, const LogFormatRow& row, const WorkingDay& day) {
-  const LineTest dated = [&row](std::string_view line) { return row.dated_line(line); };
-  std::string line;
-  if (!log.SkipToLine(dated) || !log.ReadLine(line)) return true;
-  return row.opens_day(line, day);
+  std::string_view line;
+  while (log.ReadLineView(line)) {
+    if (row.dated_line(line)) return row.opens_day(line, day);
+  }
+  return true;
 }
 
 // A rotated predecessor opened to be read, inflated where it is a .gz.
@@ -59,7 +61,9 @@ OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogForma
   const std::string folder = FolderOf(path);
   auto listing = platform.files.List(folder, "*");
   std::vector<std::string> chain;  // the predecessors to read, the newest first
-  if (listing) {
+  if (!listing) {
+    journal.Note("Main: The folder of the log cannot be listed: no rotated log is read");
+  } else {
     for (const std::string& name :
          RotatedPredecessors(path.substr(folder.size()), *listing)) {
       const std::string rotated = folder + name;
