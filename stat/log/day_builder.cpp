@@ -104,11 +104,12 @@ DayLog DayBuilder::Finish() && {
   // Sessions of several processes end out of the order they began in.
   std::stable_sort(empty_.begin(), empty_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  // (A plain reference: clang 14 lets no lambda capture a structured binding.)
-  for (auto& entry : empty_) {
-    std::string& address = entry.second;
-    auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
-                               [&](const EmptyCall& call) { return call.Address == address; });
+  for (auto& [session, address] : empty_) {
+    // Captured by a name of its own: clang 14 (the fuzzing build) cannot
+    // capture a structured binding.
+    auto listed =
+        std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
+                     [&wanted = address](const EmptyCall& call) { return call.Address == wanted; });
     if (listed != day_.EmptyCalls.end()) {
       ++listed->Count;
     } else {

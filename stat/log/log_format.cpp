@@ -15,11 +15,11 @@ namespace {
 // Log_Format.
 constexpr LogFormatRow kFormats[] = {
     {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, 0, true, "", true, TMailLineOpensDay,
-     ReadTMailStation, nullptr},
+     nullptr, ReadTMailStation, nullptr},
     {LogFormat::kBinkd, "binkd", LineCount::kAsStored, 0, false, "binkd", false, BinkdLineOpensDay,
-     ReadBinkdStation, ReadSideBinkdLog},
+     BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
     {LogFormat::kBinlog, "binlog", LineCount::kWholeRecords, kBinlogRecordSize, false,
-     "binary session log", false, nullptr, ReadBinlogStation, ReadSideBinlog},
+     "binary session log", false, nullptr, nullptr, ReadBinlogStation, ReadSideBinlog},
 };
 
 }  // namespace

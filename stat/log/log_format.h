@@ -48,6 +48,11 @@ struct LogFormatRow {
   // The day search: whether a line opens the working day. Null for a log
   // of records, whose reader searches the records' times itself.
   bool (*opens_day)(std::string_view line, const WorkingDay& day);
+  // Whether a line carries its date, for telling whether the working day
+  // begins before a log's first line and its rotated predecessors are read.
+  // Null for a format whose logs have no predecessors (T-Mail's, which the
+  // run cuts itself).
+  bool (*dated_line)(std::string_view line);
   // The whole day of the station from Log_Path, with the console's status
   // lines; stops the run when the log cannot be read or holds no line of
   // the day.
