@@ -457,10 +457,12 @@ void ReadBinkdLog(SettingsLoader& l) {
   Settings& s = l.settings();
   s.Binkd_Log_Path = l.Value("Binkd_Log_Path");
   if (s.Binkd_Log_Path.empty()) return;
-  if (!FormatRow(s.Log_Format).takes_binkd_log_beside) {
-    l.Note("Binkd_Log_Path",
-           "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
-    l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
+  const LogFormatRow& row = FormatRow(s.Log_Format);
+  if (!row.takes_binkd_log_beside) {
+    const std::string text = "Binkd_Log_Path is left alone: Log_Path is the " +
+                             std::string(row.name) + " log of this station";
+    l.Note("Binkd_Log_Path", text);
+    l.Hint(text + ".");
     s.Binkd_Log_Path.clear();
     return;
   }
