@@ -294,7 +294,7 @@ TEST(PurgeWhileTheMailerWrites, ALogOfRecordsKeepsEveryAppendedRecordWhole) {
   const auto host = MakeHostFileSystem();
   const auto pauses = MakeHostProcesses();
   FakePlatform fake;
-  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives};
+  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives, fake.locks};
   SilentJournal journal;
 
   std::atomic<bool> cut_done = false;
