@@ -32,10 +32,12 @@ fuzz:
 	sh fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 # The real program under strace: killed at, then failed at, every file
-# system call on the station's files in turn (about two minutes each).
+# system call on the station's files in turn (about two minutes each), then
+# killed at every call between noting a posting and noting its program's end.
 reliability: build
 	bash tests/strace_runs.sh build/release crash
 	bash tests/strace_runs.sh build/release fault
+	bash tests/posting_kills.sh build/release
 
 # The end-to-end stations and the bad-input table under valgrind's memcheck.
 valgrind: build

@@ -120,6 +120,28 @@ IoResult<std::string> HostPath(const std::string& written) {
 // Links followed to a file's final target, as the system itself follows.
 constexpr int kMostLinks = 40;
 
+// A link is followed only where another user could not have planted it: not
+// in a sticky folder that anyone may write to (as /tmp), unless the link is
+// the caller's own or the folder owner's. The kernel's protected_symlinks
+// rule, kept also where the kernel does not (and for the links this program
+// resolves itself, whose target it then replaces).
+bool PlantedLink(const std::string& host, const struct stat& link) {
+  if (link.st_uid == geteuid()) return false;
+  const std::string folder = FolderOf(host);
+  struct stat st;
+  if (stat(FolderArgument(folder), &st) != 0) return false;
+  const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+  return shared && st.st_uid != link.st_uid;
+}
+
+// EACCES, as the kernel refuses it, when `host` is a link that PlantedLink
+// refuses; 0 otherwise (also when it is not there).
+int RefusedLink(const std::string& host) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  return PlantedLink(host, st) ? EACCES : 0;
+}
+
 // Smaller files are read in a few blocks; a mapping would not pay.
 constexpr off_t kMapFrom = off_t{256} << 10;
 
@@ -344,6 +366,7 @@ class PosixFileSystem : public FileSystem {
         if (errno == ENOENT) return FileTarget{at, FileKind::kMissing};
         return IoError(errno);
       }
+      if (S_ISLNK(st.st_mode) && PlantedLink(at, st)) return IoError(EACCES);
       if (!S_ISLNK(st.st_mode)) {
         const FileKind kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
                               : S_ISDIR(st.st_mode) ? FileKind::kDirectory
@@ -367,6 +390,7 @@ class PosixFileSystem : public FileSystem {
     const IoResult<std::string> mapped = HostPath(path);
     if (!mapped) return IoError(mapped.error());
     const std::string& host = *mapped;
+    if (const int refused = RefusedLink(host)) return IoError(refused);
     return OpenWriting(
         host, open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   }
@@ -375,6 +399,7 @@ class PosixFileSystem : public FileSystem {
     const IoResult<std::string> mapped = HostPath(path);
     if (!mapped) return IoError(mapped.error());
     const std::string& host = *mapped;
+    if (const int refused = RefusedLink(host)) return IoError(refused);
     // Opening a directory for writing fails with EISDIR by itself.
     return OpenWriting(host, open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
   }
@@ -411,6 +436,7 @@ class PosixFileSystem : public FileSystem {
   IoResult<void> Truncate(const std::string& path, int64_t size) override {
     const IoResult<std::string> host = HostPath(path);
     if (!host) return IoError(host.error());
+    if (const int refused = RefusedLink(*host)) return IoError(refused);
     return Outcome(truncate(host->c_str(), static_cast<off_t>(size)));
   }
 

@@ -2,6 +2,8 @@
 #if !defined(_WIN32)
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -211,6 +213,58 @@ TEST_F(PosixFiles, AReplaceThroughALinkUpdatesItsTargetAndKeepsTheLink) {
   EXPECT_TRUE(temp_beside_target);
   EXPECT_EQ(std::distance(fsys::directory_iterator(root), {}), 2);
   EXPECT_EQ(std::distance(fsys::directory_iterator(root / "state"), {}), 1);
+}
+
+// A link in a folder that anyone may write to is followed only when its
+// owner is the caller or the folder's: another user's link would redirect a
+// replace, an append or a new file onto a file of the caller's choosing.
+TEST_F(PosixFiles, ALinkPlantedInASharedStickyFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user are made as root";
+  constexpr uid_t kNobody = 65534;
+  const struct {
+    const char* name;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool refused;
+  } cases[] = {
+      {"another user's link in a sticky shared folder", 01777, 0, kNobody, true},
+      {"the caller's own link there", 01777, 0, 0, false},
+      {"the folder owner's link there", 01777, kNobody, kNobody, false},
+      {"another user's link in a shared folder without the sticky bit", 0777, 0, kNobody, false},
+      {"another user's link in a sticky folder others cannot write", 01755, 0, kNobody, false},
+  };
+  const fsys::path root(root_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fsys::remove_all(root / "w");
+    Make("victim", "mine");
+    ASSERT_EQ(mkdir((root / "w").c_str(), 0700), 0);
+    ASSERT_EQ(chown((root / "w").c_str(), c.folder_owner, 0), 0);
+    ASSERT_EQ(chmod((root / "w").c_str(), c.folder_mode), 0);
+    for (const char* name : {"p.html", "dangling"}) {
+      const std::string target = std::string(name) == "p.html" ? "../victim" : "../made";
+      fsys::create_symlink(target, root / "w" / name);
+      ASSERT_EQ(lchown((root / "w" / name).c_str(), c.link_owner, 0), 0);
+    }
+    const std::string link = root_ + "/w/p.html";
+    const IoResult<FileTarget> target = files_->Target(link);
+    EXPECT_EQ(target.error(), c.refused ? EACCES : 0);
+    if (c.refused) {
+      EXPECT_THROW(ReplaceFile(*files_, link, [](OutputFile& out) { out.Write("theirs"); }),
+                   IoFailure);
+      EXPECT_EQ(files_->Create(root_ + "/w/dangling").error(), EACCES);
+      EXPECT_EQ(files_->OpenAppend(link).error(), EACCES);
+      EXPECT_EQ(files_->Truncate(link, 0).error(), EACCES);
+      EXPECT_EQ(Content("victim"), "mine");
+      EXPECT_FALSE(fsys::exists(root / "made"));
+    } else {
+      ReplaceFile(*files_, link, [](OutputFile& out) { out.Write("new"); });
+      EXPECT_EQ(Content("victim"), "new");
+      EXPECT_TRUE(fsys::is_symlink(root / "w/p.html"));
+    }
+    fsys::remove(root / "made");
+  }
 }
 
 TEST_F(PosixFiles, AFifoIsNeverRenamedOverNorWaitedFor) {

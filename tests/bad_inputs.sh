@@ -8,6 +8,8 @@
 #   finished:<text>   exit 75: the run went to its end and says "failed", but
 #                     a report was not written or posted or a program failed;
 #                     <text> on the console
+#   program:<text>    exit 75: both reports were made ("2 reports done"), but
+#                     a program a template started failed; <text> on the console
 #   notkept:<text>    exit 75 with both reports whole (a state file not kept),
 #                     <text> on the console
 #   message:<text>    a non-zero exit and <text> on the console
@@ -120,7 +122,8 @@ check_state() {
     echo '  Quorvik.$$ was rewritten with a wrong size'; ok=1
   fi
   for f in report_en.txt report_ru.txt; do
-    if [ -f "$f" ] && ! cmp -s "$f" "$dir.before/$f" 2>/dev/null &&
+    # A report behind a link is for its case's own check.
+    if [ -f "$f" ] && [ ! -L "$f" ] && ! cmp -s "$f" "$dir.before/$f" 2>/dev/null &&
        ! tail -n 3 "$f" | grep -q 'Support and news'; then
       echo "  $f is not a whole report"; ok=1
     fi
@@ -206,6 +209,12 @@ bad_case() {
         problems+="  no \"${expect#finished:}\" on the console"$'\n'
       grep -aqF -- "2 reports failed" "$dir.stdout" ||
         problems+="  the run did not go to its end, or its status line did not say it failed"$'\n' ;;
+    program:*)
+      [ $status -eq 75 ] || problems+="  exit $status, 75 (finished with failures) was expected"$'\n'
+      grep -aqF -- "${expect#program:}" "$dir.console" ||
+        problems+="  no \"${expect#program:}\" on the console"$'\n'
+      grep -aqF -- "2 reports done" "$dir.stdout" ||
+        problems+="  the status line did not say the reports were done"$'\n' ;;
     upgraded)
       [ $status -eq 0 ] || problems+="  exit $status, an upgrade was expected"$'\n'
       tail -n 1 Quorvik.ini | grep -q '^Program_Version: "2.0.1 alpha 7"' ||
@@ -463,6 +472,66 @@ check_device_report() {
   grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
 }
 
+# Links another user planted in a folder anyone may write to (sticky, as
+# /tmp) are not followed: a report, a page or a new file would land on a file
+# of the planter's choosing. Made as root: the links belong to nobody.
+victim_file() { printf 'not yours\r\n' > victim.txt; }
+victim_intact() {
+  [ "$(cat victim.txt)" = $'not yours\r' ] || echo "  the link's target was written"
+  [ ! -e made.html ] || echo "  the dangling link's target was made"
+}
+plant_link() {  # link target
+  ln -s "$2" "$1" && chown -h nobody "$1"
+}
+spoil_planted_link_page() { victim_file; mkdir shared && chmod 1777 shared && plant_link shared/page.html ../victim.txt; }
+check_planted_link_page() { victim_intact; }
+spoil_planted_link_dangling() { victim_file; mkdir shared && chmod 1777 shared && plant_link shared/page.html ../made.html; }
+check_planted_link_dangling() { victim_intact; }
+spoil_planted_link_report() { victim_file; chmod 1777 . && plant_link report_en.txt victim.txt; }
+check_planted_link_report() {
+  victim_intact
+  grep -q 'Support and news' report_ru.txt || echo "  the other report was not written"
+}
+# A dry run's copies never replace the station's files.
+spoil_dry_run_output_station() { :; }
+spoil_dry_run_output_file() { :; }
+# A template line past 255 characters that loses its posting.
+spoil_template_long_posting() {
+  awk -v pad="$(printf '%250s' '')" '/^@CloseFile\(\)@PostStatistics\(Daily statistics/ { sub(/^@CloseFile\(\)/, "@CloseFile()" pad) } { print }' \
+    quorvik.tpl > t && mv t quorvik.tpl
+}
+check_template_long_posting() {
+  grep -aqF 'Report file "report_en.txt" was posted' "$dir.console" && echo "  the cut posting was taken for made"
+  [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 1 ] || echo "  not one posting made"
+}
+# A run killed after it noted the English posting as started, before its
+# program ended: the re-run names the report, keeps it and ends with 75;
+# --repost then posts it and finishes the day.
+spoil_posting_cut_short() {
+  printf '22/12/2026\r\n-\r\nPosting: report_en.txt to STAT.EXAMPLE: Daily statistics\r\n' > Quorvik.day
+}
+check_posting_cut_short() {
+  [ -f Quorvik.day ] || echo "  the day's note is gone"
+  [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 1 ] || echo "  the English report was posted"
+  grep -q 'Support and news' report_en.txt || echo "  report_en.txt is not kept"
+  local status=0
+  QUORVIK_DATE=2026-12-22 NO_COLOR=1 "$bin/quorvik" --repost > "$dir.repost" 2>&1 < /dev/null || status=$?
+  [ $status -eq 0 ] || echo "  --repost ended with $status: $(tail -n 2 "$dir.repost" | tr '\n' ' ')"
+  grep -aqF 'Report file "report_en.txt" is posted again (--repost)' "$dir.repost" ||
+    echo "  --repost did not say it posts again"
+  # The Russian report, whose posting was noted done, is not posted again.
+  [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 2 ] || echo "  --repost did not post the English report alone"
+  [ ! -f Quorvik.day ] || echo "  --repost did not finish the day"
+}
+# The note of an older release, "Posted: " lines only: read as postings made.
+spoil_old_day_note() {
+  printf '22/12/2026\r\n-\r\nPosted: report_en.txt to STAT.EXAMPLE: Daily statistics\r\n' > Quorvik.day
+}
+check_old_day_note() {
+  [ "$(find outbound/packets -name '*.pkt' | wc -l)" = 1 ] || echo "  the English report was posted again"
+  [ ! -f Quorvik.day ] || echo "  the day was not finished"
+}
+
 bad_case garbage_log "exit=1:impossible to detect today's station activity" quorvik
 bad_case nul_bytes report quorvik
 bad_case ten_mb_line report quorvik
@@ -487,7 +556,7 @@ bad_case posting_missing "finished:report_en.txt\" was not posted (posting progr
 bad_case posting_fails "finished:ended with status 1); the file is kept to post by hand." quorvik
 bad_case posting_stderr "report:poster complains" quorvik
 bad_case posting_hangs "finished:ran past its time bound and was stopped" quorvik
-bad_case program_fails "finished:Program \"/bin/sh\" ended with status 1." quorvik
+bad_case program_fails "program:Program \"/bin/sh\" ended with status 1." quorvik
 
 bad_case empty_settings "exit=1:Error" quorvik
 bad_case missing_settings "exit=1:Cannot load \"Quorvik.ini\" file." quorvik
@@ -560,6 +629,20 @@ injected case_lookup_eio 'exit=5:Runtime error 5 (Input/output error) at open of
   . getdents64 3+ EIO
 injected day_note_erase_eio 'exit=5:Runtime error 5 (Input/output error) at erase of "Quorvik.day".' \
   Quorvik.day unlink 1 EIO
+
+if as_root; then
+  bad_case planted_link_page 'exit=13:Runtime error 13 (Permission denied) at open of "shared/page.html".' \
+    quorvik --html=shared/page.html
+  bad_case planted_link_dangling 'exit=13:Runtime error 13 (Permission denied) at open of "shared/page.html".' \
+    quorvik --html=shared/page.html
+  bad_case planted_link_report 'finished:Cannot create report file "report_en.txt" (error 13, Permission denied).' quorvik
+fi
+bad_case dry_run_output_station "exit=1:The folder \".\" of --output is the station's folder" \
+  quorvik --dry-run --output .
+bad_case dry_run_output_file 'exit=1:"tmail.log" of --output is not a folder.' quorvik --dry-run --output tmail.log
+bad_case template_long_posting "finished:only its first 255 are read, and a posting past them is not made" quorvik
+bad_case old_day_note 'report:Report file "report_en.txt" was posted to STAT.EXAMPLE by a run of the day that did not finish; not posted again.' quorvik
+bad_case posting_cut_short 'finished:Report "report_en.txt" may not have reached STAT.EXAMPLE' quorvik
 
 bad_case link_log_cut report quorvik
 bad_case link_archive_cut report quorvik

@@ -6,8 +6,11 @@
 # file must hold its old content, its new one or the day's block before the
 # cut; a clean re-run must then reach the files of a run that never failed.
 # The posting program records each posting: over a run and the re-run after
-# it every report reaches its area once. A run that fails names the error it
-# met (its number, as the console and the exit status show it).
+# it every report reaches its area once; one whose posting the killed run had
+# started without seeing its program end is named by the re-run, which ends
+# with 75, and posted again with --repost (it may then have reached its area
+# twice, never none). A run that fails names the error it met (its number,
+# as the console and the exit status show it).
 #   tests/strace_runs.sh BIN_DIR crash|fault [SYSCALL...]
 # Prints one line per syscall and the totals; exits non-zero on a finding.
 set -uo pipefail
@@ -47,19 +50,24 @@ make_station() {  # folder [no-cut]
   fi
 }
 
+quorvik_args=()  # the options of the next run
 run_quorvik() {  # folder [strace arguments...]
   local dir=$1
   shift
   (cd "$dir" && QUORVIK_DATE=2026-12-22 NO_COLOR=1 RECORD_ARGS_FILE="$dir.posted" \
-     timeout --kill-after=5 120 "$@" "$bin/quorvik" > "$dir.console" 2>&1 < /dev/null)
+     timeout --kill-after=5 120 "$@" "$bin/quorvik" "${quorvik_args[@]}" > "$dir.console" 2>&1 < /dev/null)
 }
 
-# The postings a run and its re-run made: each report once.
+# The postings a run and its re-run made: each report once, or twice when
+# the re-run named it as one that may not have reached its area.
 posted_once() {  # folder -> prints problems
   local report count
   for report in report_en.txt report_ru.txt; do
     count=$(grep -cx "\[$report\]" "$1.posted" 2>/dev/null)
-    [ "$count" = 1 ] || echo "$report was posted ${count:-0} times"
+    [ "$count" = 1 ] && continue
+    [ "$count" = 2 ] && grep -aqF "Report \"$report\" may not have reached" "$1.console.rerun" 2>/dev/null &&
+      continue
+    echo "$report was posted ${count:-0} times"
   done
 }
 
@@ -120,7 +128,7 @@ check() {  # folder -> prints problems
         # money total before the day and the postings handed over.
         [ "$f" = Quorvik.day ] && cmp -s <(head -n 1 "$dir/$f") <(printf '22/12/2026\r\n') &&
           sed -n 2p "$dir/$f" | grep -Eq $'^([0-9A-F]{12}|none|-)\r$' &&
-          ! tail -n +3 "$dir/$f" | grep -qv '^Posted: '
+          ! tail -n +3 "$dir/$f" | grep -qvE '^(Posted|Posting): '
       } || echo "after the run $f is damaged"
   done
 }
@@ -188,7 +196,19 @@ for call in "${syscalls[@]}"; do
         problems+=$'\n'$state
       fi
       if [ "$error" = kill ] || [ "$status" -ne 0 ]; then
-        run_quorvik "$dir" || problems+=$'\n'"the re-run failed: $(tail -n 2 "$dir.console" | tr '\n' ' ')"
+        rm -f "$dir.console.rerun"
+        rerun_status=0
+        run_quorvik "$dir" || rerun_status=$?
+        if [ "$rerun_status" -eq 75 ] && grep -aqF "may not have reached" "$dir.console"; then
+          # The operator, told so, posts the report again.
+          cp "$dir.console" "$dir.console.rerun"
+          rerun_status=0
+          quorvik_args=(--repost)
+          run_quorvik "$dir" || rerun_status=$?
+          quorvik_args=()
+        fi
+        [ "$rerun_status" -eq 0 ] ||
+          problems+=$'\n'"the re-run failed: $(tail -n 2 "$dir.console" | tr '\n' ' ')"
         rerun=$(check_rerun "$dir")
         [ -z "$rerun" ] && reruns_same=$((reruns_same + 1))
         reruns=$((reruns + 1))

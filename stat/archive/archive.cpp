@@ -128,16 +128,22 @@ struct MoneyBase {
   std::string date;              // DateText of the day
   bool known = true;             // false: no run of the day has counted money yet
   std::optional<double> before;  // the total before its first run; none: no file
-  std::vector<std::string> postings;
+  std::vector<NotedPosting> postings;
 };
 
 constexpr size_t kLongestDayNote = 1 << 20;
+// A posting is noted as started before its program starts, and as posted
+// once the program has ended well. An older release wrote only "Posted: "
+// lines, before the program started; a station's note of such a run is
+// read as it always was, as postings made.
 constexpr std::string_view kPostedLead = "Posted: ";
+constexpr std::string_view kStartedLead = "Posting: ";
 constexpr std::string_view kNoBaseYet = "-";
 
 // "<date>" CR LF, the 6-byte real in hexadecimal, "none" or "-", CR LF, then
-// a "Posted: " line for each posting made. A file that does not read so is
-// no note.
+// a "Posting: " line for each posting handed to its program and a "Posted: "
+// line for each one whose program ended well. A file that does not read so
+// is no note.
 std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
   std::unique_ptr<InputFile> file = OpenKeptFile(files, kMoneyDayFile);
   if (!file) return std::nullopt;
@@ -158,8 +164,13 @@ std::optional<MoneyBase> ReadMoneyBase(FileSystem& files) {
   MoneyBase base;
   base.date = lines[0];
   for (size_t i = 2; i < lines.size(); ++i) {
-    if (!lines[i].starts_with(kPostedLead)) return std::nullopt;
-    base.postings.push_back(lines[i].substr(kPostedLead.size()));
+    if (lines[i].starts_with(kPostedLead)) {
+      base.postings.push_back(NotedPosting{lines[i].substr(kPostedLead.size()), true});
+    } else if (lines[i].starts_with(kStartedLead)) {
+      base.postings.push_back(NotedPosting{lines[i].substr(kStartedLead.size()), false});
+    } else {
+      return std::nullopt;
+    }
   }
   const std::string& value = lines[1];
   if (value == "none") return base;
@@ -191,8 +202,8 @@ void WriteMoneyBase(FileSystem& files, const MoneyBase& base,
     }
   }
   std::string text = base.date + "\r\n" + value + "\r\n";
-  for (const std::string& posting : base.postings) {
-    text += std::string(kPostedLead) + posting + "\r\n";
+  for (const NotedPosting& noted : base.postings) {
+    text += std::string(noted.done ? kPostedLead : kStartedLead) + noted.posting + "\r\n";
   }
   ReplaceFile(
       files, kMoneyDayFile, [&](OutputFile& out) { out.Write(text); }, "", in_place);
@@ -220,7 +231,7 @@ MoneyTotal UpdateMoneyTotal(FileSystem& files, const Date& today, double money_s
     stored = ReadMoneyTotal(files);
     // The postings of an unfinished run of the day that counted no money stay.
     WriteMoneyBase(files, MoneyBase{date, true, stored,
-                                    of_today ? base->postings : std::vector<std::string>()});
+                                    of_today ? base->postings : std::vector<NotedPosting>()});
   }
   // The first total the station keeps is the day's spending; the report shows
   // no total before it.
@@ -320,26 +331,56 @@ void NoteArchiveRead(DebugJournal& journal, int32_t days) {
   journal.Note(kNoteArchiveCloseRead);
 }
 
-std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today) {
+std::vector<NotedPosting> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today) {
   const std::optional<MoneyBase> base = ReadMoneyBase(files);
   if (!base || base->date != DateText(today)) return {};
   return base->postings;
 }
 
+namespace {
+
+// The first noted posting `posting` whose program has not been seen to end.
+std::vector<NotedPosting>::iterator Started(std::vector<NotedPosting>& postings,
+                                            const std::string& posting) {
+  return std::find_if(postings.begin(), postings.end(), [&](const NotedPosting& noted) {
+    return !noted.done && noted.posting == posting;
+  });
+}
+
+}  // namespace
+
 void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
                  const std::function<void()>& then) {
   std::optional<MoneyBase> base = ReadMoneyBase(files);
   if (!base || base->date != DateText(today)) base = MoneyBase{DateText(today), false, {}, {}};
-  base->postings.push_back(posting);
+  // Posted again after a run that stopped during it: the start noted then
+  // stands for this one.
+  if (Started(base->postings, posting) != base->postings.end()) {
+    then();
+    return;
+  }
+  base->postings.push_back(NotedPosting{posting, false});
   WriteMoneyBase(files, *base, then);
+}
+
+void NotePostingDone(FileSystem& files, const Date& today, const std::string& posting) {
+  std::optional<MoneyBase> base = ReadMoneyBase(files);
+  if (!base || base->date != DateText(today)) base = MoneyBase{DateText(today), false, {}, {}};
+  const auto started = Started(base->postings, posting);
+  if (started != base->postings.end()) {
+    started->done = true;
+  } else {
+    base->postings.push_back(NotedPosting{posting, true});
+  }
+  WriteMoneyBase(files, *base);
 }
 
 void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting) {
   std::optional<MoneyBase> base = ReadMoneyBase(files);
   if (!base || base->date != DateText(today)) return;
-  const auto noted = std::find(base->postings.rbegin(), base->postings.rend(), posting);
-  if (noted == base->postings.rend()) return;
-  base->postings.erase(std::next(noted).base());
+  const auto started = Started(base->postings, posting);
+  if (started == base->postings.end()) return;
+  base->postings.erase(started);
   WriteMoneyBase(files, *base);
 }
 

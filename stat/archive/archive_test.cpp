@@ -305,14 +305,23 @@ TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
   std::string when_started;
   NotePosting(fake.files, today, "r.txt to AREA: subject",
               [&] { when_started = fake.files.Get(kMoneyDayFile); });
-  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n");
+  EXPECT_EQ(when_started, "23/12/2026\r\n820000000020\r\nPosting: r.txt to AREA: subject\r\n");
   EXPECT_EQ(fake.files.Get(kMoneyDayFile), when_started);
   // Stopped there: the next run of the day resumes the total and the postings.
   const MoneyTotal resumed = UpdateMoney();
   EXPECT_TRUE(resumed.Resumed);
   EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
   EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
-            std::vector<std::string>{"r.txt to AREA: subject"});
+            (std::vector<NotedPosting>{{"r.txt to AREA: subject", false}}));
+  // Its program ended: the posting is marked done, the started one noted anew.
+  NotePostingDone(fake.files, today, "r.txt to AREA: subject");
+  NotePosting(fake.files, today, "r.txt to B: subject", [] {});
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: r.txt to AREA: subject\r\n"
+            "Posting: r.txt to B: subject\r\n");
+  EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
+            (std::vector<NotedPosting>{{"r.txt to AREA: subject", true},
+                                       {"r.txt to B: subject", false}}));
   // On another day, and after a run that finished, they are none.
   Date tomorrow = today;
   tomorrow.Day = 24;
@@ -321,12 +330,28 @@ TEST_F(RunOnFakes, TheDaysNoteCarriesThePostingsOfARunThatStopped) {
   EXPECT_TRUE(PostingsOfUnfinishedRuns(fake.files, today).empty());
 }
 
+// A note of an older release holds "Posted: " lines only: they are postings
+// made, and the day's note is still the day's (money and postings).
+TEST_F(RunOnFakes, AnOlderNoteWithoutTheStartedMarksIsReadAsBefore) {
+  fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x40}));  // the total after the run
+  fake.files.Put(kMoneyDayFile,
+                 "23/12/2026\r\n820000000020\r\nPosted: report_en.txt to STAT: Daily\r\n");
+  EXPECT_EQ(PostingsOfUnfinishedRuns(fake.files, today),
+            (std::vector<NotedPosting>{{"report_en.txt to STAT: Daily", true}}));
+  totals.MoneySpent = 2.5;
+  EXPECT_TRUE(UpdateMoney().Resumed);
+  EXPECT_DOUBLE_EQ(totals.MoneySpentFromBeginning, 5.0);
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile),
+            "23/12/2026\r\n820000000020\r\nPosted: report_en.txt to STAT: Daily\r\n");
+}
+
 TEST_F(RunOnFakes, APostingOfARunThatCountedNoMoneyIsKeptForTheNext) {
   // A run of a day without counted sessions keeps no money note, yet its
   // posting is noted; the day's later run takes the total and keeps it.
   fake.files.Put(kMoneyFile, Bytes({0x82, 0, 0, 0, 0, 0x20}));
   fake.files.Put(kMoneyDayFile, "22/12/2026\r\nnone\r\nPosted: old\r\n");
   NotePosting(fake.files, today, "r.txt to A: s", [] {});
+  NotePostingDone(fake.files, today, "r.txt to A: s");
   EXPECT_EQ(fake.files.Get(kMoneyDayFile), "23/12/2026\r\n-\r\nPosted: r.txt to A: s\r\n");
   totals.MoneySpent = 2.5;
   EXPECT_FALSE(UpdateMoney().Resumed);

@@ -74,16 +74,26 @@ ArchiveSums ReadArchive(FileSystem& files, const std::string& archive_name, int3
                         bool day_block_written, DebugJournal& journal);
 // The traffic of the last seven day blocks of the archive, read alone.
 WeeklyTotals LoadWeeklyTotals(FileSystem& files, const std::string& archive_name);
-// The postings that runs of the day which did not finish noted as made (in
+// A posting noted in "Quorvik.day": handed to its program, and whether the
+// program was seen to end well.
+struct NotedPosting {
+  std::string posting;
+  bool done = false;
+  bool operator==(const NotedPosting&) const = default;
+};
+// The postings that runs of the day which did not finish noted (in
 // "Quorvik.day"); none on another day and after a run of the day finished.
-std::vector<std::string> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today);
-// Notes a posting in the day's note (made when there is none) and calls
-// `then` the moment the note is in place, before anything else touches a
-// file: a posting program started there has the report handed over for
-// any run killed from then on, and a run made again does not post it twice.
+std::vector<NotedPosting> PostingsOfUnfinishedRuns(FileSystem& files, const Date& today);
+// Notes a posting as started in the day's note (made when there is none) and
+// calls `then` the moment the note is in place, before anything else touches
+// a file: a run killed from then on may have handed the report over, and a
+// run made again says so rather than post it twice or take it for posted.
+// A start noted by a run that stopped stands for this one.
 void NotePosting(FileSystem& files, const Date& today, const std::string& posting,
                  const std::function<void()>& then);
-// Takes a noted posting that failed off the day's note.
+// Notes that the program of a started posting ended well.
+void NotePostingDone(FileSystem& files, const Date& today, const std::string& posting);
+// Takes a started posting that failed off the day's note.
 void WithdrawPosting(FileSystem& files, const Date& today, const std::string& posting);
 // The run has made its report: the note that guards the day's money and
 // postings against an unfinished run is removed.

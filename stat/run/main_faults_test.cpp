@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stat/archive/statistics.h"
+#include "common/exit_status.h"
 #include "stat/bands/notify_file.h"
 #include "stat/run/main_sequence.h"
 #include "tests/support/fault_sweep.h"
@@ -50,6 +51,18 @@ TEST(MainFaults, EveryFailureLeavesOldOrNewStationFiles) {
   // and a further run of the day would add its money again.
   sweep.rerun_wanted = [](const FakePlatform& fake) {
     return !fake.files.Has(kMoneyFile) || fake.files.Has(kMoneyDayFile);
+  };
+  // A run stopped after it started a posting program and before it noted the
+  // program's end leaves a report that may not have reached its area: the
+  // re-run says so and ends with failures, and the operator posts it again.
+  sweep.rerun = [](FakePlatform& fake) {
+    fake.terminal.text.clear();
+    const int status = Main(fake.platform, {});
+    if (status != kExitFinishedWithFailures ||
+        fake.terminal.text.find("may not have reached") == std::string::npos) {
+      return status;
+    }
+    return Main(fake.platform, {"--repost"});
   };
   sweep.degradable = {"report_en.txt", "report_ru.txt"};
   sweep.went_on_statuses = {0, kExitFinishedWithFailures};

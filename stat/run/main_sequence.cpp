@@ -13,6 +13,7 @@
 #include "platform/replace_file.h"
 #include "platform/station_folder.h"
 #include "platform/text_reader.h"
+#include "platform/wildcard.h"
 #include "stat/archive/repeated_sessions.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
@@ -80,8 +81,10 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   ShowLeftOut(console, read.left_out);
   ShowStatus(console, "Processing template . . .");
   NotifyFile notify(platform.files, console, journal);
-  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today}, platform, journal, notify)};
-  if (!run.reports.Failed()) {
+  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost},
+                              platform, journal, notify)};
+  // A program that failed is named below; the line tells of the reports.
+  if (!run.reports.ReportsFailed()) {
     console.Write("done");
   } else {
     console.Write(kLightRed, "failed");
@@ -90,21 +93,24 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   console.LineEnd();
   console.EndLine();
 
-  if (settings.Purge_LogFile) {
-    PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-               CutRule{FormatRow(settings.Log_Format).cut_count});
-  }
-  if (settings.Purge_ArchiveFile) {
-    PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
-               kArchiveCut);
-  }
-  // The day's run is whole: a later run of the day is a run of its own. One
-  // that left a report unwritten or unposted, a program failed, or
-  // notify.log unwritten, keeps the note of its day, so that a run made again
-  // after the trouble is mended finishes the day: it counts the money once and
-  // posts only what was not posted.
+  // The day's run is whole: the log and the archive are cut, and a later run
+  // of the day is a run of its own. One that left a report unwritten or
+  // unposted, a program failed, or notify.log unwritten, keeps the note of
+  // its day and leaves both files uncut, so that a run made again after the
+  // trouble is mended finishes the day from the same log and archive: it
+  // counts the money once, posts only what was not posted, and cuts.
   run.notify_kept = !notify.WriteFailed();
-  if (run.Whole()) EndDayRun(platform.files, journal);
+  if (run.Whole()) {
+    if (settings.Purge_LogFile) {
+      PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
+                 CutRule{FormatRow(settings.Log_Format).cut_count});
+    }
+    if (settings.Purge_ArchiveFile) {
+      PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
+                 kArchiveCut);
+    }
+    EndDayRun(platform.files, journal);
+  }
   for (const ReportTrouble& trouble : run.reports.troubles) {
     ShowHintLine(console, TroubleHint(trouble));
   }
@@ -121,18 +127,121 @@ void ShowLines(Console& console, const std::string& text) {
   }
 }
 
+// The files a run names, whatever it does with them: those of the station
+// that a dry run's copies must never replace.
+class NamingFileSystem : public FileSystem {
+ public:
+  explicit NamingFileSystem(FileSystem& below) : below_(below) {}
+  IoResult<FileTarget> Target(const std::string& path) override {
+    return below_.Target(Named(path));
+  }
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& path) override {
+    return below_.OpenRead(Named(path));
+  }
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& path) override {
+    return below_.Create(Named(path));
+  }
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& path) override {
+    return below_.OpenAppend(Named(path));
+  }
+  IoResult<int64_t> Size(const std::string& path) override { return below_.Size(Named(path)); }
+  bool IsDirectory(const std::string& path) override { return below_.IsDirectory(path); }
+  IoResult<void> Erase(const std::string& path) override { return below_.Erase(Named(path)); }
+  IoResult<void> Rename(const std::string& from, const std::string& to) override {
+    return below_.Rename(Named(from), Named(to));
+  }
+  IoResult<void> Truncate(const std::string& path, int64_t size) override {
+    return below_.Truncate(Named(path), size);
+  }
+  IoResult<void> SyncDirectory(const std::string& dir) override {
+    return below_.SyncDirectory(dir);
+  }
+  IoResult<std::vector<DirEntry>> List(const std::string& dir,
+                                       const std::string& pattern) override {
+    return below_.List(dir, pattern);
+  }
+  IoResult<void> CheckFolder(const std::string& dir) override { return below_.CheckFolder(dir); }
+  const std::vector<std::string>& Names() const { return names_; }
+
+ private:
+  const std::string& Named(const std::string& path) {
+    if (std::find(names_.begin(), names_.end(), path) == names_.end()) names_.push_back(path);
+    return path;
+  }
+  FileSystem& below_;
+  std::vector<std::string> names_;
+};
+
+// Whether two paths name one file that is there: by the host's identity of
+// the file where it tells one, else by the path its links lead to.
+bool SameFile(FileSystem& files, const std::string& a, const std::string& b) {
+  IoResult<std::unique_ptr<InputFile>> first = files.OpenRead(a);
+  IoResult<std::unique_ptr<InputFile>> second = files.OpenRead(b);
+  if (!first || !second) return false;
+  const std::optional<FileStamp> x = (*first)->Stamp();
+  const std::optional<FileStamp> y = (*second)->Stamp();
+  if (x && y && (x->device != 0 || x->file != 0)) {
+    return x->device == y->device && x->file == y->file;
+  }
+  const IoResult<FileTarget> p = files.Target(a);
+  const IoResult<FileTarget> q = files.Target(b);
+  const auto plain = [](std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (path.starts_with("./")) path.erase(0, 2);
+    return path;
+  };
+  return p && q && plain(p->path) == plain(q->path);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The copies of a dry run's reports go to a folder of their own: one that
+// is the station's folder, or where a copy would replace a file the run
+// named, would change the station the dry run promised to leave alone.
+void RefuseStationFolder(Platform& platform, const std::string& output,
+                         const std::vector<std::string>& station_files,
+                         const std::vector<std::string>& reports) {
+  FileSystem& files = platform.files;
+  for (const std::string& file : station_files) {
+    if (!FolderOf(file).empty() || !SameFile(files, file, output + "/" + file)) continue;
+    throw StopError("The folder \"" + output +
+                    "\" of --output is the station's folder: its reports would replace the "
+                    "station's own. Name another folder.");
+  }
+  for (const std::string& report : reports) {
+    const std::string copy = output + "/" + NameOf(report);
+    for (const std::string& file : station_files) {
+      if (!SameFile(files, copy, file)) continue;
+      throw StopError("The copy \"" + copy + "\" of report \"" + report +
+                      "\" would replace the station's file \"" + file +
+                      "\". Name another folder for --output.");
+    }
+  }
+}
+
 // --dry-run: the whole day's run on files that keep every change in memory
 // and programs that are listed rather than started; then the programs, and
 // the reports on the console or in the folder of --output.
 DayRun DryRun(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
   if (!options.output.empty() && !platform.files.IsDirectory(options.output)) {
+    const IoResult<FileTarget> there = platform.files.Target(options.output);
+    if (there && there->kind != FileKind::kMissing) {
+      throw StopError("\"" + options.output + "\" of --output is not a folder.");
+    }
     throw StopError("The folder \"" + options.output + "\" of --output is not there.");
   }
-  MemoryOverlayFileSystem kept(platform.files);
+  NamingFileSystem named(platform.files);
+  MemoryOverlayFileSystem kept(named);
   ListingProcesses programs(platform.processes);
   Platform dry{kept, platform.clock, console, programs, platform.drives};
   const DayRun run = RunSteps(dry, options);
+  if (!options.output.empty()) {
+    RefuseStationFolder(platform, options.output, named.Names(), run.reports.reports);
+  }
 
   console.EndLine();
   console.Write(kWhite, "Dry run: no file was changed and no program started.");
@@ -158,9 +267,7 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
       ShowLines(console, text);
       continue;
     }
-    const size_t slash = report.find_last_of("/\\");
-    const std::string copy =
-        options.output + "/" + (slash == std::string::npos ? report : report.substr(slash + 1));
+    const std::string copy = options.output + "/" + NameOf(report);
     ReplaceFile(platform.files, copy, [&](OutputFile& out) { out.Write(text); });
     console.Write("Report \"" + report + "\" is in \"" + copy + "\".");
     console.LineEnd();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,11 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
        64,
        "Options --html and --date do not go together.\n",
        true},
+      {{"--check", "--repost"}, 64, "Options --check and --repost do not go together.\n", true},
+      {{"--export=json", "--repost"},
+       64,
+       "Options --export and --repost do not go together.\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -90,6 +97,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
                            "  64    the command line is wrong", "  75    the run is done, but",
                            "  78    --check found errors", "--check", "--dry-run", "--output DIR",
+                           "--repost",
                            "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
   }
@@ -414,6 +422,74 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
   }
 }
 
+// --output names a folder of the dry run's own: never the station's, never
+// one where a copy would replace a file the run reads or writes, and a file
+// is named as what it is.
+TEST(Main, ADryRunRefusesAnOutputFolderWhereItWouldReplaceTheStationsFiles) {
+  const struct {
+    const char* output;
+    const char* refusal;
+  } cases[] = {
+      {".", "Error: The folder \".\" of --output is the station's folder: its reports would "
+            "replace the station's own. Name another folder.\n"},
+      {"tmail.log", "Error: \"tmail.log\" of --output is not a folder.\n"},
+      {"reports", "Error: The copy \"reports/report_en.txt\" of report \"reports/report_en.txt\" "
+                  "would replace the station's file \"reports/report_en.txt\". Name another "
+                  "folder for --output.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    fake.clock.Set(Date{2026, 12, 22, 2});
+    // A station whose English report is kept in a folder of its own.
+    std::string main = fake.files.Get("quorvik.tpl");
+    const size_t at = main.find("@FileName(report_en.txt)");
+    ASSERT_NE(at, std::string::npos);
+    main.replace(at, std::string("@FileName(report_en.txt)").size(),
+                 "@FileName(reports/report_en.txt)");
+    fake.files.Put("quorvik.tpl", main);
+    fake.files.Put("reports/report_en.txt", "yesterday's report\r\n");
+    const auto before = fake.files.Files();
+    EXPECT_EQ(Main(fake.platform, {"--dry-run", "--output", c.output}), 1);
+    EXPECT_NE(fake.terminal.diagnostics.find(c.refusal), std::string::npos)
+        << fake.terminal.diagnostics;
+    EXPECT_EQ(fake.terminal.text.find("no file was changed"), std::string::npos);
+    EXPECT_EQ(fake.files.Files(), before);
+  }
+}
+
+// A run that ends with troubles leaves the log and the archive whole for the
+// run that finishes the day, which reads the same day and archive, and cuts.
+TEST(Main, ARunWithTroublesLeavesTheCutsToTheRunThatFinishesTheDay) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  testing::LoadStation(fake.files, "tests/stations/cutting/overlay");
+  fake.clock.Set(Date{2026, 12, 22, 2});
+  FakePlatform clean;
+  testing::LoadStation(clean.files, "examples/station");
+  testing::LoadStation(clean.files, "tests/stations/cutting/overlay");
+  clean.clock.Set(Date{2026, 12, 22, 2});
+  ASSERT_EQ(Main(clean.platform, {}), 0) << clean.terminal.text;
+
+  const std::string log = fake.files.Get("tmail.log");
+  fake.files.MakeReadOnly("report_ru.txt.$$$");  // one report cannot be written
+  EXPECT_EQ(Main(fake.platform, {}), kExitFinishedWithFailures);
+  EXPECT_EQ(fake.files.Get("tmail.log"), log);
+  EXPECT_EQ(fake.terminal.text.find("Cutting"), std::string::npos) << fake.terminal.text;
+  EXPECT_NE(fake.files.Get("archive.log").size(), clean.files.Get("archive.log").size());
+
+  FakePlatform mended;
+  for (const auto& [path, content] : fake.files.Files()) mended.files.Put(path, content);
+  mended.clock.Set(Date{2026, 12, 22, 2});
+  EXPECT_EQ(Main(mended.platform, {}), 0) << mended.terminal.text;
+  for (const char* file : {"tmail.log", "archive.log", "report_en.txt", "report_ru.txt",
+                           "Quorvik.$$", "notify.log"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(mended.files.Get(file), clean.files.Get(file));
+  }
+}
+
 TEST(Main, AReportNotWrittenEndsTheRunWithFailuresAndKeepsTheDayOpen) {
   FakePlatform fake;
   testing::LoadStation(fake.files, "examples/station");
@@ -503,6 +579,162 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   for (const auto& [path, content] : fake.files.Files()) {
     EXPECT_EQ(content.find("23/12/2026"), std::string::npos) << path;
   }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The run killed at a file call: the files are as they were the moment the
+// call was made, and nothing the unwinding does reaches them.
+struct Killed {};
+class KillingFiles : public FileSystem {
+ public:
+  KillingFiles(FakeFileSystem& below, int kill_at) : below_(below), kill_at_(kill_at) {}
+  IoResult<FileTarget> Target(const std::string& p) override { Call(); return below_.Target(p); }
+  IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& p) override {
+    if (Call()) return IoError(EIO);
+    return below_.OpenRead(p);
+  }
+  IoResult<std::unique_ptr<OutputFile>> Create(const std::string& p) override {
+    if (Call()) return IoError(EIO);
+    return below_.Create(p);
+  }
+  IoResult<std::unique_ptr<OutputFile>> OpenAppend(const std::string& p) override {
+    if (Call()) return IoError(EIO);
+    return below_.OpenAppend(p);
+  }
+  IoResult<int64_t> Size(const std::string& p) override {
+    if (Call()) return IoError(EIO);
+    return below_.Size(p);
+  }
+  bool IsDirectory(const std::string& p) override { return !Call() && below_.IsDirectory(p); }
+  IoResult<void> Erase(const std::string& p) override {
+    if (Call()) return IoError(EIO);
+    return below_.Erase(p);
+  }
+  IoResult<void> Rename(const std::string& a, const std::string& b) override {
+    if (Call()) return IoError(EIO);
+    return below_.Rename(a, b);
+  }
+  IoResult<void> Truncate(const std::string& p, int64_t n) override {
+    if (Call()) return IoError(EIO);
+    return below_.Truncate(p, n);
+  }
+  IoResult<void> SyncDirectory(const std::string& d) override {
+    if (Call()) return IoError(EIO);
+    return below_.SyncDirectory(d);
+  }
+  IoResult<std::vector<DirEntry>> List(const std::string& d, const std::string& w) override {
+    if (Call()) return IoError(EIO);
+    return below_.List(d, w);
+  }
+  IoResult<void> CheckFolder(const std::string& d) override {
+    if (Call()) return IoError(EIO);
+    return below_.CheckFolder(d);
+  }
+  bool dead() const { return dead_; }
+  std::map<std::string, std::string> left;  // the files at the kill
+
+  // One more call of the run (of the files, or the start of a program):
+  // true once the run is dead; the kill itself throws.
+  bool Call() {
+    if (dead_) return true;
+    if (++calls_ < kill_at_) return false;
+    dead_ = true;
+    left = below_.Files();
+    throw Killed{};
+  }
+
+ private:
+  FakeFileSystem& below_;
+  int kill_at_;
+  int calls_ = 0;
+  bool dead_ = false;
+};
+
+// The reports handed to the posting program, in order; `step`, when given,
+// is called as the program starts.
+void RecordPostings(FakePlatform& fake, std::vector<std::string>& posted,
+                    std::function<void()> step = nullptr) {
+  fake.processes.behaviour = [&posted, step](const FakeProcesses::Call& call, Console&) {
+    if (step) step();
+    const auto text = std::find(call.args.begin(), call.args.end(), "TEXT");
+    if (text != call.args.end() && text + 1 != call.args.end()) posted.push_back(*(text + 1));
+    return ProgramResult{true, 0, 0, false};
+  };
+}
+
+// Killed at each file call of the run in turn, among them each one between
+// noting a posting and starting its program, then run again: a report
+// handed over is never taken for posted unless its program ended, a report
+// that may not have reached its area is named, kept, and posted again only
+// with --repost, and every report reaches its area.
+TEST(Main, AKillBetweenNotingAndStartingAPostingNeverLosesTheReport) {
+  int points = 0;
+  int named = 0;
+  for (int kill_at = 1;; ++kill_at) {
+    SCOPED_TRACE("killed at file call " + std::to_string(kill_at));
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    fake.clock.Set(Date{2026, 12, 22, 2});
+    std::vector<std::string> posted;
+    KillingFiles killing(fake.files, kill_at);
+    RecordPostings(fake, posted, [&killing] { killing.Call(); });
+    Platform dying{killing, fake.clock, fake.console, fake.processes, fake.drives};
+    try {
+      Main(dying, {});
+    } catch (const Killed&) {
+    }
+    if (!killing.dead()) break;  // the run made fewer calls
+    ++points;
+
+    FakePlatform again;
+    for (const auto& [path, content] : killing.left) again.files.Put(path, content);
+    again.clock.Set(Date{2026, 12, 22, 2});
+    RecordPostings(again, posted);
+    const size_t before = posted.size();
+    const int status = Main(again.platform, {});
+    const std::string& shown = again.terminal.text;
+    std::vector<std::string> uncertain;
+    for (const char* report : {"report_en.txt", "report_ru.txt"}) {
+      if (shown.find("Report \"" + std::string(report) + "\" may not have reached STAT.EXAMPLE") !=
+          std::string::npos) {
+        uncertain.push_back(report);
+      }
+    }
+    if (uncertain.empty()) {
+      EXPECT_EQ(status, 0) << shown;
+    } else {
+      ++named;
+      EXPECT_EQ(status, kExitFinishedWithFailures) << shown;
+      EXPECT_NE(shown.find("2 reports failed"), std::string::npos) << shown;
+      for (const std::string& report : uncertain) {
+        EXPECT_EQ(std::count(posted.begin() + static_cast<std::ptrdiff_t>(before), posted.end(),
+                             report),
+                  0);
+        EXPECT_NE(again.files.Get(report).find("Support and news"), std::string::npos);
+      }
+      EXPECT_TRUE(again.files.Has(kMoneyDayFile));
+      // The operator posts it again; the day is then finished.
+      EXPECT_EQ(Main(again.platform, {"--repost"}), 0) << again.terminal.text;
+      EXPECT_FALSE(again.files.Has(kMoneyDayFile));
+    }
+    for (const char* report : {"report_en.txt", "report_ru.txt"}) {
+      const auto count = std::count(posted.begin(), posted.end(), report);
+      const bool was_uncertain =
+          std::find(uncertain.begin(), uncertain.end(), report) != uncertain.end();
+      // Twice only when the killed run's program ran and its end was not noted.
+      EXPECT_GE(count, 1) << report;
+      EXPECT_LE(count, was_uncertain ? 2 : 1) << report;
+    }
+  }
+  EXPECT_GT(points, 50);
+  EXPECT_GT(named, 0);  // the window between noting and starting was hit
+  RecordProperty("kill_points", points);
+  RecordProperty("named_uncertain", named);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ constexpr std::array kOptions = {
     OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json"},
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
+    OptionForm{"--repost", 0, ""},
 };
 
 constexpr const char* kHelp[] = {
@@ -37,6 +38,9 @@ constexpr const char* kHelp[] = {
     "                        standard output",
     "  --output DIR          with --dry-run: the reports go into the folder DIR",
     "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE",
+    "  --repost              post again a report whose posting a run of the day",
+    "                        that stopped had started (it may not have reached",
+    "                        its area); without it such a run ends with 75",
     "  -C DIR, --station DIR run in the station folder DIR",
     "  --export=csv|json     the archived days, or with --sessions the archived",
     "                        sessions, to standard output as CSV or JSON; --from",
@@ -116,6 +120,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.station = line.Value("--station").value_or("");
   options.check = line.Has("--check");
   options.dry_run = line.Has("--dry-run");
+  options.repost = line.Has("--repost");
   options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
   if (const auto date = line.Value("--date")) {
@@ -131,10 +136,12 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     fail("Option --output names the folder of a --dry-run's reports.");
   } else if (options.check && options.dry_run) {
     fail("Options --check and --dry-run do not go together.");
+  } else if (options.check && options.repost) {
+    fail("Options --check and --repost do not go together.");
   }
   if (options.exports.Wanted()) {
     const char* run = options.exports.format ? "--export" : "--html";
-    for (const char* other : {"--check", "--dry-run", "--date"}) {
+    for (const char* other : {"--check", "--dry-run", "--date", "--repost"}) {
       if (line.Has(other)) {
         fail("Options " + std::string(run) + " and " + other + " do not go together.");
       }

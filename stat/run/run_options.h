@@ -17,6 +17,7 @@ struct RunOptions {
   bool check = false;        // --check: read every file of the station, name every problem
   bool dry_run = false;      // --dry-run: the day's run changing no file, starting no program
   std::string output;        // --output DIR: where a dry run puts its reports; empty: stdout
+  bool repost = false;       // --repost: post again a posting a stopped run had started
   std::optional<Date> date;  // --date YYYY-MM-DD; wins over QUORVIK_DATE
   std::string station;       // -C DIR, --station DIR: the folder the run works in
   ExportRequest exports;     // --export, --html and theirs: a run beside the day's

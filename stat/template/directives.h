@@ -28,7 +28,7 @@ struct EngineContext {
         journal(j),
         notify(n),
         report(p.files, p.console, j, outcome),
-        postings(p.files, in.today) {}
+        postings(p.files, in.today, in.repost) {}
   const ReportInputs& inputs;
   Platform& platform;
   DebugJournal& journal;

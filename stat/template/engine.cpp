@@ -28,6 +28,42 @@ class NestingLevel {
   int& depth_;
 };
 
+// How often a directive of `form` that its setting lets run is named in `text`.
+int DirectivesIn(const Settings& settings, DirectiveForm form, std::string_view text) {
+  int count = 0;
+  for (const Directive& row : Directives()) {
+    if (row.form != form || (row.guard != nullptr && !(settings.*row.guard))) continue;
+    const std::string call = std::string(row.name) + "(";
+    for (size_t at = text.find(call); at != std::string_view::npos; at = text.find(call, at + 1)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// A line is read as far as its 255th character, as it always was; the rest is
+// lost, and the operator is told. A posting the cut took is a report that does
+// not reach its area.
+void LineCut(EngineContext& engine, const std::string& template_file, std::string_view whole) {
+  const Settings& settings = engine.inputs.config.settings;
+  const std::string start(whole.substr(0, 40));
+  std::string text = "the line that begins \"" + start + "\" is " +
+                     IntToText(static_cast<int64_t>(whole.size())) + " characters long; only its first " +
+                     IntToText(kMaxText) + " are read";
+  const int lost = DirectivesIn(settings, DirectiveForm::kPosts, whole) -
+                   DirectivesIn(settings, DirectiveForm::kPosts, whole.substr(0, kMaxText));
+  if (lost <= 0) {
+    ShowHintLine(engine.platform.console, "Template " + Quoted(template_file) + ": " + text + ".");
+    engine.journal.Note("TemplateEngine: " + text);
+    return;
+  }
+  text += ", and a posting past them is not made";
+  ShowHintLine(engine.platform.console, "Template " + Quoted(template_file) + ": " + text + ".");
+  engine.journal.Note("TemplateEngine: " + text);
+  engine.outcome.troubles.push_back(
+      ReportTrouble{ReportTrouble::Kind::kLineCut, template_file, text});
+}
+
 }  // namespace
 
 void ToLatinLookalikes(std::string& line) {
@@ -60,7 +96,10 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
   NestingLevel level(engine.include_depth);
   TextReader reader(std::move(*file), kMaxText);
   std::string line;
-  while (reader.ReadLine(line)) {
+  std::string_view whole;
+  while (reader.ReadFullLineView(whole)) {
+    line.assign(whole.substr(0, kMaxText));
+    if (whole.size() > kMaxText) LineCut(engine, template_file, whole);
     if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;
     const bool goes_on = ExpandTokens(line, [&](const CludgeCall& call, std::string& replacement) {
       return !CarryOutToken(engine, reader, call, replacement);

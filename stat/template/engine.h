@@ -34,6 +34,9 @@ struct ReportInputs {
   const DayLog& day;
   const DayFigures& figures;
   const Date& today;
+  // Posts again a report whose posting a run of the day that stopped had
+  // started without seeing its end (--repost).
+  bool repost = false;
 };
 
 // Runs the main template (Template_FileName): the standard cludges first,

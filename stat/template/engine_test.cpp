@@ -299,6 +299,7 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     ProgramResult poster, tool;
     bool report_writable;
     std::vector<ReportTrouble> troubles;
+    bool folder_syncs = true;  // the sync of the report's folder after its rename
   } cases[] = {
       {"all well", result(true, 0, false), result(true, 0, false), true, {}},
       {"posting program missing",
@@ -334,6 +335,13 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
        false,
        {{Kind::kNotWritten, "a.txt", "cannot create it: " + ErrorText(EACCES)},
         {Kind::kPostSkipped, "a.txt", ""}}},
+      // In place, but a crash could bring the old report back: not posted.
+      {"report's folder not synced",
+       result(true, 0, false),
+       result(true, 0, false),
+       true,
+       {{Kind::kNotSynced, "a.txt", "its folder could not be synced: " + ErrorText(EIO)}},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cause);
@@ -347,6 +355,7 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
                       "@FileName(a.txt)@OpenFile()\r\na\r\n@CloseFile()@PostStatistics(s)\r\n"
                       "@ExecuteProgram(tool,x)\r\n@FileName(b.txt)@OpenFile()\r\nb\r\n");
     if (!c.report_writable) station.files.MakeReadOnly("a.txt.$$$");
+    if (!c.folder_syncs) station.files.FailOn("syncdir", 1, EIO);
     station.processes.behaviour = [&](const FakeProcesses::Call& call, Console&) {
       return call.program == "tool" ? c.tool : c.poster;
     };
@@ -355,11 +364,52 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     // The report left open at the end is made whole too; a report that was
     // not written is neither listed nor posted, and the program after it,
     // which might copy it, is not started.
-    const std::vector<std::string> made = c.report_writable
-                                              ? std::vector<std::string>{"a.txt", "b.txt"}
-                                              : std::vector<std::string>{"b.txt"};
+    const bool whole = c.report_writable && c.folder_syncs;
+    const std::vector<std::string> made = whole ? std::vector<std::string>{"a.txt", "b.txt"}
+                                                : std::vector<std::string>{"b.txt"};
     EXPECT_EQ(outcome.reports, made);
-    EXPECT_EQ(station.processes.calls.size(), c.report_writable ? 2u : 0u);
+    EXPECT_EQ(station.processes.calls.size(), whole ? 2u : 0u);
+  }
+}
+
+// A line is read to its 255th character; what lies past it is lost, and the
+// operator is told. A posting lost so is a report that does not reach its
+// area.
+TEST_F(TemplateEngineTest, ALineCutAt255CharactersIsNamedAndALostPostingIsATrouble) {
+  const std::string pad(250, 'x');
+  const struct {
+    const char* name;
+    std::string line;
+    bool posted;
+    bool trouble;
+  } cases[] = {
+      {"a long line of text", std::string(300, 'x'), false, false},
+      {"a posting past the cut", pad + "@CloseFile()@PostStatistics(s)", false, true},
+      {"a posting the cut splits", std::string(245, 'x') + "@PostStatistics(s)", false, true},
+      {"a posting before the cut", "@CloseFile()@PostStatistics(s)" + std::string(300, 'x'), true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform station;
+    SilentJournal quiet;
+    NotifyFile store(station.files, station.console, quiet);
+    settings.Template_FileName = "t.tpl";
+    settings.PostProgram_Template = "post @ReportFileName";
+    settings.Post_Statistics = true;
+    station.files.Put("t.tpl", "@FileName(a.txt)@OpenFile()\r\n" + c.line + "\r\n");
+    const ReportOutcome outcome = TemplateEngine(inputs, station.platform, quiet, store);
+    EXPECT_EQ(station.processes.calls.size(), c.posted ? 1u : 0u);
+    EXPECT_NE(station.terminal.diagnostics.find(
+                  "Template \"t.tpl\": the line that begins \"" + c.line.substr(0, 40) + "\" is " +
+                  std::to_string(c.line.size()) + " characters long; only its first 255 are read"),
+              std::string::npos)
+        << station.terminal.diagnostics;
+    ASSERT_EQ(outcome.troubles.size(), c.trouble ? 1u : 0u);
+    if (c.trouble) {
+      EXPECT_EQ(outcome.troubles[0].kind, ReportTrouble::Kind::kLineCut);
+      EXPECT_TRUE(outcome.ReportsFailed());
+    }
   }
 }
 

@@ -41,18 +41,22 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 
 }  // namespace
 
-bool DayPostings::MadeBefore(const std::string& posting) {
+DayPostings::Before DayPostings::MadeBefore(const std::string& posting) {
   if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
-  const auto made = std::find(before_->begin(), before_->end(), posting);
-  if (made == before_->end()) return false;
+  const auto made = std::find_if(before_->begin(), before_->end(),
+                                 [&](const NotedPosting& noted) { return noted.posting == posting; });
+  if (made == before_->end()) return Before::kNone;
+  const Before found = made->done ? Before::kPosted : Before::kStarted;
   before_->erase(made);
-  return true;
+  return found;
 }
 
 void DayPostings::Note(const std::string& posting, const std::function<void()>& start) {
   if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
   NotePosting(files_, today_, posting, start);
 }
+
+void DayPostings::Done(const std::string& posting) { NotePostingDone(files_, today_, posting); }
 
 void DayPostings::Withdraw(const std::string& posting) { WithdrawPosting(files_, today_, posting); }
 
@@ -128,16 +132,19 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
   if (report.NotWritten()) {
     const std::string text =
         "Report file " + Quoted(report.FileName()) + " was not written, so it is not posted";
+    report.SetPostFailed(true);
+    // A report whose folder could not be synced has its trouble named already.
+    if (report.NotDurable()) return std::nullopt;
     ShowHintLine(platform.console, text + ".");
     journal.Note("TemplateEngine: " + text);
-    report.SetPostFailed(true);
     return ReportTrouble{ReportTrouble::Kind::kPostSkipped, report.FileName(), ""};
   }
   const std::string& chosen_area =
       area.empty() || area == "#DefaultReportArea" ? settings.Report_Area : area;
   // A run killed or stopped after its posting ended would post it again.
   const std::string posting = report.FileName() + " to " + chosen_area + ": " + subject;
-  if (postings.MadeBefore(posting)) {
+  const DayPostings::Before before = postings.MadeBefore(posting);
+  if (before == DayPostings::Before::kPosted) {
     const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
                              chosen_area +
                              " by a run of the day that did not finish; not posted again";
@@ -146,18 +153,58 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
     report.SetPostFailed(false);
     return std::nullopt;
   }
+  if (before == DayPostings::Before::kStarted && !postings.Repost()) {
+    // Posted again, it could reach the area twice; taken for posted, perhaps
+    // never. The operator, who can look in the area, decides.
+    const std::string text = "Report file " + Quoted(report.FileName()) +
+                             " was handed to the posting program by a run of the day that " +
+                             "stopped before the program's end was noted; not posted again";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+    report.SetPostFailed(true);
+    return ReportTrouble{ReportTrouble::Kind::kMayNotBePosted, report.FileName(), chosen_area};
+  }
+  if (before == DayPostings::Before::kStarted) {
+    const std::string text = "Report file " + Quoted(report.FileName()) +
+                             " is posted again (--repost): a run of the day that stopped had " +
+                             "started its posting";
+    ShowHintLine(platform.console, text + ".");
+    journal.Note("TemplateEngine: " + text);
+  }
   // Noted before the program starts, and started the moment the note is in
   // place: a run killed from then on has handed the report over (the program
   // runs on in a session of its own), and the run made again leaves it.
   StartedProgram started;
-  postings.Note(posting, [&] {
-    started = WithScreenKept(platform.console, journal, [&] {
-      return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+  bool ran = false;
+  try {
+    postings.Note(posting, [&] {
+      ran = true;
+      started = WithScreenKept(platform.console, journal, [&] {
+        return RunPostProgram(settings, platform, report.FileName(), chosen_area, subject);
+      });
     });
-  });
+  } catch (const IoFailure&) {
+    // The note's folder sync after the program failed: the run stops, but
+    // the note tells what became of the posting, as far as it can be written.
+    if (ran) {
+      try {
+        if (ProgramTrouble(started).empty()) {
+          postings.Done(posting);
+        } else {
+          postings.Withdraw(posting);
+        }
+      } catch (const IoFailure&) {
+        // The first failure is the one the run names.
+      }
+    }
+    throw;
+  }
   const std::string trouble = ProgramTrouble(started);
   report.SetPostFailed(!trouble.empty());
-  if (trouble.empty()) return std::nullopt;
+  if (trouble.empty()) {
+    postings.Done(posting);
+    return std::nullopt;
+  }
   // The run goes on, but a report that did not reach its area must not pass
   // unnoticed, and a run made again posts it.
   const std::string text = "Posting program " + Quoted(started.program) + " " + trouble;

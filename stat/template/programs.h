@@ -12,6 +12,7 @@
 #include "common/journal.h"
 #include "platform/platform.h"
 #include "platform/processes.h"
+#include "stat/archive/statistics.h"
 #include "stat/template/report_files.h"
 #include "stat/template/report_outcome.h"
 
@@ -22,27 +23,41 @@ namespace qv {
 // this run's, each noted as it is handed to the posting program.
 class DayPostings {
  public:
-  DayPostings(FileSystem& files, const Date& today) : files_(files), today_(today) {}
-  // True when a run of the day that stopped had made `posting` (each made
+  // `repost`: a posting that a run which stopped had started, without its
+  // program seen to end, is made again.
+  DayPostings(FileSystem& files, const Date& today, bool repost = false)
+      : files_(files), today_(today), repost_(repost) {}
+  enum class Before {
+    kNone,     // no run of the day that stopped made it
+    kPosted,   // its program ended well
+    kStarted,  // its program was started, or about to be, when that run stopped
+  };
+  // What a run of the day that stopped had made of `posting` (each noted
   // posting answers once).
-  bool MadeBefore(const std::string& posting);
-  // Notes `posting` and runs `start` the moment the note is in place;
-  // throws IoFailure (and then starts nothing).
+  Before MadeBefore(const std::string& posting);
+  bool Repost() const { return repost_; }
+  // Notes `posting` as started and runs `start` the moment the note is in
+  // place; throws IoFailure (and then starts nothing).
   void Note(const std::string& posting, const std::function<void()>& start);
+  // Notes that the posting's program ended well; throws IoFailure.
+  void Done(const std::string& posting);
   // Takes a posting that failed off the note again; throws IoFailure.
   void Withdraw(const std::string& posting);
 
  private:
   FileSystem& files_;
   const Date& today_;
-  std::optional<std::vector<std::string>> before_;
+  bool repost_;
+  std::optional<std::vector<NotedPosting>> before_;
 };
 
 // @PostStatistics(subject,area): posts the report last named, finished first
 // when it is still open; a posting that fails is named in a hint, and the
 // report is then kept by @EraseFile. A report this run could not finish
 // writing is not posted: the file of its name is an older one. Nor is one
-// that a run of the day which stopped had posted already.
+// that a run of the day which stopped had posted already; one whose posting
+// such a run had started without seeing its program end is kept and named
+// as one that may not have reached its area, unless DayPostings reposts.
 // The posting's trouble is returned.
 std::optional<ReportTrouble> PostStatistics(const std::string& subject, const std::string& area,
                                             const Settings& settings, ReportFiles& report,

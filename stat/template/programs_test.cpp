@@ -301,7 +301,7 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
   FailPosting(failed);
   bool noted_when_started = false;
   fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
-    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posted: r.txt") != std::string::npos;
+    noted_when_started = fake.files.Get(kMoneyDayFile).find("Posting: r.txt") != std::string::npos;
     return failed;
   };
   RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()@PostStatistics(s)\r\n");
@@ -311,8 +311,30 @@ TEST_F(ProgramsTest, AFailedPostingIsInTheOutcome) {
   // Noted before it was started, and taken off when it failed: a run made
   // again posts it.
   EXPECT_TRUE(noted_when_started);
-  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Posted:"), std::string::npos)
+  EXPECT_EQ(fake.files.Get(kMoneyDayFile).find("Post"), std::string::npos)
       << fake.files.Get(kMoneyDayFile);
+}
+
+// The folder's sync after the posting's note fails once its program has run:
+// the run stops on it, and the note says what became of the posting, so that
+// the run made again neither posts it twice nor calls it uncertain.
+TEST_F(ProgramsTest, ANoteWhoseFolderSyncFailsStillTellsHowThePostingEnded) {
+  for (const int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    fake.files.Put(kMoneyDayFile, "23/12/2026\r\n-\r\n");
+    ProgramResult result;
+    result.started = true;
+    result.exit_status = status;
+    FailPosting(result);
+    fake.files.FailOn("syncdir", 2, EIO);  // the first is the report's own
+    EXPECT_THROW(RunTemplate("@FileName(r.txt)@OpenFile()\r\nreport\r\n@CloseFile()"
+                             "@PostStatistics(s)\r\n"),
+                 IoFailure);
+    EXPECT_FALSE(fake.files.FaultPending("syncdir"));
+    const std::string note = fake.files.Get(kMoneyDayFile);
+    EXPECT_EQ(note.find("Posting:"), std::string::npos) << note;
+    EXPECT_EQ(note.find("Posted: r.txt") != std::string::npos, status == 0) << note;
+  }
 }
 
 TEST_F(ProgramsTest, ExecuteProgramCases) {

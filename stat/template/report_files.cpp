@@ -30,11 +30,25 @@ void ReportFiles::Trouble(const std::string& action, int error) {
                                             "cannot " + action + " it: " + ErrorText(error)});
 }
 
+// The new report is in place, but a crash could still bring back the old
+// one: it is not posted, lest the area get a report the station then loses.
+void ReportFiles::NotSynced(int error) {
+  ShowHintLine(console_, "Cannot sync the folder of report file " + Quoted(name_) + " (" +
+                             ErrorText(error) + ").");
+  journal_.Note("TemplateEngine: Cannot sync the folder of ReportFile " + Quoted(name_) + ", " +
+                ErrorText(error));
+  failed_ = true;
+  unsynced_ = true;
+  outcome_.troubles.push_back(ReportTrouble{ReportTrouble::Kind::kNotSynced, name_,
+                                            "its folder could not be synced: " + ErrorText(error)});
+}
+
 void ReportFiles::Name(int arg_count, const std::string& name) {
   if (arg_count == 0) throw StopError("Invalid file name in template");
   if (open_) Close();
   name_ = name;
   failed_ = false;
+  unsynced_ = false;
   last_post_failed_ = false;
 }
 
@@ -50,6 +64,7 @@ void ReportFiles::Open() {
   }
   open_ = true;
   failed_ = false;
+  unsynced_ = false;
   const IoResult<FileTarget> target = files_.Target(name_);
   if (!target) {
     journal_.Note(kNoteReportOpen);
@@ -80,8 +95,11 @@ void ReportFiles::Close() {
           Trouble("create", renamed.error());
         } else {
           const std::string folder = FolderOf(final_name_);
-          (void)files_.SyncDirectory(folder.empty() ? "." : folder);
-          outcome_.reports.push_back(name_);
+          if (const auto synced = files_.SyncDirectory(folder.empty() ? "." : folder); !synced) {
+            NotSynced(synced.error());
+          } else {
+            outcome_.reports.push_back(name_);
+          }
         }
       } else {
         outcome_.reports.push_back(name_);  // written in place

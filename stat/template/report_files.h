@@ -53,6 +53,8 @@ class ReportFiles : public ReportSink {
   // This run opened the report last named and could not finish writing it:
   // the file of that name, if any, is an older one.
   bool NotWritten() const { return failed_; }
+  // Written, but its folder could not be synced after the rename.
+  bool NotDurable() const { return unsynced_; }
   // The report last named failed to post (or was not posted): a following
   // @EraseFile keeps it.
   void SetPostFailed(bool failed) { last_post_failed_ = failed; }
@@ -62,6 +64,7 @@ class ReportFiles : public ReportSink {
   // A report file that cannot be created or written: a hint and a debug line
   // name it, the outcome keeps it, and the rest of its text is dropped.
   void Trouble(const std::string& action, int error);
+  void NotSynced(int error);
 
   FileSystem& files_;
   Console& console_;
@@ -74,6 +77,7 @@ class ReportFiles : public ReportSink {
   std::string final_name_;  // what the report's name names through its links
   bool open_ = false;
   bool failed_ = false;  // writing the report last named failed
+  bool unsynced_ = false;  // of those, the folder's sync after the rename
   bool last_post_failed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "stat/template/report_outcome.h"
 
+#include <algorithm>
+
 namespace qv {
 
 std::string TroubleHint(const ReportTrouble& trouble) {
@@ -15,8 +17,24 @@ std::string TroubleHint(const ReportTrouble& trouble) {
       return "Report " + quoted + " was not posted: it was not written whole.";
     case ReportTrouble::Kind::kProgramFailed:
       return "Program " + quoted + " " + trouble.detail + ".";
+    case ReportTrouble::Kind::kNotSynced:
+      return "Report " + quoted + " was written, but " + trouble.detail +
+             ", so it is not posted; a run made again writes and posts it.";
+    case ReportTrouble::Kind::kMayNotBePosted:
+      return "Report " + quoted + " may not have reached " + trouble.detail +
+             ": a run of the day that stopped had started its posting program, which did not "
+             "report its end. The file is kept; look in the area, and post it with --repost "
+             "if it is not there.";
+    case ReportTrouble::Kind::kLineCut:
+      return "Template " + quoted + ", " + trouble.detail + ".";
   }
   return "";
+}
+
+bool ReportOutcome::ReportsFailed() const {
+  return std::any_of(troubles.begin(), troubles.end(), [](const ReportTrouble& trouble) {
+    return trouble.kind != ReportTrouble::Kind::kProgramFailed;
+  });
 }
 
 }  // namespace qv

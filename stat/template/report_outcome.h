@@ -14,6 +14,9 @@ struct ReportTrouble {
     kNotPosted,      // the posting program failed or could not be started
     kPostSkipped,    // a report that was not written is not posted
     kProgramFailed,  // a program of @ExecuteProgram failed or ran too long
+    kNotSynced,      // renamed into place, but its folder could not be synced
+    kMayNotBePosted,  // a run of the day that stopped had started its posting
+    kLineCut,         // a template line cut at 255 characters lost a posting
   };
   Kind kind;
   std::string subject;  // the report file, or the program
@@ -25,6 +28,8 @@ struct ReportOutcome {
   std::vector<std::string> reports;  // each report file made whole, in the order closed
   std::vector<ReportTrouble> troubles;
   bool Failed() const { return !troubles.empty(); }
+  // Whether a report, not only a started program, went wrong.
+  bool ReportsFailed() const;
   bool operator==(const ReportOutcome&) const = default;
 };
 

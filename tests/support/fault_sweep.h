@@ -60,6 +60,9 @@ struct Sweep {
   // Whether the operator would run again after this failed run (default:
   // always).
   std::function<bool(const FakePlatform&)> rerun_wanted;
+  // What the operator runs to finish the day after a failed run; the run
+  // itself when not given.
+  std::function<int(FakePlatform&)> rerun;
 };
 
 // The run's exit status; a failure that escapes it counts as one.
@@ -140,7 +143,13 @@ inline SweepFigures SweepFaults(const Sweep& sweep) {
         }
         if (sweep.rerun_wanted && !sweep.rerun_wanted(fake)) continue;
         ++figures.reruns;
-        RunCatching(sweep, fake);
+        if (sweep.rerun) {
+          Sweep again = sweep;
+          again.run = sweep.rerun;
+          RunCatching(again, fake);
+        } else {
+          RunCatching(sweep, fake);
+        }
         if (Snapshot(fake) == new_files) {
           ++figures.reruns_same;
         } else {
