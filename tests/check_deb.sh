@@ -57,8 +57,28 @@ grep -q 'MIT licence' <<< "$shown" || fail "--version does not name the licence"
 
 echo "== the installed example station"
 docs=$root/usr/share/doc/quorvik
-for file in copyright changelog.gz README.md posting.md examples/station/README.txt examples/station/Quorvik.ini; do
+for file in copyright changelog.gz README.md.gz posting.md.gz running.md.gz \
+            examples/station/README.txt examples/station/Quorvik.ini \
+            examples/binkd-station/README.md examples/binkd-station/Quorvik.ini \
+            examples/binkd-station/binkd.log examples/cron.d/quorvik; do
   [ -f "$docs/$file" ] || fail "no /usr/share/doc/quorvik/$file"
+done
+# Debian's policy: a document over 4 kB is gzipped (the examples stay as
+# they are, to be copied and run).
+while IFS= read -r -d '' doc; do
+  size=$(stat -c %s "$doc")
+  [ "$size" -le 4096 ] || fail "${doc#"$root"} is $size bytes and not gzipped"
+done < <(find "$docs" -maxdepth 1 -type f ! -name '*.gz' ! -name copyright -print0)
+
+echo "== the daily run's units: installed, enabled by none"
+for unit in quorvik@.service quorvik@.timer; do
+  [ -f "$root/lib/systemd/system/$unit" ] || fail "no /lib/systemd/system/$unit"
+done
+if [ -d "$root/etc" ]; then fail "the package brings /etc: $(find "$root/etc" | head -3)"; fi
+control=$scratch/control
+dpkg -e "$deb" "$control"
+for script in postinst preinst; do
+  if [ -e "$control/$script" ]; then fail "the package has a $script: it enables nothing"; fi
 done
 zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
 station=$scratch/station
