@@ -81,18 +81,20 @@ for script in postinst preinst; do
   if [ -e "$control/$script" ]; then fail "the package has a $script: it enables nothing"; fi
 done
 zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
-station=$scratch/station
-cp -r "$docs/examples/station" "$station"
-status=0
-(cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
-cat "$station/run.out"
-[ $status = 0 ] || fail "the example station ended with status $status"
-if grep -aq 'Posting program' "$station/run.out"; then fail "a posting failed"; fi
-grep -aq '2 reports done' "$station/run.out" || fail "the run did not finish its reports"
-for report in report_en.txt report_ru.txt; do
-  [ -s "$station/$report" ] || fail "no $report"
+for example in station binkd-station; do
+  station=$scratch/$example
+  cp -r "$docs/examples/$example" "$station"
+  status=0
+  (cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
+  cat "$station/run.out"
+  [ $status = 0 ] || fail "the example $example ended with status $status"
+  if grep -aq 'Posting program' "$station/run.out"; then fail "a posting of $example failed"; fi
+  grep -aq '2 reports done' "$station/run.out" || fail "$example's run did not finish its reports"
+  for report in report_en.txt report_ru.txt; do
+    [ -s "$station/$report" ] || fail "no $example/$report"
+  done
+  ls "$station"/outbound/packets/*.pkt > /dev/null 2>&1 || fail "crashwrite wrote no packet for $example"
 done
-ls "$station"/outbound/packets/*.pkt > /dev/null 2>&1 || fail "crashwrite wrote no packet"
 
 if [ $failed = 0 ]; then echo "check_deb: the package passes"; fi
 exit $failed
