@@ -43,17 +43,19 @@ class BlockSessions : public HistoryVisitor {
 }  // namespace
 
 std::vector<ArchivedSession> PreviousBlockSessions(FileSystem& files, const std::string& path,
-                                                   const Date& today) {
+                                                   const Date& today, int work_start_hour) {
   const IoResult<int64_t> size = files.Size(path);
   if (!size) {
     if (IsNotFound(size.error())) return {};
     ThrowIoFailure(size.error(), "size", path);
   }
   LastBlockBefore finder(today);
-  ReadArchiveHistory(files, path, finder);
+  HistoryOptions options;
+  options.WorkStartHour = work_start_hour;
+  ReadArchiveHistory(files, path, finder, options);
   if (!finder.Last()) return {};
   BlockSessions block;
-  ReadArchivedBlock(files, path, *finder.Last(), block);
+  ReadArchivedBlock(files, path, *finder.Last(), work_start_hour, block);
   return block.sessions;
 }
 

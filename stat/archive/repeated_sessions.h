@@ -15,10 +15,11 @@
 namespace qv {
 
 // The sessions of the archive's last whole block of a day before `today`,
-// with their calendar days; none when there is no archive or no such block.
-// Throws IoFailure when the archive is there and cannot be read.
+// with their calendar days (the history's dating, by the working hours'
+// start hour, WorkStartHour); none when there is no archive or no such
+// block. Throws IoFailure when the archive is there and cannot be read.
 std::vector<ArchivedSession> PreviousBlockSessions(FileSystem& files, const std::string& path,
-                                                   const Date& today);
+                                                   const Date& today, int work_start_hour);
 
 struct DayWithoutRepeats {
   DayLog day;

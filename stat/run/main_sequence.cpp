@@ -75,7 +75,8 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   // the sessions that run archived once.
   const DayWithoutRepeats read = LeaveOutArchivedSessions(
       ReadDay(platform, config, today, journal),
-      PreviousBlockSessions(platform.files, settings.Archive_Name, today));
+      PreviousBlockSessions(platform.files, settings.Archive_Name, today,
+                            settings.WorkStartHour));
   const DayLog& day = read.day;
   const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowLeftOut(console, read.left_out);
