@@ -132,6 +132,22 @@ TEST(ExampleStation, TheLogOfTheTwentySecond) {
   }
 }
 
+TEST(ExampleStation, ATMailLogHasNoRotatedPredecessors) {
+  // The run cuts T-Mail's log itself: files named as rotated ones beside it
+  // are none of its own, even where the log's first line is of the day.
+  const std::string log = ExampleFile("tmail.log");
+  const std::string of_the_day = log.substr(log.find("\r\n21/12 ") + 2);
+  ExampleStation alone("08:00-23:00", of_the_day);
+  alone.BothPasses();
+  ASSERT_GT(alone.day.Count(), 0);
+  ExampleStation beside("08:00-23:00", of_the_day);
+  beside.fake.files.Put("tmail.log.1", log);
+  beside.fake.files.Put("tmail.log.2.gz", "no gzip data");
+  beside.fake.files.Put("tmail.log-20261221", log);
+  beside.BothPasses();
+  EXPECT_EQ(beside.day, alone.day);
+}
+
 TEST(ExampleStation, TheRussianSet) {
   const std::string log =
       "21/12 20:14:50 \xFE \x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "

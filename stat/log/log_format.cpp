@@ -14,9 +14,9 @@ namespace {
 // Log_Format.
 constexpr LogFormatRow kFormats[] = {
     {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, true, "", true, TMailLineOpensDay,
-     ReadTMailStation, nullptr},
+     nullptr, ReadTMailStation, nullptr},
     {LogFormat::kBinkd, "binkd", LineCount::kAsStored, false, "binkd", false, BinkdLineOpensDay,
-     ReadBinkdStation, ReadSideBinkdLog},
+     BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
 };
 
 }  // namespace
