@@ -72,11 +72,12 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
 
   const Settings& settings = config.settings;
   // A run whose working day reaches back over an earlier run's hours counts
-  // the sessions that run archived once.
+  // the sessions that run archived once. (The log is read first, then the
+  // archive, as the run has always met their faults.)
+  const DayLog log_day = ReadDay(platform, config, today, journal);
   const DayWithoutRepeats read = LeaveOutArchivedSessions(
-      ReadDay(platform, config, today, journal),
-      PreviousBlockSessions(platform.files, settings.Archive_Name, today,
-                            settings.WorkStartHour));
+      log_day, PreviousBlockSessions(platform.files, settings.Archive_Name, today,
+                                     settings.WorkStartHour));
   const DayLog& day = read.day;
   const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowLeftOut(console, read.left_out);
