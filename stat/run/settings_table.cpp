@@ -16,6 +16,7 @@
 #include "platform/wildcard.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/day_block.h"
+#include "stat/log/binlog_log.h"
 #include "stat/log/log_format.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
@@ -342,6 +343,19 @@ void ReadLogFormat(SettingsLoader& l) {
       "Check \"Log_Format\" setting in \"" + l.File() + "\": " + LogFormatChoices() + ".");
 }
 
+// The writers are those the binary session log's reader knows.
+void ReadBinlogWriter(SettingsLoader& l) {
+  const std::string value = l.Value("Binlog_Writer");
+  if (const std::optional<BinlogWriter> writer = FindBinlogWriter(value)) {
+    l.settings().Binlog_Writer = *writer;
+    return;
+  }
+  l.Stop("Binlog_Writer",
+         "Binlog_Writer " + Quoted(value) + " is neither " + BinlogWriterChoices("nor") +
+             "; the run stops",
+         "Check \"Binlog_Writer\" setting in \"" + l.File() + "\": " + BinlogWriterChoices() + ".");
+}
+
 bool NeedsLanguageSet(const Settings& s) { return FormatRow(s.Log_Format).needs_language_set; }
 
 void ReadOutbound(SettingsLoader& l) {
@@ -607,7 +621,7 @@ void ReadNotUsedChar(SettingsLoader& l) {
 void ReadDivider(SettingsLoader& l) { l.settings().Digits_Divider = l.Value("Digits_Divider"); }
 
 // In the order the run stops at their problems.
-constexpr std::array<SettingRow, 31> kRows = {{
+constexpr std::array<SettingRow, 32> kRows = {{
     {"Program_Version", "", ReadVersion},
     {"Work_Time", "", ReadWorkTime},
     {"Debug", "No", ReadDebug},
@@ -615,6 +629,7 @@ constexpr std::array<SettingRow, 31> kRows = {{
     {"From_Field", "", ReadFromField},
     {"To_Field", "", ReadToField},
     {"Log_Format", "T-Mail", ReadLogFormat},
+    {"Binlog_Writer", "binkd", ReadBinlogWriter},
     {"Outbound_Path", "", ReadOutbound},
     {"LogFile_Size_Limit", "0", ReadLogLimit},
     {"Purge_LogFile", "No", ReadPurgeLog},
