@@ -12,9 +12,11 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/station_lock.h"
+#include "common/station_folder_check.h"
 #include "common/text.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_charset.h"
 #include "platform/text_reader.h"
 
@@ -325,7 +327,8 @@ int Upgrade(Platform& platform, const std::string& file) {
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
   static constexpr OptionForm kOptions[] = {
-      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}, {"--wait", 0, "SECONDS"}};
+      {"--help", 0, ""},  {"--version", 0, ""}, {"--check", 0, ""}, {"--station", 'C', "DIR"},
+      {"--wait", 0, "SECONDS"}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
@@ -334,6 +337,8 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
       "Options:",
       "  --check            whether the file needs upgrading and what qv_u would",
       "                     change; writes nothing",
+      "  -C DIR, --station DIR",
+      "                     the settings file is the station folder DIR's",
       "  --wait SECONDS     wait up to SECONDS for a run of the station (the",
       "                     settings file's folder) to end (default 0); then exit",
       "                     75, changing nothing",
@@ -353,6 +358,10 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     ShowVersion(console);
     return kExitDone;
   }
+  const std::string folder = line.Value("--station").value_or("");
+  if (line.Has("--station") && folder.empty()) {
+    return ShowUsageError(console, "Option --station names no folder.");
+  }
   const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
   std::optional<int> wait = 0;
   if (line.Has("--wait")) {
@@ -366,13 +375,19 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     }
   }
   try {
-    if (line.Has("--check")) return CheckUpgrade(platform, file);
+    // -C DIR: the settings file and its backup are the station folder's, read
+    // against it as quorvik reads them; the process's folder stays.
+    CheckStationFolder(platform, folder);
+    StationPlatform station(platform, folder);
+    Platform& here = station.Get();
+    if (line.Has("--check")) return CheckUpgrade(here, file);
     // The settings are the station's: no run of it may read them half rewritten.
     const size_t slash = file.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::unique_ptr<HeldLock> lock = LockStation(platform, *wait, folder);
+    const std::string settings_folder =
+        slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::unique_ptr<HeldLock> lock = LockStation(here, *wait, settings_folder);
     if (!lock) return kExitStationBusy;
-    const int error = Upgrade(platform, file);
+    const int error = Upgrade(here, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const StopError& stop) {
     ShowStopError(console, stop);
