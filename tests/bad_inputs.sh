@@ -49,7 +49,7 @@ dir=""
 
 # Deterministic bytes 0-255.
 # The hints that only inform: nothing for the operator to do.
-informing='^■Hint■· \(Language set file automaticaly detected\.\|Binkd_Log_Path is left alone\|Report file .* by a run of the day that did not finish; not posted again\.\)'
+informing='^■Hint■· \(Language set file automaticaly detected\.\|Binkd_Log_Path is left alone\|Report file .* by a run of the day that did not finish; not posted again\.\|[0-9]* sessions\{0,1\} \(is\|are\) in the archive.s last day block already\)'
 garbage() { awk -v n="$1" -v seed="${2:-7}" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%c", int(rand() * 256) }'; }
 
 # A log line of the working day (21/12 from 20:00 to 22/12).

@@ -45,12 +45,14 @@ void ShowLanguageSet(Console& console, const Config& config) {
 }
 
 // The hint of the sessions left out of the day because the archive's last
-// block holds them already.
+// block holds them already: it only informs, as a run late in the evening
+// and the next morning's leave some out every day.
 void ShowLeftOut(Console& console, size_t left_out) {
   if (left_out == 0) return;
   ShowHintLine(console, IntToText(static_cast<int64_t>(left_out)) +
                             (left_out == 1 ? " session is" : " sessions are") +
-                            " in the archive's last day block already and not counted again.");
+                            " in the archive's last day block already and not counted again.",
+               HintKind::kInformation);
 }
 
 // What a day's run made: the reports, with what went wrong with them, and
