@@ -14,7 +14,11 @@ namespace qv {
 inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
 
 // Which mailer writes Log_Path.
-enum class LogFormat : uint8_t { kTMail, kBinkd };
+enum class LogFormat : uint8_t { kTMail, kBinkd, kBinlog };
+
+// Which mailer writes a binary session log: how its start times and status
+// bits read.
+enum class BinlogWriter : uint8_t { kBinkd, kArgus };
 
 struct Settings {
   std::string FileName;  // the settings file chosen from the command line
@@ -27,6 +31,7 @@ struct Settings {
   // A binkd log beside a T-Mail station's log: its sessions join the day's;
   // it is read, never cut. Empty: none.
   std::string Binkd_Log_Path;
+  BinlogWriter Binlog_Writer = BinlogWriter::kBinkd;
   std::string Outbound_Path;
   int32_t LogFile_Size_Limit = 0;
   bool Purge_LogFile = false;

@@ -134,6 +134,16 @@ std::string DurationText(int32_t seconds) {
   return text;
 }
 
+std::string ClockText(int32_t clock) {
+  std::string text(8, ':');
+  const int32_t parts[3] = {clock / 3600, clock / 60 % 60, clock % 60};
+  for (size_t k = 0; k < 3; ++k) {
+    text[3 * k] = static_cast<char>('0' + parts[k] / 10);
+    text[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
+  }
+  return text;
+}
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

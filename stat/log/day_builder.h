@@ -76,6 +76,8 @@ inline constexpr int32_t kWriteOrderSlack = 60;
 
 // "H:MM:SS" of a duration, for a log that writes none.
 std::string DurationText(int32_t seconds);
+// "HH:MM:SS" of a time of day in seconds, for a log that writes none.
+std::string ClockText(int32_t clock);
 
 // One day of two logs read with the same working minutes (the station's log
 // and a log beside it): the sessions of both in the order of their start

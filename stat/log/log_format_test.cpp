@@ -16,6 +16,7 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
       {"T-Mail", "T-Mail"}, {"t-mail", "T-Mail"}, {"T-MAIL", "T-Mail"},
       {"binkd", "binkd"},   {"BinkD", "binkd"},   {"ifcico", nullptr},
       {"TMail", nullptr},   {"binkd2", nullptr},  {"bink", nullptr},
+      {"binlog", "binlog"}, {"BINLOG", "binlog"}, {"bin", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -32,8 +33,8 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
 }
 
 TEST(LogFormatChoices, TheMessagesText) {
-  EXPECT_EQ(LogFormatChoices(), "T-Mail or binkd");
-  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail nor binkd");
+  EXPECT_EQ(LogFormatChoices(), "T-Mail, binkd or binlog");
+  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail, binkd nor binlog");
 }
 
 TEST(ReadingCaption, TheLanguageSetOrTheFormat) {

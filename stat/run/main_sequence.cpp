@@ -85,8 +85,9 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   run.notify_kept = !notify.WriteFailed();
   if (run.Whole()) {
     if (settings.Purge_LogFile) {
+      const LogFormatRow& format = FormatRow(settings.Log_Format);
       PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-                 CutRule{FormatRow(settings.Log_Format).cut_count});
+                 CutRule{format.cut_count, false, format.record_size});
     }
     if (settings.Purge_ArchiveFile) {
       PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,
