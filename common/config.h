@@ -14,7 +14,7 @@ namespace qv {
 inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
 
 // Which mailer writes Log_Path.
-enum class LogFormat : uint8_t { kTMail, kBinkd };
+enum class LogFormat : uint8_t { kTMail, kBinkd, kQico };
 
 struct Settings {
   std::string FileName;  // the settings file chosen from the command line

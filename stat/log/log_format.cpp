@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "stat/log/binkd_log.h"
 #include "stat/log/log_passes.h"
+#include "stat/log/qico_log.h"
 
 namespace qv {
 
@@ -17,6 +18,8 @@ constexpr LogFormatRow kFormats[] = {
      ReadTMailStation, nullptr},
     {LogFormat::kBinkd, "binkd", LineCount::kAsStored, false, "binkd", false, BinkdLineOpensDay,
      ReadBinkdStation, ReadSideBinkdLog},
+    {LogFormat::kQico, "qico", LineCount::kAsStored, false, "qico", true, QicoLineOpensDay,
+     ReadQicoStation, ReadSideQicoLog},
 };
 
 }  // namespace

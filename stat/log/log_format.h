@@ -58,7 +58,7 @@ struct LogFormatRow {
 const LogFormatRow* FindLogFormat(std::string_view setting_value);
 const LogFormatRow& FormatRow(LogFormat format);
 // The names of the formats for a message, the last two joined by
-// `conjunction`: "T-Mail or binkd".
+// `conjunction`: "T-Mail, binkd or qico".
 std::string LogFormatChoices(std::string_view conjunction = "or");
 
 // The console's line of the log's reading: its label and its value ("Using

@@ -192,7 +192,7 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
                    "log of this station",
                    "read: 1"}));
   EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd", "Log_Format: ifcico"),
-            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail nor binkd; "
+            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail, binkd nor qico; "
                    "the run stops",
                    "Quorvik.ini: error: no *.set file holds a call phrase of the log, and "
                    "LangSet is empty; the run stops",
@@ -229,8 +229,8 @@ TEST(LoadSettings, WhatStopsTheRunIsAnErrorOfTheCheck) {
       {"From_Field: \"Statistics Center\"", "From_Field: \"\"",
        "Check \"From_Field\" and/or \"To_Field\" variables.", "From_Field is empty; the run stops"},
       {"Log_Path: tmail.log", "Log_Path: tmail.log\r\nLog_Format: ifcico",
-       "Check \"Log_Format\" setting in \"Quorvik.ini\": T-Mail or binkd.",
-       "Log_Format \"ifcico\" is neither T-Mail nor binkd; the run stops"},
+       "Check \"Log_Format\" setting in \"Quorvik.ini\": T-Mail, binkd or qico.",
+       "Log_Format \"ifcico\" is neither T-Mail, binkd nor qico; the run stops"},
       {"Outbound_Path: outbound", "Outbound_Path: <none>",
        "Check \"Outbound_Path\" setting in Quorvik.ini.",
        "Outbound_Path names no folder; the run stops"},
