@@ -1,6 +1,7 @@
 #include "stat/log/log_format.h"
 
 #include <iterator>
+#include <vector>
 
 #include "common/text.h"
 #include "stat/log/binkd_log.h"
@@ -39,15 +40,19 @@ const LogFormatRow& FormatRow(LogFormat format) {
   return kFormats[0];
 }
 
-std::string LogFormatChoices(std::string_view conjunction) {
+std::string LogFormatChoices(std::string_view conjunction, LogFormats which) {
+  std::vector<std::string_view> names;
+  for (const LogFormatRow& row : kFormats) {
+    if (which == LogFormats::kAll || row.read_beside != nullptr) names.push_back(row.name);
+  }
   std::string text;
-  for (size_t k = 0; k < std::size(kFormats); ++k) {
-    if (k + 1 == std::size(kFormats) && k > 0) {
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (k + 1 == names.size() && k > 0) {
       text.append(" ").append(conjunction).append(" ");
     } else if (k > 0) {
       text.append(", ");
     }
-    text.append(kFormats[k].name);
+    text.append(names[k]);
   }
   return text;
 }

@@ -205,6 +205,56 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
                    "read: 3"}));
 }
 
+TEST(CheckSettings, SideLogs) {
+  const auto findings = [](const std::string& lines) {
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    std::string settings = fake.files.Get("Quorvik.ini");
+    const std::string from = "Log_Path: tmail.log\r\n";
+    settings.replace(settings.find(from), from.size(), from + lines);
+    fake.files.Put("Quorvik.ini", settings);
+    fake.files.Put("qico.log", "");
+    fake.files.Put("binkd.log", "");
+    fake.files.MakeDevice("fifo");
+    std::vector<std::string> found;
+    for (const Finding& f :
+         LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
+      found.push_back(FindingLine(f));
+    }
+    return found;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(findings("Side_Log: qico qico.log\r\nSide_Log: binkd binkd.log\r\n"), Lines{});
+  // Each finding names its own line.
+  EXPECT_EQ(
+      findings("Side_Log: qico qico.log\r\nSide_Log: ifcico qico.log\r\n"
+               "Side_Log: T-Mail tmail.log\r\nSide_Log: qico\r\nSide_Log: qico gone.log\r\n"
+               "Side_Log: binkd fifo\r\n"),
+      (Lines{"Quorvik.ini:33: error: Side_Log \"ifcico qico.log\" names no format of binkd or "
+             "qico; the run stops",
+             "Quorvik.ini:34: error: Side_Log \"T-Mail tmail.log\" names no format of binkd or "
+             "qico; the run stops",
+             "Quorvik.ini:35: error: Side_Log \"qico\" names no file; the run stops",
+             "Quorvik.ini:36: error: Side_Log \"gone.log\" cannot be read (error 2, " +
+                 SystemErrorText(2) + "); the run stops",
+             "Quorvik.ini:37: error: Side_Log \"fifo\" is a device or FIFO, not a file; the "
+             "run stops"}));
+}
+
+TEST(LoadSettings, ASideLogInAnUnknownFormatStopsTheRun) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  std::string settings = fake.files.Get("Quorvik.ini");
+  settings += "Side_Log: Argus argus.log\r\n";
+  fake.files.Put("Quorvik.ini", settings);
+  EXPECT_TRUE(testing::StopShown(
+      fake.console, [&] { (void)LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun); }));
+  EXPECT_NE(fake.terminal.diagnostics.find(
+                "Error: Check \"Side_Log\" setting in \"Quorvik.ini\": binkd or qico and a path.\n"),
+            std::string::npos)
+      << fake.terminal.diagnostics;
+}
+
 TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
   std::multiset<std::string_view> rows;
   for (const SettingRow& row : SettingRows()) rows.insert(row.name);
