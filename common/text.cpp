@@ -225,6 +225,10 @@ int32_t ParseWorkTime(std::string_view text) {
   return 1440 - start + end;
 }
 
+int16_t WorkStartHour(std::string_view work_time) {
+  return work_time == "CM" ? int16_t{0} : Low16(TextToInt(Cut(work_time, 2)));
+}
+
 int32_t RoundEven(double value) {
   if (std::isnan(value)) return 0;
   const double rounded = std::nearbyint(value);

@@ -39,6 +39,9 @@ std::string CleanToken(std::string_view text);
 // Like CleanToken, but keeps '*' too (for @Define expressions).
 std::string CleanExpression(std::string_view text);
 int32_t ParseWorkTime(std::string_view text);
+// The hour Work_Time's working hours start at, read from its first two
+// bytes; CM (mail at any hour) starts at 0.
+int16_t WorkStartHour(std::string_view work_time);
 
 // Rounding to a whole number, halves to the even neighbour; values outside
 // the 32-bit range saturate and NaN gives 0.

@@ -171,6 +171,19 @@ TEST(ParseWorkTime, Cases) {
   }
 }
 
+TEST(WorkStartHour, Cases) {
+  const struct {
+    const char* text;
+    int16_t hour;
+  } cases[] = {
+      {"08:00-23:00", 8}, {"20:00-07:00", 20}, {"CM", 0}, {"00:30-12:00", 0}, {"8:00-20:00", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    EXPECT_EQ(WorkStartHour(c.text), c.hour);
+  }
+}
+
 TEST(RoundEven, HalvesToEvenAndSaturates) {
   const struct {
     double value;

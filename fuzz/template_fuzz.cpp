@@ -1,7 +1,8 @@
 // The template engine over arbitrary templates, on the example station's
 // day: the main template, an included one ("russian.tpl") and "header.tpl",
 // separated by lines "----8<----". The standard cludges are loaded as the
-// main template starts.
+// main template starts. The fake fails no operation by itself; it refuses
+// the names the host refuses.
 #include <cstdlib>
 
 #include "common/debug_log.h"
@@ -37,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::TemplateEngine(qv::ReportInputs{config, station.day, station.figures, station.today},
                        fake.platform, journal, notify);
   } catch (const qv::StopError&) {
-  } catch (const qv::IoFailure&) {
-    std::abort();  // the fake fails nothing here
+  } catch (const qv::IoFailure& failure) {
+    // A name the host refuses (a file taken for a folder, a folder taken
+    // for a file, a name too long) stops the run as it would on the host.
+    // No name at all is a missing file to the host, which never stops it.
+    if (failure.path.empty()) std::abort();
   }
   return 0;
 }

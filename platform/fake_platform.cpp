@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <string_view>
 
 #include "platform/station_folder.h"
 #include "platform/wildcard.h"
@@ -34,6 +35,25 @@ std::string_view Prefix(std::string_view key, size_t count) {
   }
   return key.substr(0, at - 1);
 }
+
+// The name as the host takes it: either separator, and no further than a NUL
+// byte, where the host's C strings end.
+std::string HostName(const std::string& path) {
+  std::string name = path.substr(0, path.find('\0'));
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+// The host's answers to names it refuses.
+constexpr size_t kMostComponent = 255;  // characters of one name in a path
+#ifdef _WIN32
+constexpr int kNoSuchFile = 2;        // ERROR_FILE_NOT_FOUND
+constexpr int kNoSuchPath = 3;        // ERROR_PATH_NOT_FOUND: no name, or a file on the way
+constexpr int kInvalidName = 123;     // ERROR_INVALID_NAME
+constexpr int kNotAFolderName = 267;  // ERROR_DIRECTORY
+#else
+constexpr size_t kMostPath = 4095;  // PATH_MAX, less the ending NUL
+#endif
 
 }  // namespace
 
@@ -121,8 +141,7 @@ class FakeInputFile : public InputFile {
 std::string FakeFileSystem::Key(const std::string& path) const {
   std::string normal;
   normal.reserve(path.size());
-  for (char c : path) {
-    if (c == '\\') c = '/';
+  for (char c : HostName(path)) {
     if (c == '/' && !normal.empty() && normal.back() == '/') continue;
     normal.push_back(c);
   }
@@ -173,6 +192,11 @@ void FakeFileSystem::MakeDevice(const std::string& path) {
 }
 
 IoResult<FileTarget> FakeFileSystem::Target(const std::string& path) {
+  // What the host cannot name, it cannot find either.
+  if (const int refused = Refusal(path, NameUse::kOpen)) {
+    if (IsNotFound(refused)) return FileTarget{path, FileKind::kMissing};
+    return IoError(refused);
+  }
   const std::string key = Key(path);
   if (devices_.count(key) && files_.count(key)) return FileTarget{path, FileKind::kOther};
   if (files_.count(key)) return FileTarget{path, FileKind::kRegular};
@@ -213,7 +237,69 @@ int FakeFileSystem::Fault(const std::string& operation) {
   return it->second.error;
 }
 
-bool FakeFileSystem::IsDirectory(const std::string& path) {
+int FakeFileSystem::Refusal(const std::string& path, NameUse use) const {
+  const std::string name = HostName(path);
+  // No name is no file, though the folder operations take it for the current
+  // folder.
+  if (name.empty()) {
+    if (use == NameUse::kList || use == NameUse::kFolder) return 0;
+#ifdef _WIN32
+    return kNoSuchPath;
+#else
+    return ENOENT;
+#endif
+  }
+#ifdef _WIN32
+  for (const char c : name) {
+    if ((c > 0 && c < 32) || std::string_view("<>\"|?*").find(c) != std::string_view::npos) {
+      return kInvalidName;
+    }
+  }
+#else
+  if (name.size() > kMostPath) return ENAMETOOLONG;
+#endif
+  // Each folder on the way, as the host walks it: a file there ends the walk.
+  const size_t end = name.find_last_not_of('/');
+  if (end == std::string::npos) return 0;  // the root
+  for (size_t at = 0; at <= end;) {
+    const size_t slash = std::min(name.find('/', at), end + 1);
+    if (slash - at > kMostComponent) {
+#ifdef _WIN32
+      // The numbers Wine gives; Windows itself may name the failure otherwise.
+      return slash <= end || use == NameUse::kList ? kNoSuchPath : kNoSuchFile;
+#else
+      return ENAMETOOLONG;
+#endif
+    }
+    if (slash <= end && slash > at && files_.count(Key(name.substr(0, slash)))) {
+#ifdef _WIN32
+      return kNoSuchPath;
+#else
+      return ENOTDIR;
+#endif
+    }
+    at = slash + 1;
+  }
+  // A name that ends in a separator names a folder, which a file is not.
+  if (end + 1 == name.size()) return 0;
+  const std::string base = name.substr(0, end + 1);
+  const bool file = files_.count(Key(base)) > 0;
+  if (!file && IsFolder(base)) return 0;
+#ifdef _WIN32
+  if (use == NameUse::kRenameTo) return kNotAFolderName;
+  if (file) return use == NameUse::kSize || use == NameUse::kFolder ? kNoSuchPath : kInvalidName;
+  if (use == NameUse::kCreate) return kInvalidName;
+  if (use == NameUse::kList) return kNoSuchPath;
+#else
+  if (use == NameUse::kCreate) return EISDIR;
+  if (file || use == NameUse::kRenameTo) return ENOTDIR;
+#endif
+  return 0;
+}
+
+bool FakeFileSystem::IsDirectory(const std::string& path) { return IsFolder(path); }
+
+bool FakeFileSystem::IsFolder(const std::string& path) const {
   const std::string key = Key(path);
   if (key.empty() || directories_.count(key)) return true;
   const std::string inside = key + "/";
@@ -243,6 +329,7 @@ bool Within(const std::set<std::string>& roots, const std::string& key) {
 
 IoResult<std::unique_ptr<InputFile>> FakeFileSystem::OpenRead(const std::string& path) {
   if (before_open) before_open(path);
+  if (const int refused = Refusal(path, NameUse::kOpen)) return IoError(refused);
   const std::string key = Key(path);
   auto it = files_.find(key);
   if (it == files_.end()) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
@@ -251,6 +338,7 @@ IoResult<std::unique_ptr<InputFile>> FakeFileSystem::OpenRead(const std::string&
 }
 
 IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::Create(const std::string& path) {
+  if (const int refused = Refusal(path, NameUse::kCreate)) return IoError(refused);
   const std::string key = Key(path);
   if (IsDirectory(path)) return IoError(EISDIR);
   if (Within(read_only_, key)) return IoError(EACCES);
@@ -261,6 +349,7 @@ IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::Create(const std::string& 
 }
 
 IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::OpenAppend(const std::string& path) {
+  if (const int refused = Refusal(path, NameUse::kOpen)) return IoError(refused);
   const std::string key = Key(path);
   if (!files_.count(key)) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
   if (Within(read_only_, key)) return IoError(EACCES);
@@ -269,6 +358,7 @@ IoResult<std::unique_ptr<OutputFile>> FakeFileSystem::OpenAppend(const std::stri
 }
 
 IoResult<int64_t> FakeFileSystem::Size(const std::string& path) {
+  if (const int refused = Refusal(path, NameUse::kSize)) return IoError(refused);
   auto it = files_.find(Key(path));
   if (it != files_.end()) return static_cast<int64_t>(it->second.size());
   if (IsDirectory(path)) return int64_t{0};
@@ -276,6 +366,7 @@ IoResult<int64_t> FakeFileSystem::Size(const std::string& path) {
 }
 
 IoResult<void> FakeFileSystem::Erase(const std::string& path) {
+  if (const int refused = Refusal(path, NameUse::kOpen)) return IoError(refused);
   const std::string key = Key(path);
   if (!files_.count(key)) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
   if (Within(read_only_, key)) return IoError(EACCES);
@@ -285,6 +376,8 @@ IoResult<void> FakeFileSystem::Erase(const std::string& path) {
 }
 
 IoResult<void> FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (const int refused = Refusal(from, NameUse::kOpen)) return IoError(refused);
+  if (const int refused = Refusal(to, NameUse::kRenameTo)) return IoError(refused);
   const std::string source = Key(from);
   const std::string target = Key(to);
   auto it = files_.find(source);
@@ -301,6 +394,7 @@ IoResult<void> FakeFileSystem::Rename(const std::string& from, const std::string
 }
 
 IoResult<void> FakeFileSystem::Truncate(const std::string& path, int64_t size) {
+  if (const int refused = Refusal(path, NameUse::kOpen)) return IoError(refused);
   const std::string key = Key(path);
   auto it = files_.find(key);
   if (it == files_.end()) return IoError(IsDirectory(path) ? EISDIR : ENOENT);
@@ -320,7 +414,13 @@ IoResult<void> FakeFileSystem::SyncDirectory(const std::string& /*dir*/) {
 IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
                                                      const std::string& pattern) {
   std::vector<DirEntry> entries;
+  if (const int refused = Refusal(dir, NameUse::kList)) return IoError(refused);
+#ifdef _WIN32
+  // As Wine answers a search in a file's name or in a missing folder.
+  if (!IsDirectory(dir)) return IoError(Has(dir) ? kInvalidName : kNoSuchPath);
+#else
   if (!IsDirectory(dir)) return IoError(Has(dir) ? ENOTDIR : ENOENT);
+#endif
   if (const int e = Fault("list")) return IoError(e);
   const std::string folder = Key(dir);
   std::map<std::string, DirEntry> found;
@@ -362,7 +462,12 @@ IoResult<std::vector<DirEntry>> FakeFileSystem::List(const std::string& dir,
 }
 
 IoResult<void> FakeFileSystem::CheckFolder(const std::string& dir) {
+  if (const int refused = Refusal(dir, NameUse::kFolder)) return IoError(refused);
+#ifdef _WIN32
+  if (files_.count(Key(dir))) return IoError(kNotAFolderName);
+#else
   if (files_.count(Key(dir))) return IoError(ENOTDIR);
+#endif
   if (!IsDirectory(dir)) return IoError(ENOENT);
   return {};
 }

@@ -20,6 +20,10 @@ class FakeFileSystem : public FileSystem {
   // Paths are normalised like the host's: backslashes become '/', a leading
   // "./" is dropped, and an existing file or folder is found whatever its
   // letter case. Folders need not be made: a file's folders exist with it.
+  // A name the host refuses is refused with the host's error: no name at
+  // all, a file on the way taken for a folder, a file's name with a
+  // separator after it, a name too long (Linux), a character Windows does
+  // not allow in names; a name ends at a NUL byte, as the host's does.
   void Put(const std::string& path, std::string content);
   void MakeDirectory(const std::string& path);
   // A device or FIFO at `path`: it opens and reads as empty, cannot be
@@ -71,6 +75,11 @@ class FakeFileSystem : public FileSystem {
 
  private:
   friend class FakeOutputFile;
+  // What an operation does with the name, where the host's answers differ.
+  enum class NameUse { kOpen, kCreate, kSize, kRenameTo, kList, kFolder };
+  // The host's error for a name it refuses as it is written, or 0.
+  int Refusal(const std::string& path, NameUse use) const;
+  bool IsFolder(const std::string& path) const;
   std::string Key(const std::string& path) const;
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;

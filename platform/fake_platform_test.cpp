@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include "platform/host.h"
 
 namespace qv {
 namespace {
@@ -53,10 +57,124 @@ TEST(FakeFileSystem, ListMatchesWildcardSortedByName) {
   EXPECT_EQ(*fs.List("OUT\\", "*.*"),
             (std::vector<DirEntry>{{"0001.out", 3, false}, {"empty", 0, true}}));
   EXPECT_TRUE(IsNotFound(fs.List("missing", "*.*").error()));
-  EXPECT_EQ(fs.List("quorvik.ini", "*.*").error(), ENOTDIR);
   fs.FailOn("list", 1, EIO);
   EXPECT_EQ(fs.List("out", "*.*").error(), EIO);
   EXPECT_TRUE(fs.List("out", "*.*"));
+}
+
+// The host's file system in a scratch folder made current, laid out as the
+// fake is in NamesTheHostRefuses.
+class HostScratch {
+ public:
+  HostScratch() {
+    static int counter = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qv-names-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
+               std::to_string(++counter));
+    std::filesystem::create_directories(folder_ / "dir");
+    std::ofstream(folder_ / "a.txt", std::ios::binary) << "a";
+    std::ofstream(folder_ / "b.txt", std::ios::binary) << "b";
+    std::ofstream(folder_ / "dir" / "in.txt", std::ios::binary) << "in";
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  ~HostScratch() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  std::unique_ptr<FileSystem> files = MakeHostFileSystem();
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+// Every operation on a name that the host refuses, or takes otherwise than
+// as written, answers on the fake as on the host: each case runs on a fresh
+// scratch folder of the host and a fresh fake laid out alike, and the error
+// numbers (0 for success) must be the same.
+TEST(FakeFileSystem, NamesTheHostRefuses) {
+  const auto lay_out = [](FakeFileSystem& fake) {
+    fake.Put("a.txt", "a");
+    fake.Put("b.txt", "b");
+    fake.Put("dir/in.txt", "in");
+  };
+  const struct {
+    const char* name;
+    std::function<int(FileSystem&, const std::string&)> call;
+  } operations[] = {
+      {"open", [](FileSystem& fs, const std::string& n) { return fs.OpenRead(n).error(); }},
+      {"create", [](FileSystem& fs, const std::string& n) { return fs.Create(n).error(); }},
+      {"append", [](FileSystem& fs, const std::string& n) { return fs.OpenAppend(n).error(); }},
+      {"size", [](FileSystem& fs, const std::string& n) { return fs.Size(n).error(); }},
+      {"erase", [](FileSystem& fs, const std::string& n) { return fs.Erase(n).error(); }},
+      {"truncate", [](FileSystem& fs, const std::string& n) { return fs.Truncate(n, 0).error(); }},
+      {"rename from",
+       [](FileSystem& fs, const std::string& n) { return fs.Rename(n, "c.txt").error(); }},
+      {"rename to",
+       [](FileSystem& fs, const std::string& n) { return fs.Rename("b.txt", n).error(); }},
+      {"list", [](FileSystem& fs, const std::string& n) { return fs.List(n, "*.*").error(); }},
+      {"check folder",
+       [](FileSystem& fs, const std::string& n) { return fs.CheckFolder(n).error(); }},
+      {"target",
+       [](FileSystem& fs, const std::string& n) {
+         const IoResult<FileTarget> target = fs.Target(n);
+         return target ? 1000 + static_cast<int>(target->kind) : target.error();
+       }},
+  };
+  std::string deep = "dir/";
+  while (deep.size() <= 4096) deep += "./";
+  deep += "in.txt";
+  const struct {
+    std::string name;
+    bool posix = true;
+    bool windows = true;
+  } names[] = {
+      {""},
+      {"a.txt"},                         // a file, where a folder is listed
+      {std::string("\0a.txt", 6)},       // no name before the NUL
+      {std::string("a.txt\0junk", 10)},  // a.txt itself
+      {"a.txt/x"},                       // a file on the way
+      {"A.TXT\\x"},
+      {"a.txt/"},               // a file's name with a separator after it
+      {"m.txt/"},               // a missing one's
+      {std::string(255, 'n')},  // as long as a name may be
+      {std::string(256, 'n')},  // one more
+      {std::string(256, 'n') + "/x"},
+      {deep, true, false},  // a path too long for Linux
+      // Names with characters Windows does not allow in them.
+      {"a<b"},
+      {"a>b"},
+      {"a|b"},
+      {"a?b"},
+      {"a*b"},
+      {"a\"b"},
+      {std::string("a\x01") + "b"},
+  };
+  for (const auto& n : names) {
+#ifdef _WIN32
+    if (!n.windows) continue;
+#else
+    if (!n.posix) continue;
+#endif
+    for (const auto& op : operations) {
+      SCOPED_TRACE(op.name);
+      SCOPED_TRACE(n.name.size() > 40
+                       ? n.name.substr(0, 40) + "... (" + std::to_string(n.name.size()) + " bytes)"
+                       : n.name);
+      int host = 0;
+      {
+        HostScratch scratch;
+        host = op.call(*scratch.files, n.name);
+      }
+      FakeFileSystem fake;
+      lay_out(fake);
+      EXPECT_EQ(op.call(fake, n.name), host);
+    }
+  }
+  // What the engine met with an empty include's name: a file that is not there.
+  FakeFileSystem fake;
+  EXPECT_TRUE(IsNotFound(fake.OpenRead("").error()));
 }
 
 TEST(FakeFileSystem, FailOnTheNthCallOnly) {

@@ -72,7 +72,8 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name, 
 // another letter case. A folder on the way that cannot be read is a
 // failure: the file taken for a missing one would be created anew.
 std::string MapHostPath(const std::string& written, int& failure) {
-  std::string path = written;
+  // A name ends at a NUL byte, where the system's strings end.
+  std::string path = written.substr(0, written.find('\0'));
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return path;
   // Used as written when there, and when the host cannot tell (the operation

@@ -36,17 +36,19 @@ std::string NarrowToCp866(std::wstring_view wide) {
 }
 
 std::wstring HostPathW(const std::string& written) {
-  std::wstring path = WidenCp866(written);
+  // A name ends at a NUL byte, where the system's strings end.
+  std::wstring path = WidenCp866(std::string_view(written).substr(0, written.find('\0')));
   std::replace(path.begin(), path.end(), L'/', L'\\');
   return path;
 }
 
 std::wstring AbsolutePathW(const std::wstring& path) {
-  const wchar_t* name = path.empty() ? L"." : path.c_str();
-  const DWORD need = GetFullPathNameW(name, 0, nullptr, nullptr);
+  // No name stays none: made absolute it would name the current folder.
+  if (path.empty()) return path;
+  const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (need == 0) return path;
   std::wstring full(need, L'\0');
-  const DWORD got = GetFullPathNameW(name, need, full.data(), nullptr);
+  const DWORD got = GetFullPathNameW(path.c_str(), need, full.data(), nullptr);
   if (got == 0 || got >= need) return path;
   full.resize(got);
   return full;
@@ -272,7 +274,8 @@ class Win32FileSystem : public FileSystem {
   }
 
   bool IsDirectory(const std::string& path) override {
-    const std::wstring host = path.empty() ? std::wstring(L".") : HostPathW(path);
+    std::wstring host = HostPathW(path);
+    if (host.empty()) host = L".";
     const DWORD attributes = GetFileAttributesW(host.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
@@ -283,7 +286,8 @@ class Win32FileSystem : public FileSystem {
 
   // As SetCurrentDirectory would answer.
   IoResult<void> CheckFolder(const std::string& dir) override {
-    const std::wstring host = dir.empty() ? std::wstring(L".") : HostPathW(dir);
+    std::wstring host = HostPathW(dir);
+    if (host.empty()) host = L".";  // no name: the current folder
     const DWORD attributes = GetFileAttributesW(host.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return IoError(static_cast<int>(GetLastError()));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return IoError(ERROR_DIRECTORY);

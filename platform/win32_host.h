@@ -17,7 +17,8 @@ std::string NarrowToCp866(std::wstring_view wide);
 // A path as written in settings and templates, in the form of the API: '/'
 // becomes '\'; drive letters and letter case are the file system's own.
 std::wstring HostPathW(const std::string& written);
-// The same path made absolute against the current directory.
+// The same path made absolute against the current directory; an empty one
+// stays empty.
 std::wstring AbsolutePathW(const std::wstring& path);
 
 }  // namespace qv

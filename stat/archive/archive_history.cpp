@@ -17,9 +17,11 @@
 
 #include "platform/text_reader.h"
 #include "stat/archive/archive_format.h"
+#include "stat/archive/block_scanner.h"
 #include "stat/archive/day_block.h"
 #include "stat/archive/session_tally.h"
 #include "stat/log/day_log.h"
+#include "stat/log/working_day.h"
 
 // Where the standard library has no threads (a MinGW build with the win32
 // thread model), the history is read on one processor.
@@ -37,9 +39,6 @@ constexpr size_t kShownWidth = 40;
 constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
-
-bool IsHeader(std::string_view line) { return IsDayHeader(line); }
-bool IsAnalyze(std::string_view line) { return IsAnalyzeHeader(line); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -143,8 +142,8 @@ std::optional<int32_t> ReadClock(std::string_view text, size_t hour_digits, int3
 }
 
 // Sessions of one log run in time order; a start more than this before the
-// one before it is of the next calendar day (the mailers write a few
-// sessions out of order by seconds).
+// one before it has crossed midnight (the mailers write a few sessions out
+// of order by seconds).
 constexpr int32_t kWriteOrderSlack = 60;
 
 // The calendar day before `day`.
@@ -169,13 +168,14 @@ Date DayBefore(const Date& day) {
 class BlockParser {
  public:
   BlockParser(TextReader& reader, int64_t end, int64_t lines_before, bool unterminated_tail,
-              HistoryVisitor& visitor, bool sessions)
+              HistoryVisitor& visitor, bool sessions, int work_start_hour)
       : reader_(reader),
         end_(end),
         line_(lines_before),
         unterminated_tail_(unterminated_tail),
         visitor_(visitor),
-        sessions_(sessions) {}
+        sessions_(sessions),
+        work_start_hour_(work_start_hour) {}
 
   // Lines before the first header are the tail of a block that the cutting
   // of the archive took the head of, and are passed over without a word.
@@ -185,10 +185,12 @@ class BlockParser {
     bool junk_told = false;
     std::string_view line;
     while (Next(line)) {
-      if (IsHeader(line)) {
+      if (part_.kind == BlockPartKind::kHeader) {
         seen_header = true;
         junk_told = false;
         skipping = !Block(line);
+        // Behind a block that does not read only a header counts again.
+        if (skipping) scan_ = BlockScanner(BlockReading::kStrict);
         continue;
       }
       if (!seen_header || skipping || junk_told || Trim(line).empty()) continue;
@@ -202,7 +204,7 @@ class BlockParser {
   // The block that starts at the reader's position.
   void ReadOneBlock() {
     std::string_view line;
-    if (!Next(line) || !IsHeader(line)) {
+    if (!Next(line) || part_.kind != BlockPartKind::kHeader) {
       visitor_.Problem(line_,
                        "no day header here any more: the archive was changed while it "
                        "was read");
@@ -214,18 +216,21 @@ class BlockParser {
   int64_t Lines() const { return line_; }
 
  private:
+  // The next line, and in part_ the part of the block it is.
   bool Next(std::string_view& line) {
     if (reader_.Offset() >= end_) return false;
     line_offset_ = reader_.Offset();
     if (!reader_.ReadLineView(line)) return false;
     ++line_;
+    part_ = scan_.Next(line);
     return true;
   }
 
-  // The line just read is read again next.
+  // The line just read, a header, is read again next, as the header it is.
   void Unread() {
     reader_.Seek(line_offset_);
     --line_;
+    scan_ = BlockScanner(BlockReading::kStrict);
   }
 
   std::string DayName() const { return "the day block of " + date_text_; }
@@ -240,11 +245,11 @@ class BlockParser {
   // A line that does not read as `what`: a header where a record or the
   // figures should go on means the block was cut short.
   bool Bad(std::string_view line, const char* what) {
-    if (IsHeader(line)) {
+    if (part_.kind == BlockPartKind::kHeader) {
       Unread();
       return CutShort();
     }
-    if (IsAnalyze(line)) {
+    if (part_.kind == BlockPartKind::kAnalyze) {
       visitor_.Problem(line_,
                        "a session record of fewer than eight lines: " + DayName() + " is left out");
       return false;
@@ -253,13 +258,20 @@ class BlockParser {
     return false;
   }
 
-  // The next line of a record or of the figures; false, reported, when the
-  // block ends before it.
-  bool Field(std::string_view& line) {
+  // The next line of a block; false, reported, when the block ends before
+  // it.
+  bool Line(std::string_view& line) {
     if (!Next(line)) return CutShort();
     // A last line without its line end may have lost bytes to the kill.
     if (unterminated_tail_ && reader_.Offset() >= end_) return CutShort();
     return true;
+  }
+
+  // The next line of a record or of the figures, as `kind`; false, reported,
+  // when it is not there or is another part, which is named as not `what`.
+  bool Field(std::string_view& line, BlockPartKind kind, const char* what) {
+    if (!Line(line)) return false;
+    return part_.kind == kind || Bad(line, what);
   }
 
   // One session record from its address line: counted into `day`, or read
@@ -269,14 +281,13 @@ class BlockParser {
     if (!address) return Bad(address_line, "an address");
     if (session != nullptr) session->Address = *address;
     std::string_view line;
-    if (!Field(line)) return false;
-    if (IsHeader(line) || IsAnalyze(line)) return Bad(line, "a speed");
+    if (!Field(line, BlockPartKind::kRecordLine, "a speed")) return false;
     if (session != nullptr) session->Speed.assign(line);
 
     std::optional<int64_t> bytes[2];
     int32_t counted[2] = {0, 0};
     for (size_t i = 0; i < 2; ++i) {
-      if (!Field(line)) return false;
+      if (!Field(line, BlockPartKind::kRecordLine, "a number of bytes")) return false;
       if (session == nullptr) counted[i] = SessionBytes(line);
       const std::string_view digits = Trim(line);
       if (digits == "?") continue;  // the log did not tell
@@ -285,19 +296,19 @@ class BlockParser {
       bytes[i] = value;
     }
 
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kRecordLine, "a time of day")) return false;
     const std::optional<int32_t> start = ReadClock(line, 2, 24);
     if (!start) return Bad(line, "a time of day");
     if (session != nullptr) session->StartTime.assign(Trim(line));
 
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kRecordLine, "a duration")) return false;
     const std::optional<int32_t> duration = ReadClock(line, 3, 1000);
     if (!duration) return Bad(line, "a duration");
     if (session != nullptr) session->Duration.assign(Trim(line));
 
     bool flags[2] = {false, false};
     for (bool& flag : flags) {
-      if (!Field(line)) return false;
+      if (!Field(line, BlockPartKind::kRecordLine, "TRUE or FALSE")) return false;
       const std::string_view word = Trim(line);
       if (word != "TRUE" && word != "FALSE") return Bad(line, "TRUE or FALSE");
       flag = word == "TRUE";
@@ -305,8 +316,11 @@ class BlockParser {
     const bool outgoing = flags[0];
     const bool failed = flags[1];
 
-    // Where the start goes back, midnight has passed.
-    if (*start < last_start_ - kWriteOrderSlack) ++midnights_;
+    // Where the start first goes back, midnight has passed.
+    if (!crossing_ && records_ > 0 && *start < last_start_ - kWriteOrderSlack) {
+      crossing_ = records_;
+    }
+    ++records_;
     last_start_ = *start;
     if (session != nullptr) {
       session->BytesReceived = bytes[0];
@@ -323,7 +337,7 @@ class BlockParser {
 
   bool Integer(int64_t& figure, const char* what) {
     std::string_view line;
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kFigure, what)) return false;
     const std::optional<int64_t> value = ReadInteger(line);
     if (!value) return Bad(line, what);
     figure = *value;
@@ -332,7 +346,7 @@ class BlockParser {
 
   bool Real(double& figure, const char* what) {
     std::string_view line;
-    if (!Field(line)) return false;
+    if (!Field(line, BlockPartKind::kFigure, what)) return false;
     const std::optional<double> value = ReadReal(line);
     if (!value) return Bad(line, what);
     figure = *value;
@@ -359,13 +373,14 @@ class BlockParser {
     const int64_t records_offset = reader_.Offset();
     tally_.Clear();
     last_start_ = 0;
-    midnights_ = 0;
+    records_ = 0;
+    crossing_.reset();
 
     std::string_view line;
     while (true) {
-      if (!Field(line)) return false;
-      if (IsAnalyze(line)) break;
-      if (IsHeader(line)) {
+      if (!Line(line)) return false;
+      if (part_.kind == BlockPartKind::kAnalyze) break;
+      if (part_.kind == BlockPartKind::kHeader) {
         Unread();
         return CutShort();
       }
@@ -400,21 +415,26 @@ class BlockParser {
       // held, so that a day of any size costs no memory.
       const int64_t end_offset = reader_.Offset();
       const int64_t end_line = line_;
-      // The sessions before the block's last midnight started on the
-      // days before the block's own.
-      const int32_t midnights = midnights_;
+      // A working day spans at most from the evening before to the block's
+      // day: a session is of the day before when it comes before the first
+      // midnight and starts in the working hours of the day before. Without
+      // a midnight the block cannot be told from the day's own evening.
+      const std::optional<int64_t> crossing = crossing_;
+      const int32_t first_second = WorkingDay(day.Day, work_start_hour_).FirstHour() * 3600;
+      const Date before = DayBefore(day.Day);
       reader_.Seek(records_offset);
       line_ = day.Line;
-      last_start_ = 0;
-      midnights_ = 0;
-      while (Next(line) && !IsAnalyze(line)) {
+      const BlockScanner behind = scan_;
+      scan_ = BlockScanner::BehindHeader(BlockReading::kStrict);
+      for (int64_t k = 0; Next(line) && part_.kind != BlockPartKind::kAnalyze; ++k) {
         if (!Record(line, &session_)) break;
-        session_.Day = day.Day;
-        for (int32_t k = midnights_; k < midnights; ++k) session_.Day = DayBefore(session_.Day);
+        const bool evening = crossing && k < *crossing && session_.StartSeconds >= first_second;
+        session_.Day = evening ? before : day.Day;
         visitor_.Session(day, session_);
       }
       reader_.Seek(end_offset);
       line_ = end_line;
+      scan_ = behind;
     }
     return true;
   }
@@ -426,12 +446,16 @@ class BlockParser {
   const bool unterminated_tail_;
   HistoryVisitor& visitor_;
   const bool sessions_;
+  const int work_start_hour_;
   int64_t header_line_ = 0;
   std::string date_text_;
   std::string closing_;
   SessionTally tally_;
+  BlockScanner scan_{BlockReading::kStrict};
+  BlockPart part_;  // of the line just read
   int32_t last_start_ = 0;
-  int32_t midnights_ = 0;
+  int64_t records_ = 0;
+  std::optional<int64_t> crossing_;  // the record whose start first went back
   ArchivedSession session_;
 };
 
@@ -455,7 +479,7 @@ int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
   while (true) {
     const int64_t at = reader.Offset();
     if (at >= size || !reader.ReadLineView(line)) return size;
-    if (IsHeader(line)) return at;
+    if (IsDayHeader(line)) return at;
   }
 }
 
@@ -518,7 +542,8 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
         const int64_t to = PartStart(reader, (k + 1) * part, size);
         PartCollector collector(result);
         reader.Seek(from);
-        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false,
+                           0);
         parser.ReadRange();
         result.lines = parser.Lines();
       } catch (...) {
@@ -646,16 +671,16 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
   }
 #endif
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     options.Sessions);
+                     options.Sessions, options.WorkStartHour);
   parser.ReadRange();
 }
 
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
-                       HistoryVisitor& visitor) {
+                       int work_start_hour, HistoryVisitor& visitor) {
   OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
   BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
-                     true);
+                     true, work_start_hour);
   parser.ReadOneBlock();
 }
 

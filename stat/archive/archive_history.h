@@ -29,7 +29,8 @@ struct ArchivedSession {
   bool Outgoing = false;
   bool Failed = false;
   // The calendar day it started: the block's day, or the day before for a
-  // session of the evening before that the working day takes in.
+  // session of the evening before that the working day takes in (before the
+  // block's first midnight and in the working hours of the day before).
   Date Day;
 };
 
@@ -76,6 +77,9 @@ struct HistoryOptions {
   // (at most 12), 1: on this thread only.
   unsigned Workers = 0;
   int64_t PartBytes = 0;  // the size of those parts; 0 chooses
+  // The hour the working hours start at (Work_Time's, 0 for CM), which
+  // tells the sessions of the evening before from the day's own.
+  int WorkStartHour = 20;
 };
 
 // The archive at `path`, read once. Throws IoFailure when it cannot be
@@ -87,7 +91,7 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
 // of the history gave them), with its sessions: the visitor gets Day and
 // Session calls as ReadArchiveHistory gives them, or a Problem.
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,
-                       HistoryVisitor& visitor);
+                       int work_start_hour, HistoryVisitor& visitor);
 
 // "D/M/YYYY" as the archive writes it; nullopt for anything else.
 std::optional<Date> ParseArchiveDate(std::string_view text);

@@ -178,44 +178,103 @@ TEST(ReadArchiveHistory, SessionsComeAfterTheirDayAsArchived) {
   }
 }
 
-// A session's day is the block's, less one for each midnight that the start
-// times of the sessions after it cross; a start a few seconds behind the one
-// before is a session written out of order, not a new day.
+// A working day spans at most from the evening before to the block's day: a
+// session is of the day before when it comes before the block's first
+// midnight (the first start more than a minute behind the one before) and
+// starts at or after the working day's first hour; every other session is of
+// the block's day, never of two days back.
 TEST(ReadArchiveHistory, ASessionCarriesTheCalendarDayItStarted) {
   const struct {
     const char* name;
     std::string block_day;
+    int start_hour;  // Work_Time's
     std::vector<std::string> starts;
     std::vector<std::string> days;  // D/M/YYYY of each session
   } cases[] = {
-      {"all of the day", "22/12/2026", {"08:00:00", "09:00:00"}, {"22/12/2026", "22/12/2026"}},
+      {"all of the day", "22/12/2026", 8, {"08:00:00", "09:00:00"}, {"22/12/2026", "22/12/2026"}},
       {"the evening before",
        "22/12/2026",
+       8,
        {"20:15:02", "21:30:00", "08:00:00"},
        {"21/12/2026", "21/12/2026", "22/12/2026"}},
+      {"the working hours of the day before",
+       "22/12/2026",
+       8,
+       {"07:59:59", "08:00:00", "17:00:00", "01:00:00"},
+       {"22/12/2026", "21/12/2026", "21/12/2026", "22/12/2026"}},
       {"out of order by seconds",
        "22/12/2026",
+       8,
        {"10:00:30", "10:00:00"},
        {"22/12/2026", "22/12/2026"}},
-      {"back by more than a minute",
+      {"back by more than a minute in the day's own hours",
        "22/12/2026",
+       20,
        {"10:02:00", "10:00:00"},
-       {"21/12/2026", "22/12/2026"}},
-      {"across the year", "1/1/2027", {"23:00:00", "00:10:00"}, {"31/12/2026", "1/1/2027"}},
-      {"across a leap day", "1/3/2028", {"22:00:00", "01:00:00"}, {"29/2/2028", "1/3/2028"}},
+       {"22/12/2026", "22/12/2026"}},
+      // The example station's 16/12: written out of order, the times go
+      // back twice; only the first counts, so the first session is of the
+      // working hours of the day before, not of two days back.
+      {"out of order as the example archive",
+       "16/12/2026",
+       8,
+       {"09:52:34", "09:27:26", "21:36:07", "08:14:02"},
+       {"15/12/2026", "16/12/2026", "16/12/2026", "16/12/2026"}},
+      {"out of order, before the working hours",
+       "16/12/2026",
+       10,
+       {"09:52:34", "09:27:26", "21:36:07", "08:14:02"},
+       {"16/12/2026", "16/12/2026", "16/12/2026", "16/12/2026"}},
+      {"the evening before, then out of order",
+       "16/12/2026",
+       8,
+       {"22:00:00", "09:00:00", "23:00:00", "07:00:00"},
+       {"15/12/2026", "16/12/2026", "16/12/2026", "16/12/2026"}},
+      {"a block that starts at the first hour",
+       "22/12/2026",
+       20,
+       {"20:00:00", "23:59:00", "00:30:00"},
+       {"21/12/2026", "21/12/2026", "22/12/2026"}},
+      {"no midnight: the day's own evening",
+       "22/12/2026",
+       8,
+       {"20:15:02", "21:30:00"},
+       {"22/12/2026", "22/12/2026"}},
+      // On the first of a month only the evening before opens the day.
+      {"the first of a month",
+       "1/12/2026",
+       8,
+       {"19:00:00", "20:00:00", "06:00:00"},
+       {"1/12/2026", "30/11/2026", "1/12/2026"}},
+      {"across the year", "1/1/2027", 8, {"23:00:00", "00:10:00"}, {"31/12/2026", "1/1/2027"}},
+      {"across a leap day", "1/3/2028", 8, {"22:00:00", "01:00:00"}, {"29/2/2028", "1/3/2028"}},
+      {"Work_Time CM: the whole day before",
+       "22/12/2026",
+       0,
+       {"00:00:00", "12:00:00", "02:00:00", "13:00:00"},
+       {"21/12/2026", "21/12/2026", "22/12/2026", "22/12/2026"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Rec> records;
     for (const std::string& start : c.starts) records.push_back({"2:5020/1.0", "1", "1", start});
+    const std::string archive = Block(c.block_day, records);
     HistoryOptions options;
     options.Sessions = true;
-    const Recorder r = Read(Block(c.block_day, records), options);
+    options.WorkStartHour = c.start_hour;
+    const Recorder r = Read(archive, options);
     ASSERT_EQ(r.sessions.size(), c.days.size());
+    // The page reads the latest block alone, and dates it the same way.
+    FakeFileSystem files;
+    files.Put(kArchive, archive);
+    Recorder one;
+    ReadArchivedBlock(files, kArchive, r.days.at(0), c.start_hour, one);
+    ASSERT_EQ(one.sessions.size(), c.days.size());
     for (size_t i = 0; i < c.days.size(); ++i) {
       const Date& day = r.sessions[i].second.Day;
       EXPECT_EQ(DateText(day), c.days[i]) << i;
       EXPECT_EQ(day.DayOfWeek, DayOfWeekOf(day.Year, day.Month, day.Day)) << i;
+      EXPECT_EQ(one.sessions[i].second.Day, day) << i;
     }
   }
 }
@@ -379,13 +438,13 @@ TEST(ReadArchivedBlock, GivesTheOneBlockWithItsSessions) {
   ASSERT_EQ(all.days.size(), 3u);
 
   Recorder one;
-  ReadArchivedBlock(files, kArchive, all.days[1], one);
+  ReadArchivedBlock(files, kArchive, all.days[1], 8, one);
   EXPECT_EQ(one.trace, "day 2/3 line 26 at " + std::to_string(all.days[1].Offset) +
                            " 2/300/2\nsession 2:5020/1.0\nsession 2:5020/2.0\n");
 
   files.Put(kArchive, "changed\r\n" + archive);
   Recorder changed;
-  ReadArchivedBlock(files, kArchive, all.days[1], changed);
+  ReadArchivedBlock(files, kArchive, all.days[1], 8, changed);
   EXPECT_TRUE(changed.days.empty());
   ASSERT_EQ(changed.problems.size(), 1u);
   EXPECT_NE(changed.problems[0].second.find("changed while it was read"), std::string::npos);

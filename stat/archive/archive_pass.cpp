@@ -51,56 +51,43 @@ void FeedWeek(TextReader& reader, int64_t from, int64_t end, WeekReader& week) {
 // ------------------------------------------------------------------ sums
 
 void SumsReader::Line(bool first, std::string_view line) {
-  switch (phase_) {
-    case kFirstHeader:
-      // The first header opens the days; lines before it are the tail of a
-      // block that the cutting took the head of. A first line that is a
-      // header is read again for its analyse mark.
-      if (first) {
-        if (!IsDayHeader(line)) return;
-        phase_ = kSeekAnalyze;
-        break;
-      }
-      if (IsDayHeader(line)) phase_ = kSeekAnalyze;
-      return;
-    case kSeekAnalyze:
-      break;
-    case kFigures: {
-      // A spoilt figure line reads as 0 rather than stopping every later
-      // run until the archive is edited.
-      if (figure_ == 0) {
-        ++days_;
-        prior_outbound_ = last_outbound_;
-      }
-      switch (figure_) {
-        case kFigureMaxKBytes:
-          day_max_kbytes_ = TextToReal(line);
-          break;
-        case kFigureLoad:
-          day_load_ = TextToReal(line);
-          break;
-        case kFigureFailedPercent:
-          day_failed_ = TextToReal(line);
-          break;
-        case kFigureMaxSessions:
-          day_max_sessions_ = TextToInt(line);
-          break;
-        case kFigureMaxNodes:
-          day_max_nodes_ = TextToInt(line);
-          break;
-        default:
-          break;  // the day's session count enters no average
-      }
-      if (++figure_ == kFigureLines) EndDay(TextToInt(line));
-      return;
-    }
-  }
-  if (IsAnalyzeHeader(line)) {
-    phase_ = kFigures;
-    figure_ = 0;
+  // The first header opens the days; lines before it are the tail of a
+  // block that the cutting took the head of.
+  const BlockPart part = scan_.Next(line, first);
+  if (part.kind == BlockPartKind::kAnalyze) {
+    figures_ = 0;
     day_max_kbytes_ = day_load_ = day_failed_ = 0;
     day_max_sessions_ = day_max_nodes_ = 0;
+    return;
   }
+  if (part.kind != BlockPartKind::kFigure) return;
+  // A spoilt figure line reads as 0 rather than stopping every later run
+  // until the archive is edited.
+  if (part.index == 0) {
+    ++days_;
+    prior_outbound_ = last_outbound_;
+  }
+  switch (part.index) {
+    case kFigureMaxKBytes:
+      day_max_kbytes_ = TextToReal(line);
+      break;
+    case kFigureLoad:
+      day_load_ = TextToReal(line);
+      break;
+    case kFigureFailedPercent:
+      day_failed_ = TextToReal(line);
+      break;
+    case kFigureMaxSessions:
+      day_max_sessions_ = TextToInt(line);
+      break;
+    case kFigureMaxNodes:
+      day_max_nodes_ = TextToInt(line);
+      break;
+    default:
+      break;  // the day's session count enters no average
+  }
+  figures_ = part.index + 1;
+  if (figures_ == kFigureLines) EndDay(TextToInt(line));
 }
 
 void SumsReader::EndDay(int32_t outbound) {
@@ -111,14 +98,14 @@ void SumsReader::EndDay(int32_t outbound) {
   load_ += day_load_;
   failed_ += day_failed_;
   last_outbound_ = outbound;
-  phase_ = kSeekAnalyze;
+  figures_ = 0;
 }
 
 ArchiveSums SumsReader::Sums(int32_t outbound_size, bool day_block_written) const {
   SumsReader reader = *this;
   // An analyse header with some of its lines: the missing ones read as 0. One
   // that is the archive's last line opens no day.
-  if (reader.phase_ == kFigures && reader.figure_ > 0) reader.EndDay(0);
+  if (reader.scan_.InFigures() && reader.figures_ > 0) reader.EndDay(0);
   ArchiveSums sums;
   sums.Days = reader.days_;
   sums.MaxKBytes = reader.max_kbytes_;
@@ -137,35 +124,30 @@ ArchiveSums SumsReader::Sums(int32_t outbound_size, bool day_block_written) cons
 // ------------------------------------------------------------------ week
 
 void WeekReader::Line(std::string_view line) {
-  if (skip_ > 0) {
-    --skip_;
+  const BlockPart part = scan_.Next(line);
+  if (part.kind == BlockPartKind::kAnalyze) {
+    ++day_;
     return;
   }
-  switch (field_) {
+  if (part.kind != BlockPartKind::kRecordLine) return;
+  // The rest of the record is not read.
+  switch (part.index) {
     case kRecordAddress:
-      if (IsAnalyzeHeader(line)) {
-        // The figures and the next block's header.
-        ++day_;
-        skip_ = static_cast<int>(kFigureLines) + 1;
-        return;
-      }
       week_.TotalWeeklySessions = Add32(week_.TotalWeeklySessions, 1);
       received_ = 0;
       break;
     case kRecordReceived:
       received_ = TextToInt(line);
+      received_read_ = true;
       break;
     case kRecordSent:
       Add(received_, TextToInt(line));
       received_ = 0;
-      // The rest of the record is not read.
-      skip_ = static_cast<int>(kRecordLines - kRecordSent - 1);
-      field_ = kRecordAddress;
-      return;
+      received_read_ = false;
+      break;
     default:
       break;
   }
-  ++field_;
 }
 
 void WeekReader::Add(int32_t received, int32_t sent) {
@@ -182,7 +164,7 @@ void WeekReader::Add(int32_t received, int32_t sent) {
 WeeklyTotals WeekReader::Week() const {
   WeeklyTotals week = week_;
   // A record cut short by the archive's end: its received bytes count.
-  if (field_ == kRecordSent && received_ != 0) {
+  if (received_read_ && received_ != 0) {
     WeekReader rest = *this;
     rest.Add(received_, 0);
     week = rest.week_;

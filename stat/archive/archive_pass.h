@@ -3,9 +3,9 @@
 // figures and the week's traffic, gathered in one pass before the day's
 // block is appended; what the block adds is then counted from the block in
 // memory. The figures are read as the old program read them, damaged
-// archives too: from the first day header on, each analyse header and the
-// seven lines behind it whatever they hold, and the week from the seventh
-// day header from the end in fixed steps of eight lines.
+// archives too (block_scanner.h): from the first day header on, each analyse
+// header and the seven lines behind it whatever they hold, and the week from
+// the seventh day header from the end in fixed steps of eight lines.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "stat/archive/block_scanner.h"
 #include "stat/archive/day_figures.h"
 
 namespace qv {
@@ -32,7 +33,8 @@ struct ArchiveSums {
   bool operator==(const ArchiveSums&) const = default;
 };
 
-// The analyse parts, line by line.
+// The analyse parts, line by line, as the old program read them
+// (BlockReading::kFigures).
 class SumsReader {
  public:
   // A line of the archive as the reader gives it (its first 255 bytes, in
@@ -40,17 +42,16 @@ class SumsReader {
   // A line that holds no mark may be left out while WantsEveryLine() is
   // false.
   void Line(bool first, std::string_view line);
-  bool WantsEveryLine() const { return phase_ == kFigures; }
+  bool WantsEveryLine() const { return scan_.InFigures(); }
   // `day_block_written`: the day's block was written by this run, so its
   // outbound size (`outbound_size`) is the prior size when the archive
   // holds only that block.
   ArchiveSums Sums(int32_t outbound_size, bool day_block_written) const;
 
  private:
-  enum Phase { kFirstHeader, kSeekAnalyze, kFigures };
   void EndDay(int32_t outbound);
-  Phase phase_ = kFirstHeader;
-  size_t figure_ = 0;  // the figure lines of the day being read
+  BlockScanner scan_{BlockReading::kFigures};
+  size_t figures_ = 0;  // the figure lines of the day being read
   double day_max_kbytes_ = 0;
   double day_load_ = 0;
   double day_failed_ = 0;
@@ -66,7 +67,8 @@ class SumsReader {
   int32_t prior_outbound_ = 0;  // of the day before the last, when days_ > 1
 };
 
-// The week's traffic from the line behind a day header on, line by line.
+// The week's traffic from the line behind a day header on, line by line, as
+// the old program read it (BlockReading::kCounted).
 class WeekReader {
  public:
   void Line(std::string_view line);
@@ -74,10 +76,10 @@ class WeekReader {
 
  private:
   void Add(int32_t received, int32_t sent);
+  BlockScanner scan_ = BlockScanner::BehindHeader(BlockReading::kCounted);
   WeeklyTotals week_;
   int32_t day_ = 1;
-  int skip_ = 0;
-  size_t field_ = 0;  // of the session record being read; 0 between records
+  bool received_read_ = false;  // of the record being read, its sent line not yet
   int32_t received_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/ini.h"
+#include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
 #include "stat/export/station_page.h"
@@ -32,6 +33,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
         [&](std::string_view bytes) { device.WriteData(bytes); }, problems);
     HistoryOptions options;
     options.Sessions = request.sessions;
+    options.WorkStartHour = WorkStartHour(setting("Work_Time"));
     ReadArchiveHistory(platform.files, archive, writer, options);
     writer.Finish();
     return;
@@ -42,6 +44,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.Address = setting("Network_Address");
   page.Sysop = setting("Sysop_Name");
   page.ArchiveName = archive;
+  page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
 }

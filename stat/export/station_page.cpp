@@ -432,7 +432,7 @@ void WriteStationPage(FileSystem& files, StationPage page, const std::string& pa
   page.History = &history;
   if (history.Latest) {
     LatestDay latest(page, problems);
-    ReadArchivedBlock(files, page.ArchiveName, *history.Latest, latest);
+    ReadArchivedBlock(files, page.ArchiveName, *history.Latest, page.WorkStartHour, latest);
     page.BusyGraph = SpillOver(latest.Busy());
   }
   const Html html = RenderStationPage(page);

@@ -72,6 +72,7 @@ struct StationPage {
   std::string Address;
   std::string Sysop;
   std::string ArchiveName;
+  int WorkStartHour = 20;  // Work_Time's, for the latest day's sessions' dates
   std::vector<WatchedStation> Watched;
   const PageHistory* History = nullptr;
   HalfHourSeconds BusyGraph{};  // the latest day's, after SpillOver

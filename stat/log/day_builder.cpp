@@ -105,8 +105,11 @@ DayLog DayBuilder::Finish() && {
   std::stable_sort(empty_.begin(), empty_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [session, address] : empty_) {
-    auto listed = std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
-                               [&](const EmptyCall& call) { return call.Address == address; });
+    // Captured by a name of its own: clang 14 (the fuzzing build) cannot
+    // capture a structured binding.
+    auto listed =
+        std::find_if(day_.EmptyCalls.begin(), day_.EmptyCalls.end(),
+                     [&wanted = address](const EmptyCall& call) { return call.Address == wanted; });
     if (listed != day_.EmptyCalls.end()) {
       ++listed->Count;
     } else {

@@ -309,7 +309,7 @@ void ReadWorkTime(SettingsLoader& l) {
     return;
   }
   s.WorkMinutes = ParseWorkTime(work);
-  s.WorkStartHour = work == "CM" ? int16_t{0} : Low16(TextToInt(Cut(work, 2)));
+  s.WorkStartHour = WorkStartHour(work);
   if (!IsWorkTime(work)) {
     l.Error("Work_Time", "Work_Time " + Quoted(work) +
                              " is not of the form HH:MM-HH:MM within 00:00-24:00; the run reads " +

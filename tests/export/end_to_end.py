@@ -13,6 +13,7 @@ a first day of a single block and for a year of generated archive.
 """
 
 import csv
+import datetime
 import hashlib
 import io
 import json
@@ -297,6 +298,23 @@ def check_sessions_dated(root):
            "the example's working day takes in the evening before")
 
 
+def check_example_dates(folder):
+    """No session is dated two days back, out of order as the archive may be."""
+    out = run(folder, "--export=csv", "--sessions")
+    table = list(csv.DictReader(io.StringIO(out.stdout.decode("utf-8"), newline="")))
+    for row in table:
+        block = datetime.date.fromisoformat(row["working_day"])
+        day = datetime.date.fromisoformat(row["date"])
+        expect(day in (block, block - datetime.timedelta(days=1)),
+               f"{row['time']} of {row['working_day']}: dated {row['date']}")
+    # The 16/12 block's records are not in time order: the times go back
+    # twice, and only the first is the midnight; Work_Time starts at 08:00.
+    dec16 = [(r["time"], r["date"]) for r in table if r["working_day"] == "2026-12-16"]
+    expect(dec16 == [("09:52:34", "2026-12-15"), ("09:27:26", "2026-12-16"),
+                     ("21:36:07", "2026-12-16"), ("08:14:02", "2026-12-16")],
+           f"the 16/12 block's sessions: {dec16}")
+
+
 def check_page_of(folder, days, watched, what):
     os.makedirs(os.path.join(folder, "site"), exist_ok=True)
     before = digests(folder)
@@ -324,6 +342,7 @@ def main():
         daily = run(folder)
         expect(daily.returncode == 0, f"the daily run: {daily.returncode}")
         check_exports(folder)
+        check_example_dates(folder)
         check_problems(root)
         check_formulas(root)
         check_figures(root, "station", "the example station")
