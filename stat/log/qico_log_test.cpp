@@ -431,5 +431,46 @@ TEST(ReadQicoDay, AgreesWithQicosOwnHistory) {
   EXPECT_EQ(matched, 16u);
 }
 
+TEST(ReadQicoDay, TheExampleStationsDay) {
+  // examples/qico-station on 22 December, working from 08:00: the day opens
+  // with 21 December's first line from 08:00.
+  const DayLog day = ReadSample(
+      testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/examples/qico-station/qico.log"),
+      {2026, 12, 22, 2});
+  DayLog expected;
+  expected.Sessions = {
+      Session("2:5020/100.0", "77108", "26110", "08:05:12", "0:00:46", 46, 1, 0),
+      Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0),
+      // Two at once, the later one done first.
+      Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0),
+      Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0),
+      ConnectFailed("15:20:05", 1),                                          // our bad password
+      Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1),  // the caller's
+      // The session limit in the middle of a file, then the rest of it.
+      Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1),
+      Session("2:463/68.0", "10538624", "0", "19:20:02", "0:00:20", 20, 1, 0),
+      // Broken off by the remote: the one file it had.
+      Session("2:5020/100.0", "5210", "0", "21:40:03", "0:01:27", 87, 0, 1),
+      Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 1, 0),
+      // qico killed: up to its last line.
+      Session("2:5020/200.1", "0", "2048", "03:15:00", "0:00:09", 9, 1, 1),
+      Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0),
+      Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0),
+  };
+  expected.IncomingSessions = 5;
+  expected.OutgoingSessions = 8;
+  expected.AbortedSessions = 4;
+  const std::pair<size_t, int32_t> busy[] = {{6, 9},   {15, 5},   {16, 46}, {18, 20}, {20, 3},
+                                             {26, 185}, {35, 1}, {38, 80}, {43, 87}, {47, 155}};
+  for (const auto& [slot, seconds] : busy) expected.BusySeconds[slot] = seconds;
+  expected.BusyGraphSeconds = expected.BusySeconds;
+  expected.EmptyCalls = {{"2:5030/15", 1}, {"2:5020/999.1", 1}};
+  // Refused at once, timed out after 75 s.
+  expected.FailedCalls = 2;
+  expected.LostTime = 1;
+  expected.WorkMinutes = 899;
+  EXPECT_EQ(day, expected);
+}
+
 }  // namespace
 }  // namespace qv
