@@ -30,6 +30,11 @@ grep -v 'running with root privileges' "$scratch/lintian.out" || true
 root=$scratch/root
 dpkg -x "$deb" "$root"
 
+echo "== the dependencies"
+# The rotated logs kept as .gz are read through zlib.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -Eq '(^|, )zlib1g( |,|$)' <<< "$depends" || fail "the package does not depend on zlib1g: $depends"
+
 echo "== the programs: stripped and hardened"
 for program in quorvik qv_u; do
   binary=$root/usr/bin/$program

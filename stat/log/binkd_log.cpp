@@ -13,6 +13,7 @@
 #include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
 #include "stat/log/log_fields.h"
+#include "stat/log/log_format.h"
 #include "stat/log/log_open.h"
 
 namespace qv {
@@ -343,6 +344,10 @@ class DayReader {
 
 }  // namespace
 
+bool BinkdLineDated(std::string_view line) {
+  return TwoDigitsAt(line, 2) >= 0 && EnglishMonthAt(line, 5) != 0 && TwoDigitsAt(line, 9) >= 0;
+}
+
 bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day) {
   const int line_day = TwoDigitsAt(line, 2);
   const int month = EnglishMonthAt(line, 5);
@@ -377,8 +382,9 @@ DayLog ReadBinkdStation(Platform& platform, const Config& config, const Date& to
   Console& console = platform.console;
   const Settings& settings = config.settings;
   ShowStatus(console, "Analyzing a log-file . . . ");
-  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file",
-                          kNoteOpeningLog, kBinkdLineLimit);
+  OpenedLog log = OpenDayLog(platform, settings.Log_Path, FormatRow(LogFormat::kBinkd),
+                             WorkingDay(today, settings.WorkStartHour), journal,
+                             "Failed to load log-file", kNoteOpeningLog, kBinkdLineLimit);
   SeekBinkdDay(*log.reader, today, settings.WorkStartHour, console, journal);
   console.Write("done");
   console.LineEnd();
@@ -392,9 +398,10 @@ DayLog ReadBinkdStation(Platform& platform, const Config& config, const Date& to
 DayLog ReadSideBinkdLog(Platform& platform, const std::string& path, const Config& config,
                         const Date& today, DebugJournal& journal) {
   const Settings& settings = config.settings;
-  OpenedLog log = OpenLog(platform, path, journal, "Cannot load binkd's log file \"" + path + "\"",
-                          kNoteOpeningBinkdLog, kBinkdLineLimit);
   const WorkingDay working_day(today, settings.WorkStartHour);
+  OpenedLog log = OpenDayLog(platform, path, FormatRow(LogFormat::kBinkd), working_day, journal,
+                             "Cannot load binkd's log file \"" + path + "\"",
+                             kNoteOpeningBinkdLog, kBinkdLineLimit);
   if (!log.reader->SkipToLine(
           [&](std::string_view line) { return BinkdLineOpensDay(line, working_day); })) {
     journal.Note(kNoteBinkdLogQuiet);

@@ -38,6 +38,9 @@ inline constexpr const char* kNoteBinkdLogQuiet = "Main: No line of the day in t
 // A line without them (a blank line, a pasted text) opens nothing.
 bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day);
 
+// Whether a line carries binkd's date and hour in those columns.
+bool BinkdLineDated(std::string_view line);
+
 // Positions the log at the first line of the working day, so that
 // ReadBinkdDay reads that line first; stops the run when there is none.
 void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& console,

@@ -1,12 +1,17 @@
 #include "stat/log/day_reader.h"
 
+#include "common/stop_error.h"
+#include "platform/gzip_file.h"
 #include "stat/log/day_builder.h"
 #include "stat/log/log_format.h"
 #include "stat/log/working_day.h"
 
 namespace qv {
 
-DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal) {
+namespace {
+
+DayLog ReadLogs(Platform& platform, const Config& config, const Date& today,
+                DebugJournal& journal) {
   const Settings& settings = config.settings;
   const LogFormatRow& format = FormatRow(settings.Log_Format);
   const int first_hour = WorkingDay(today, settings.WorkStartHour).FirstHour();
@@ -22,6 +27,18 @@ DayLog ReadDay(Platform& platform, const Config& config, const Date& today, Debu
     day = MergeDays(day, beside, first_hour);
   }
   return day;
+}
+
+}  // namespace
+
+DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal) {
+  try {
+    return ReadLogs(platform, config, today, journal);
+  } catch (const DamagedFile& damaged) {
+    // A rotated log that does not inflate stops the run as a log that
+    // cannot be read does.
+    throw StopError("Cannot read the log file \"" + damaged.path + "\": " + damaged.reason + ".");
+  }
 }
 
 }  // namespace qv

@@ -181,6 +181,48 @@ TEST(SideLogs, EachJoinsTheDayByStartTimeAndAQuietOneChangesNothing) {
   EXPECT_EQ(station.fake.files.Get("logs/qico.log"), qico);
 }
 
+TEST(SideLogs, ARotatedQicoLogIsReadWithItsPredecessor) {
+  // logrotate moved qico's log in the middle of the working day: the day's
+  // first session is in qico.log.1, the second in the new qico.log.
+  const std::string before =
+      "21 Dec 26 09:00:00 binkp[7]: answering incoming call\n"
+      "21 Dec 26 09:00:01 binkp[7]: starting inbound Binkp session\n"
+      "21 Dec 26 09:00:01 binkp[7]: address: 2:9999/2@fidonet\n"
+      "21 Dec 26 09:00:04 binkp[7]: session with 2:9999/2 successful [ok]\n";
+  const std::string after =
+      "22 Dec 26 06:25:00 binkp[9]: answering incoming call\n"
+      "22 Dec 26 06:25:01 binkp[9]: starting inbound Binkp session\n"
+      "22 Dec 26 06:25:01 binkp[9]: address: 2:9999/3@fidonet\n"
+      "22 Dec 26 06:25:04 binkp[9]: session with 2:9999/3 successful [ok]\n";
+  ExampleStation station("08:00-23:00", ExampleFile("tmail.log"));
+  station.fake.files.Put("Quorvik.ini", Settings("08:00-23:00") + "Side_Log: qico qico.log\r\n");
+  station.fake.files.Put("qico.log.1", before);
+  station.fake.files.Put("qico.log", after);
+  station.BothPasses();
+  std::vector<std::string> qico_sessions;
+  for (const SessionRecord& s : station.day.Sessions) {
+    if (s.Address.Text().starts_with("2:9999/")) qico_sessions.push_back(s.StartTime);
+  }
+  EXPECT_EQ(qico_sessions, (std::vector<std::string>{"09:00:01", "06:25:01"}));
+  EXPECT_EQ(station.fake.files.Get("qico.log.1"), before);
+}
+
+TEST(ExampleStation, ATMailLogHasNoRotatedPredecessors) {
+  // The run cuts T-Mail's log itself: files named as rotated ones beside it
+  // are none of its own, even where the log's first line is of the day.
+  const std::string log = ExampleFile("tmail.log");
+  const std::string of_the_day = log.substr(log.find("\r\n21/12 ") + 2);
+  ExampleStation alone("08:00-23:00", of_the_day);
+  alone.BothPasses();
+  ASSERT_GT(alone.day.Count(), 0);
+  ExampleStation beside("08:00-23:00", of_the_day);
+  beside.fake.files.Put("tmail.log.1", log);
+  beside.fake.files.Put("tmail.log.2.gz", "no gzip data");
+  beside.fake.files.Put("tmail.log-20261221", log);
+  beside.BothPasses();
+  EXPECT_EQ(beside.day, alone.day);
+}
+
 TEST(ExampleStation, TheRussianSet) {
   const std::string log =
       "21/12 20:14:50 \xFE \x82\xE5\xAE\xA4\xEF\xE9\xA8\xA9 \xA7\xA2\xAE\xAD\xAE\xAA: "

@@ -16,11 +16,11 @@ namespace {
 // Log_Format.
 constexpr LogFormatRow kFormats[] = {
     {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, true, "", true, TMailLineOpensDay,
-     ReadTMailStation, nullptr},
+     nullptr, ReadTMailStation, nullptr},
     {LogFormat::kBinkd, "binkd", LineCount::kAsStored, false, "binkd", false, BinkdLineOpensDay,
-     ReadBinkdStation, ReadSideBinkdLog},
+     BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
     {LogFormat::kQico, "qico", LineCount::kAsStored, false, "qico", true, QicoLineOpensDay,
-     ReadQicoStation, ReadSideQicoLog},
+     QicoLineDated, ReadQicoStation, ReadSideQicoLog},
 };
 
 }  // namespace

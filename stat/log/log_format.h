@@ -42,6 +42,11 @@ struct LogFormatRow {
   bool takes_binkd_log_beside;
   // The day search: whether a line opens the working day.
   bool (*opens_day)(std::string_view line, const WorkingDay& day);
+  // Whether a line carries its date, for telling whether the working day
+  // begins before a log's first line and its rotated predecessors are read.
+  // Null for a format whose logs have no predecessors (T-Mail's, which the
+  // run cuts itself).
+  bool (*dated_line)(std::string_view line);
   // The whole day of the station from Log_Path, with the console's status
   // lines; stops the run when the log cannot be read or holds no line of
   // the day.

@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
+#include "stat/log/log_format.h"
+#include "stat/log/working_day.h"
 
 namespace qv {
 
@@ -31,6 +33,18 @@ struct OpenedLog {
 OpenedLog OpenLog(Platform& platform, const std::string& path, DebugJournal& journal,
                   const std::string& failure, const char* note = kNoteOpeningLog,
                   size_t limit = kMaxText);
+
+// As OpenLog, for a log of the format `row` whose working day is `day`:
+// where the format's logs are rotated and the day may begin before the
+// log's first line (its first dated line opens the day, or it has none),
+// the log's rotated predecessors are read before it, the newest first until
+// one begins before the day, so that the pass reads them oldest first and
+// the log last as one. Stops the run with `failure` when the log cannot be
+// opened, and naming the file when a predecessor cannot; a damaged .gz
+// throws DamagedFile as it is read. The stamp is the log's own.
+OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogFormatRow& row,
+                     const WorkingDay& day, DebugJournal& journal, const std::string& failure,
+                     const char* note = kNoteOpeningLog, size_t limit = kMaxText);
 
 // Positions the log at the first line for which `opens_day` holds, so that
 // the pass that follows reads that line first, noting the search in the debug

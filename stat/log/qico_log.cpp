@@ -10,6 +10,7 @@
 #include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
 #include "stat/log/log_fields.h"
+#include "stat/log/log_format.h"
 #include "stat/log/log_open.h"
 
 namespace qv {
@@ -154,8 +155,12 @@ bool ReadTotal(std::string_view text, Total& out) {
       !SuffixedBytes(received, &out.received)) {
     return false;
   }
+  // A time as qico writes it ("H:MM:SS", within a day); any other leaves the
+  // session's time to its lines.
+  const auto total_seconds = static_cast<int32_t>(hours * 3600 + minutes * 60 + seconds);
+  if (total_seconds >= kDaySeconds || duration != DurationText(total_seconds)) return false;
   out.duration = duration;
-  out.seconds = static_cast<int32_t>(hours * 3600 + minutes * 60 + seconds);
+  out.seconds = total_seconds;
   return true;
 }
 
@@ -317,6 +322,10 @@ class DayReader {
 
 }  // namespace
 
+bool QicoLineDated(std::string_view line) {
+  return TwoDigitsAt(line, 0) >= 0 && EnglishMonthAt(line, 3) != 0 && TwoDigitsAt(line, 10) >= 0;
+}
+
 bool QicoLineOpensDay(std::string_view line, const WorkingDay& day) {
   const int line_day = TwoDigitsAt(line, 0);
   const int month = EnglishMonthAt(line, 3);
@@ -351,8 +360,9 @@ DayLog ReadQicoStation(Platform& platform, const Config& config, const Date& tod
   Console& console = platform.console;
   const Settings& settings = config.settings;
   ShowStatus(console, "Analyzing a log-file . . . ");
-  OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file",
-                          kNoteOpeningLog, kQicoLineLimit);
+  OpenedLog log = OpenDayLog(platform, settings.Log_Path, FormatRow(LogFormat::kQico),
+                             WorkingDay(today, settings.WorkStartHour), journal,
+                             "Failed to load log-file", kNoteOpeningLog, kQicoLineLimit);
   SeekQicoDay(*log.reader, today, settings.WorkStartHour, console, journal);
   console.Write("done");
   console.LineEnd();
@@ -366,9 +376,10 @@ DayLog ReadQicoStation(Platform& platform, const Config& config, const Date& tod
 DayLog ReadSideQicoLog(Platform& platform, const std::string& path, const Config& config,
                        const Date& today, DebugJournal& journal) {
   const Settings& settings = config.settings;
-  OpenedLog log = OpenLog(platform, path, journal, "Cannot load qico's log file \"" + path + "\"",
-                          kNoteOpeningQicoLog, kQicoLineLimit);
   const WorkingDay working_day(today, settings.WorkStartHour);
+  OpenedLog log = OpenDayLog(platform, path, FormatRow(LogFormat::kQico), working_day, journal,
+                             "Cannot load qico's log file \"" + path + "\"", kNoteOpeningQicoLog,
+                             kQicoLineLimit);
   if (!log.reader->SkipToLine(
           [&](std::string_view line) { return QicoLineOpensDay(line, working_day); })) {
     journal.Note(kNoteQicoLogQuiet);

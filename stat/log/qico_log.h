@@ -38,6 +38,9 @@ inline constexpr const char* kNoteQicoLogQuiet = "Main: No line of the day in th
 // A line without them (a blank line, a pasted text) opens nothing.
 bool QicoLineOpensDay(std::string_view line, const WorkingDay& day);
 
+// Whether a line carries qico's date and hour in those columns.
+bool QicoLineDated(std::string_view line);
+
 // Positions the log at the first line of the working day, so that
 // ReadQicoDay reads that line first; stops the run when there is none.
 void SeekQicoDay(TextReader& log, const Date& today, int start_hour, Console& console,
