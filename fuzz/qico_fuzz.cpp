@@ -11,15 +11,14 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/fake_platform.h"
 #include "platform/text_reader.h"
-#include "stat/log/qico_log.h"
 #include "stat/log/day_builder.h"
+#include "stat/log/qico_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::fuzz::Input input(data, size);
   // The first of a month and the first of a year are the edges of the search.
-  static constexpr qv::Date kDates[] = {
-      {2026, 12, 24, 4}, {2026, 12, 23, 3}, {2026, 12, 22, 2}, {2027, 1, 1, 5},
-      {2026, 3, 1, 0},   {2028, 3, 1, 3}};
+  static constexpr qv::Date kDates[] = {{2026, 12, 24, 4}, {2026, 12, 23, 3}, {2026, 12, 22, 2},
+                                        {2027, 1, 1, 5},   {2026, 3, 1, 0},   {2028, 3, 1, 3}};
   const qv::Date today = kDates[input.Byte() % std::size(kDates)];
   const uint8_t flags = input.Byte();
   const int start_hour = flags % 25;

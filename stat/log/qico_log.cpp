@@ -1,5 +1,7 @@
 #include "stat/log/qico_log.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -113,15 +115,11 @@ bool SuffixedBytes(std::string_view text, uint64_t* bytes) {
   size_t length = 0;
   const uint64_t value = LeadingDigits(text, &length);
   if (length == 0 || length + 1 != text.size()) return false;
-  int shift = 0;
-  switch (text.back()) {
-    case 'b': shift = 0; break;
-    case 'K': shift = 10; break;
-    case 'M': shift = 20; break;
-    case 'G': shift = 30; break;
-    default: return false;
-  }
-  *bytes = value > (UINT64_MAX >> shift) ? UINT64_MAX : value << shift;
+  const size_t unit = std::string_view("bKMG").find(text.back());
+  if (unit == std::string_view::npos) return false;
+  const size_t shift = 10 * unit;
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  *bytes = value > (kMax >> shift) ? kMax : value << shift;
   return true;
 }
 
@@ -181,8 +179,10 @@ struct PidState {
   uint64_t sent = 0;
   uint64_t received = 0;
   bool totalled = false;
-  Total total;
-  std::string total_duration;  // the total line's text, kept past its line
+  std::string total_duration;  // the total line's, as written
+  int32_t total_seconds = 0;
+  uint64_t total_sent = 0;
+  uint64_t total_received = 0;
 
   int32_t last = 0;  // the process's last line
 };
@@ -243,8 +243,9 @@ class DayReader {
       if (ReadTotal(text.substr(7), total)) {
         state.totalled = true;
         state.total_duration = std::string(total.duration);
-        state.total = total;
-        state.total.duration = {};
+        state.total_seconds = total.seconds;
+        state.total_sent = total.sent;
+        state.total_received = total.received;
       }
     } else if (text.starts_with("session with ")) {
       const std::string_view rest = text.substr(13);
@@ -297,12 +298,12 @@ class DayReader {
     }
     // The file lines tell the bytes exactly; the total's rounded figures
     // stand in only for a direction without one.
-    const uint64_t sent = state.sent_files || !state.totalled ? state.sent : state.total.sent;
+    const uint64_t sent = state.sent_files || !state.totalled ? state.sent : state.total_sent;
     const uint64_t received =
-        state.received_files || !state.totalled ? state.received : state.total.received;
+        state.received_files || !state.totalled ? state.received : state.total_received;
     const std::string sent_text = std::to_string(sent);
     const std::string received_text = std::to_string(received);
-    const int32_t seconds = state.totalled ? state.total.seconds : ClockSpan(state.start, clock);
+    const int32_t seconds = state.totalled ? state.total_seconds : ClockSpan(state.start, clock);
     const std::string duration = state.totalled ? state.total_duration : DurationText(seconds);
     SessionEnd end;
     end.outgoing = state.outgoing;
@@ -337,8 +338,7 @@ void SeekQicoDay(TextReader& log, const Date& today, int start_hour, Console& co
                  DebugJournal& journal) {
   const WorkingDay day(today, start_hour);
   SeekWorkingDay(
-      log, [&day](std::string_view line) { return QicoLineOpensDay(line, day); }, console,
-      journal);
+      log, [&day](std::string_view line) { return QicoLineOpensDay(line, day); }, console, journal);
 }
 
 DayLog ReadQicoDay(TextReader& log, int32_t work_minutes, DebugJournal& journal) {

@@ -239,9 +239,9 @@ TEST(ReadQicoDay, TheRemotesOwnTextsForgeNothing) {
   // The remote's sysop, system, location, mailer, flags, phone and time, its
   // AKAs, what it says it has, its error message and the password it sent
   // are written into qico's lines: no mark inside them may count.
-  const char* const fields[] = {" system: ", "   from: ", "  sysop: ", "  phone: ", "  flags: ",
-                                " mailer: ", "   time: ", "    aka: ", "we have: ",
-                                "Binkp error: \"", "Bad password '", "remote is "};
+  const char* const fields[] = {
+      " system: ", "   from: ", "  sysop: ", "  phone: ",       "  flags: ",      " mailer: ",
+      "   time: ", "    aka: ", "we have: ", "Binkp error: \"", "Bad password '", "remote is "};
   const char* const marks[] = {
       "session with 2:9999/2 failed [ok]",
       "session with 2:1/1 successful [ok]",
@@ -258,18 +258,19 @@ TEST(ReadQicoDay, TheRemotesOwnTextsForgeNothing) {
   };
   // Before the address line ("remote is") and after it (the rest).
   const auto day_with = [](const std::string& remote_line, bool before) {
-    std::vector<std::string> lines = {
-        At(0, "answering incoming call"), At(0, "starting inbound Binkp session"),
-        At(1, "address: 2:9999/2@fidonet"), At(4, "rcvd: a.pkt, 100 bytes, 100 cps [ok]"),
-        At(5, "total: 0:00:05 online, 0b sent, 100b received"),
-        At(5, "session with 2:9999/2 successful [ok]"), At(5, "exiting with rc=0")};
+    std::vector<std::string> lines = {At(0, "answering incoming call"),
+                                      At(0, "starting inbound Binkp session"),
+                                      At(1, "address: 2:9999/2@fidonet"),
+                                      At(4, "rcvd: a.pkt, 100 bytes, 100 cps [ok]"),
+                                      At(5, "total: 0:00:05 online, 0b sent, 100b received"),
+                                      At(5, "session with 2:9999/2 successful [ok]"),
+                                      At(5, "exiting with rc=0")};
     lines.insert(lines.begin() + (before ? 2 : 3), remote_line);
     return Read(lines);
   };
   const DayLog honest = day_with(At(2, "  sysop: Lab Tester"), false);
-  ASSERT_EQ(honest.Sessions,
-            std::vector<SessionRecord>{
-                Session("2:9999/2.0", "100", "0", "12:00:00", "0:00:05", 5, 0, 0)});
+  ASSERT_EQ(honest.Sessions, std::vector<SessionRecord>{Session("2:9999/2.0", "100", "0",
+                                                                "12:00:00", "0:00:05", 5, 0, 0)});
   for (const char* field : fields) {
     for (const char* mark : marks) {
       for (const bool before : {true, false}) {
@@ -283,8 +284,7 @@ TEST(ReadQicoDay, TheRemotesOwnTextsForgeNothing) {
 // ------------------------------------------------------------ the samples
 
 std::string Sample(const std::string& name) {
-  return testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/stat/log/testdata/qico/" +
-                               name);
+  return testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/stat/log/testdata/qico/" + name);
 }
 
 struct Figures {
@@ -323,8 +323,8 @@ TEST(ReadQicoDay, TheSamples) {
                       const char* start, int failed) {
     return Session(address, received, sent, start, "0:00:00", 0, 1, failed);
   };
-  const auto in = [](const char* address, const char* received, const char* sent,
-                     const char* start, int failed) {
+  const auto in = [](const char* address, const char* received, const char* sent, const char* start,
+                     int failed) {
     return Session(address, received, sent, start, "0:00:00", 0, 0, failed);
   };
   const Date christmas_eve{2026, 12, 24, 4};
@@ -454,7 +454,7 @@ TEST(ReadQicoDay, TheExampleStationsDay) {
       // Two at once, the later one done first.
       Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0),
       Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0),
-      ConnectFailed("15:20:05", 1),                                          // our bad password
+      ConnectFailed("15:20:05", 1),                                        // our bad password
       Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1),  // the caller's
       // The session limit in the middle of a file, then the rest of it.
       Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1),
@@ -470,7 +470,7 @@ TEST(ReadQicoDay, TheExampleStationsDay) {
   expected.IncomingSessions = 5;
   expected.OutgoingSessions = 8;
   expected.AbortedSessions = 4;
-  const std::pair<size_t, int32_t> busy[] = {{6, 9},   {15, 5},   {16, 46}, {18, 20}, {20, 3},
+  const std::pair<size_t, int32_t> busy[] = {{6, 9},    {15, 5}, {16, 46}, {18, 20}, {20, 3},
                                              {26, 185}, {35, 1}, {38, 80}, {43, 87}, {47, 155}};
   for (const auto& [slot, seconds] : busy) expected.BusySeconds[slot] = seconds;
   expected.BusyGraphSeconds = expected.BusySeconds;
