@@ -16,11 +16,11 @@ namespace qv {
 namespace {
 
 // The keys that came after the DOS program (Log_Format, Binkd_Log_Path,
-// Side_Log) are found only as spelled: the typo-tolerant pass would take
-// lines that the earlier versions' settings hold for them (a "Log_Pth" meant as Log_Path, a
-// notify list entry "the boss"), and a station that uses none of them would
-// read otherwise than before.
-constexpr std::array<SettingKey, 32> kSettingsKeys = {{
+// Side_Log, Binlog_Writer) are found only as spelled: the typo-tolerant pass
+// would take lines that the earlier versions' settings hold for them (a
+// "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a station
+// that uses none of them would read otherwise than before.
+constexpr std::array<SettingKey, 33> kSettingsKeys = {{
     {"Program_Version"},
     {"Work_Time"},
     {"Debug"},
@@ -53,6 +53,7 @@ constexpr std::array<SettingKey, 32> kSettingsKeys = {{
     {"Log_Format", false},
     {"Binkd_Log_Path", false},
     {"Side_Log", false, true},
+    {"Binlog_Writer", false},
 }};
 
 constexpr std::array<SettingKey, 8> kLanguageSetKeys = {{

@@ -25,6 +25,10 @@ uint16_t DayOfWeekOf(int year, int month, int day);
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
+// Days since 1970-01-01 of a Gregorian date, and back.
+int64_t DaysFromCivil(int year, int month, int day);
+Date CivilFromDays(int64_t days);
+
 // Parses "YYYY-MM-DD" (a real calendar date, years 1980 to 2099).
 std::optional<Date> ParseIsoDate(std::string_view text);
 // "D/M/YYYY", as the archive, notify.log and the reports write a date.
@@ -35,6 +39,10 @@ class Clock {
   virtual ~Clock() = default;
   // nullopt only when QUORVIK_DATE is set and is not a valid date.
   virtual std::optional<Date> Today() = 0;
+  // The station's local time of a moment given in seconds since 1970 UTC,
+  // as seconds since 1970 read as if local were UTC. A clock that knows no
+  // time zone (a test's fixed one) keeps UTC.
+  virtual int64_t LocalSeconds(int64_t utc_seconds) { return utc_seconds; }
 };
 
 // The name of the environment variable that fixes the date of a run.
@@ -47,13 +55,19 @@ class HostClock : public Clock {
  public:
   // Today by the host's calendar; nullopt where the host cannot tell.
   using Calendar = std::function<std::optional<Date>()>;
-  HostClock(Processes& environment, Calendar calendar)
-      : environment_(environment), calendar_(std::move(calendar)) {}
+  // The host's local time of a UTC moment (LocalSeconds); null keeps UTC.
+  using Zone = std::function<int64_t(int64_t)>;
+  HostClock(Processes& environment, Calendar calendar, Zone zone = nullptr)
+      : environment_(environment), calendar_(std::move(calendar)), zone_(std::move(zone)) {}
   std::optional<Date> Today() override;
+  int64_t LocalSeconds(int64_t utc_seconds) override {
+    return zone_ ? zone_(utc_seconds) : utc_seconds;
+  }
 
  private:
   Processes& environment_;
   Calendar calendar_;
+  Zone zone_;
 };
 
 }  // namespace qv

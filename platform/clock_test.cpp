@@ -24,6 +24,26 @@ TEST(DayOfWeekOf, KnownDates) {
   }
 }
 
+TEST(DaysFromCivil, KnownDaysAndBack) {
+  const struct {
+    int year, month, day;
+    int64_t days;
+  } cases[] = {
+      {1970, 1, 1, 0},      {1969, 12, 31, -1},  {2000, 2, 29, 11016}, {2000, 3, 1, 11017},
+      {2026, 12, 23, 20810}, {2100, 3, 1, 47541}, {2024, 12, 31, 20088},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days);
+    const Date back = CivilFromDays(c.days);
+    EXPECT_EQ(back.Year, c.year);
+    EXPECT_EQ(back.Month, c.month);
+    EXPECT_EQ(back.Day, c.day);
+    EXPECT_EQ(back.DayOfWeek, DayOfWeekOf(c.year, c.month, c.day));
+  }
+}
+
 TEST(DaysInMonth, LeapYearsAndMonths) {
   EXPECT_EQ(DaysInMonth(2024, 2), 29);
   EXPECT_EQ(DaysInMonth(2023, 2), 28);

@@ -14,6 +14,9 @@ namespace qv {
 std::unique_ptr<FileSystem> MakeHostFileSystem();
 // Today by the host's calendar; the clock of a run adds QUORVIK_DATE to it.
 std::optional<Date> HostCalendarDate();
+// The host's local time of a UTC moment, both in seconds since 1970 (the
+// local one read as if it were UTC); the UTC moment where the host cannot tell.
+int64_t HostLocalSeconds(int64_t utc_seconds);
 // The clock of a run, reading QUORVIK_DATE from `environment`.
 std::unique_ptr<Clock> MakeHostClock(Processes& environment);
 std::unique_ptr<Terminal> MakeHostTerminal();

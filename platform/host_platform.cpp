@@ -5,7 +5,7 @@
 namespace qv {
 
 std::unique_ptr<Clock> MakeHostClock(Processes& environment) {
-  return std::make_unique<HostClock>(environment, HostCalendarDate);
+  return std::make_unique<HostClock>(environment, HostCalendarDate, HostLocalSeconds);
 }
 
 HostPlatform::HostPlatform()

@@ -17,4 +17,12 @@ std::optional<Date> HostCalendarDate() {
   return date;
 }
 
+int64_t HostLocalSeconds(int64_t utc_seconds) {
+  const auto moment = static_cast<time_t>(utc_seconds);
+  struct tm local;
+  if (localtime_r(&moment, &local) == nullptr) return utc_seconds;
+  return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
+         local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,6 +161,31 @@ TEST(HostClock, DateVariableFixesTheDay) {
   const std::optional<Date> today = MakeHostClock(*processes)->Today();
   ASSERT_TRUE(today.has_value());
   EXPECT_EQ(today->DayOfWeek, DayOfWeekOf(today->Year, today->Month, today->Day));
+}
+
+TEST(HostClock, LocalTimeOfAUtcMomentFollowsTheHostsZone) {
+  const std::unique_ptr<Processes> processes = MakeHostProcesses();
+  // Zones given as rules, which need no zone files on the host.
+  const int64_t winter = DaysFromCivil(2026, 12, 22) * 86400 + 21 * 3600 + 30 * 60;
+  const int64_t summer = DaysFromCivil(2026, 7, 1) * 86400 + 12 * 3600;
+  const struct {
+    const char* zone;
+    int64_t utc;
+    int64_t offset;
+  } cases[] = {
+      {"UTC0", winter, 0},
+      {"MSK-3", winter, 3 * 3600},  // past midnight there: the next day
+      {"CET-1CEST,M3.5.0,M10.5.0/3", winter, 3600},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", summer, 7200},
+      {"EST5EDT,M3.2.0,M11.1.0", summer, -4 * 3600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ScopedEnv zone("TZ", c.zone);
+    tzset();
+    EXPECT_EQ(MakeHostClock(*processes)->LocalSeconds(c.utc), c.utc + c.offset);
+  }
+  tzset();
 }
 
 // What the host terminal writes to a standard output that is a file.

@@ -62,22 +62,44 @@ grep -q 'MIT licence' <<< "$shown" || fail "--version does not name the licence"
 
 echo "== the installed example station"
 docs=$root/usr/share/doc/quorvik
-for file in copyright changelog.gz README.md posting.md examples/station/README.txt examples/station/Quorvik.ini; do
+for file in copyright changelog.gz README.md.gz posting.md.gz running.md.gz \
+            examples/station/README.txt examples/station/Quorvik.ini \
+            examples/binkd-station/README.md examples/binkd-station/Quorvik.ini \
+            examples/binkd-station/binkd.log examples/cron.d/quorvik; do
   [ -f "$docs/$file" ] || fail "no /usr/share/doc/quorvik/$file"
 done
-zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
-station=$scratch/station
-cp -r "$docs/examples/station" "$station"
-status=0
-(cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
-cat "$station/run.out"
-[ $status = 0 ] || fail "the example station ended with status $status"
-if grep -aq 'Posting program' "$station/run.out"; then fail "a posting failed"; fi
-grep -aq '2 reports done' "$station/run.out" || fail "the run did not finish its reports"
-for report in report_en.txt report_ru.txt; do
-  [ -s "$station/$report" ] || fail "no $report"
+# Debian's policy: a document over 4 kB is gzipped (the examples stay as
+# they are, to be copied and run).
+while IFS= read -r -d '' doc; do
+  size=$(stat -c %s "$doc")
+  [ "$size" -le 4096 ] || fail "${doc#"$root"} is $size bytes and not gzipped"
+done < <(find "$docs" -maxdepth 1 -type f ! -name '*.gz' ! -name copyright -print0)
+
+echo "== the daily run's units: installed, enabled by none"
+for unit in quorvik@.service quorvik@.timer; do
+  [ -f "$root/lib/systemd/system/$unit" ] || fail "no /lib/systemd/system/$unit"
 done
-ls "$station"/outbound/packets/*.pkt > /dev/null 2>&1 || fail "crashwrite wrote no packet"
+if [ -d "$root/etc" ]; then fail "the package brings /etc: $(find "$root/etc" | head -3)"; fi
+control=$scratch/control
+dpkg -e "$deb" "$control"
+for script in postinst preinst; do
+  if [ -e "$control/$script" ]; then fail "the package has a $script: it enables nothing"; fi
+done
+zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
+for example in station binkd-station; do
+  station=$scratch/$example
+  cp -r "$docs/examples/$example" "$station"
+  status=0
+  (cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
+  cat "$station/run.out"
+  [ $status = 0 ] || fail "the example $example ended with status $status"
+  if grep -aq 'Posting program' "$station/run.out"; then fail "a posting of $example failed"; fi
+  grep -aq '2 reports done' "$station/run.out" || fail "$example's run did not finish its reports"
+  for report in report_en.txt report_ru.txt; do
+    [ -s "$station/$report" ] || fail "no $example/$report"
+  done
+  ls "$station"/outbound/packets/*.pkt > /dev/null 2>&1 || fail "crashwrite wrote no packet for $example"
+done
 
 if [ $failed = 0 ]; then echo "check_deb: the package passes"; fi
 exit $failed

@@ -34,7 +34,8 @@ trap cleanup EXIT
 
 (cd "$scratch" && unzip -q "$zip")
 top=$scratch/$dist
-for file in README.txt LICENSE.txt posting.md settings.md templates.md CHANGELOG.md quorvik.txt qv_u.txt station/README.txt; do
+for file in README.txt LICENSE.txt posting.md settings.md templates.md export.md running.md CHANGELOG.md \
+            quorvik.txt qv_u.txt station/README.txt binkd-station/README.md; do
   if [ ! -f "$top/$file" ]; then
     fail "the zip has no $file"
   elif grep -aqv $'\r$' "$top/$file"; then
@@ -46,15 +47,17 @@ shown=$("$wine" "$top/quorvik.exe" --version | tr -d '\r')
 echo "$shown"
 [ "$(head -1 <<< "$shown")" = "Quorvik $version" ] || fail "quorvik.exe --version does not name release $version"
 
-echo "== the unpacked example station under Wine, as on 2026-12-22"
-status=0
-(cd "$top/station" && NO_COLOR=1 "$wine" ../quorvik.exe --date 2026-12-22 > run.out 2>&1) || status=$?
-tr -d '\r' < "$top/station/run.out"
-[ $status = 0 ] || fail "the example station ended with status $status"
-if grep -aq 'Posting program' "$top/station/run.out"; then fail "a posting failed"; fi
-grep -aq '2 reports done' "$top/station/run.out" || fail "the run did not finish its reports"
-for report in report_en.txt report_ru.txt report_en.bak; do
-  [ -s "$top/station/$report" ] || fail "no $report"
+for station in station binkd-station; do
+  echo "== the unpacked example $station under Wine, as on 2026-12-22"
+  status=0
+  (cd "$top/$station" && NO_COLOR=1 "$wine" ../quorvik.exe --date 2026-12-22 > run.out 2>&1) || status=$?
+  tr -d '\r' < "$top/$station/run.out"
+  [ $status = 0 ] || fail "the example $station ended with status $status"
+  if grep -aq 'Posting program' "$top/$station/run.out"; then fail "a posting of $station failed"; fi
+  grep -aq '2 reports done' "$top/$station/run.out" || fail "$station's run did not finish its reports"
+  for report in report_en.txt report_ru.txt report_en.bak; do
+    [ -s "$top/$station/$report" ] || fail "no $station/$report"
+  done
 done
 
 if [ $failed = 0 ]; then echo "check_dist: the zip passes"; fi

@@ -11,9 +11,11 @@
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/station_folder_check.h"
 #include "common/text.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
+#include "platform/station_folder.h"
 #include "platform/text_charset.h"
 #include "platform/text_reader.h"
 
@@ -324,7 +326,7 @@ int Upgrade(Platform& platform, const std::string& file) {
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
   static constexpr OptionForm kOptions[] = {
-      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}};
+      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}, {"--station", 'C', "DIR"}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
@@ -333,6 +335,8 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
       "Options:",
       "  --check            whether the file needs upgrading and what qv_u would",
       "                     change; writes nothing",
+      "  -C DIR, --station DIR",
+      "                     the settings file is the station folder DIR's",
       "  --help, --version",
       "",
   };
@@ -349,10 +353,19 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     ShowVersion(console);
     return kExitDone;
   }
+  const std::string folder = line.Value("--station").value_or("");
+  if (line.Has("--station") && folder.empty()) {
+    return ShowUsageError(console, "Option --station names no folder.");
+  }
   const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
   try {
-    if (line.Has("--check")) return CheckUpgrade(platform, file);
-    const int error = Upgrade(platform, file);
+    // -C DIR: the settings file and its backup are the station folder's, read
+    // against it as quorvik reads them; the process's folder stays.
+    CheckStationFolder(platform, folder);
+    StationPlatform station(platform, folder);
+    Platform& here = station.Get();
+    if (line.Has("--check")) return CheckUpgrade(here, file);
+    const int error = Upgrade(here, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const StopError& stop) {
     ShowStopError(console, stop);

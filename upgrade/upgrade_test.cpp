@@ -119,6 +119,39 @@ TEST(UpgradeOptions, VersionNamesTheReleaseAndTheLicence) {
             "MIT licence: free to use, copy, change and share; no warranty.\n");
 }
 
+TEST(UpgradeOptions, StationFolderHoldsTheSettingsAndTheirBackup) {
+  for (const char* option : {"-C", "--station"}) {
+    SCOPED_TRACE(option);
+    FakePlatform fake;
+    fake.files.Put("Quorvik.Ini", kOldSettings);
+    fake.files.Put("fido/Quorvik.Ini", kOldSettings);
+    EXPECT_EQ(UpgradeMain(fake.platform, {option, "fido"}), 0);
+    EXPECT_EQ(fake.files.Get("fido/Quorvik.Ini"), kOldUpgraded);
+    // The current folder's file is another station's: not read, not touched.
+    EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldSettings);
+    for (const auto& [path, content] : fake.files.Files()) {
+      EXPECT_TRUE(path == "Quorvik.Ini" || path.starts_with("fido/")) << path;
+    }
+  }
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* shown;
+  } faults[] = {
+      {{"-C", "gone"}, 1, "Cannot work in the station folder \"gone\""},
+      {{"--station="}, 64, "Option --station names no folder."},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.shown);
+    FakePlatform fake;
+    fake.files.Put("Quorvik.Ini", kOldSettings);
+    EXPECT_EQ(UpgradeMain(fake.platform, c.args), c.status);
+    EXPECT_NE(fake.terminal.diagnostics.find(c.shown), std::string::npos)
+        << fake.terminal.diagnostics;
+    EXPECT_EQ(fake.files.Get("Quorvik.Ini"), kOldSettings);
+  }
+}
+
 TEST_F(Upgrade, OldFileGetsTheNewSettingsAndTheVersionLast) {
   fake.files.Put("Quorvik.Ini", kOldSettings);
   EXPECT_EQ(Run(), 0);

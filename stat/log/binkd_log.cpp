@@ -27,6 +27,8 @@ constexpr const char* kSpeed = "TCP";
 struct Line {
   char mark = ' ';    // the log level: '!', '?', '+', '-' or a blank
   int32_t clock = 0;  // seconds of the day
+  int day = 0;        // of the month
+  int month = 0;
   uint64_t id = 0;
   std::string_view text;
 };
@@ -52,6 +54,8 @@ bool ParseLine(std::string_view line, Line& out) {
   if (at < line.size() && line[at] == ' ') ++at;
   out.mark = line[0];
   out.clock = hour * 3600 + minute * 60 + second;
+  out.day = TwoDigitsAt(line, 2);
+  out.month = EnglishMonthAt(line, 5);
   out.text = line.substr(at);
   return true;
 }
@@ -199,7 +203,7 @@ class DayReader {
     }
     if (outgoing != -2) {
       if (!state) state = Insert(line.id);
-      Start(*state, line.clock, outgoing);
+      Start(*state, line, outgoing);
       return;
     }
     if (!state) return;
@@ -254,7 +258,8 @@ class DayReader {
     if (auto it = ids_.find(id); it != ids_.end()) Erase(it);
   }
 
-  void Start(IdState& state, int32_t clock, int outgoing) {
+  void Start(IdState& state, const Line& line, int outgoing) {
+    const int32_t clock = line.clock;
     // A new session of the id ends the one it had open.
     if (state.session) EndSession(state, clock, nullptr);
     bool called = false;
@@ -269,7 +274,7 @@ class DayReader {
     }
     state = IdState{};
     state.session = true;
-    state.index = day_.Open(ClockText(clock), kSpeed);
+    state.index = day_.Open(ClockText(clock), kSpeed, line.day, line.month);
     state.start = clock;
     state.outgoing = outgoing;
     state.called = called;

@@ -45,6 +45,16 @@ SessionRecord Session(const char* address, const char* received, const char* sen
   s.Outgoing = static_cast<uint8_t>(outgoing);
   s.Speed = "TCP";
   s.Failed = static_cast<uint8_t>(failed);
+  // The day of most lines here; a case of another day says so.
+  s.StartDay = 25;
+  s.StartMonth = 12;
+  return s;
+}
+
+// The record of a session whose start line is dated another day.
+SessionRecord On(int day, int month, SessionRecord s) {
+  s.StartDay = static_cast<uint8_t>(day);
+  s.StartMonth = static_cast<uint8_t>(month);
   return s;
 }
 
@@ -250,7 +260,7 @@ TEST(ReadBinkdDay, LineShapesOfTheSessions) {
         "+ 31 Dec 23:59:57 [26399] addr: 2:5020/102@fidonet",
         "+ 31 Dec 23:59:59 [26399] rcvd: forC.zip (12000, 6000.00 CPS, 2:5020/102@fidonet)",
         "+ 01 Jan 00:00:01 [26399] done (to 2:5020/102@fidonet, OK, S/R: 0/1 (0/12000 bytes))"},
-       {Session("2:5020/102.0", "12000", "0", "23:59:57", "0:00:04", 4, 1, 0)}},
+       {On(31, 12, Session("2:5020/102.0", "12000", "0", "23:59:57", "0:00:04", 4, 1, 0))}},
       {"a killed session: the sizes of its files, up to the parent's line",
        {"+ 25 Dec 16:44:44 [26474] incoming session with 127.0.0.1",
         "+ 25 Dec 16:44:44 [26474] addr: 2:5020/103@fidonet",
@@ -598,7 +608,7 @@ TEST(ReadBinkdDay, TheSamples) {
        {.sessions = {Session("2:5020/102.0", "12000", "0", "16:38:52", "0:00:04", 4, 1, 0)},
         .outgoing = 1, .busy = {{33, 4}}}},
       {"L08c-lab-1.1a-115-outgoing-across-midnight.C.log", {2027, 1, 1, 5},
-       {.sessions = {Session("2:5020/102.0", "12000", "0", "23:59:57", "0:00:04", 4, 1, 0)},
+       {.sessions = {On(31, 12, Session("2:5020/102.0", "12000", "0", "23:59:57", "0:00:04", 4, 1, 0))},
         .outgoing = 1, .busy = {{47, 4}}}},
       {"L09a-lab-1.1a-115-perl-hooks-localised-strerror-de-ru.A.log", boxing_day,
        {.failed_calls = 2}},
@@ -654,21 +664,21 @@ TEST(ReadBinkdDay, TheExampleStationsDay) {
   const DayLog day = ReadBinkdDay(log, 900, journal);
   DayLog expected;
   expected.Sessions = {
-      Session("2:5020/100.0", "15874", "20480", "08:05:12", "0:00:52", 52, 1, 0),
-      Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0),
+      On(21, 12, Session("2:5020/100.0", "15874", "20480", "08:05:12", "0:00:52", 52, 1, 0)),
+      On(21, 12, Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0)),
       // Two at once, the later one done first.
-      Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0),
-      Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0),
-      Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1),  // bad password
-      Session("2:5020/1042.0", "96420", "0", "19:09:50", "0:02:30", 150, 0, 0),
-      ConnectFailed("19:10:05", 0),  // too many servers
+      On(21, 12, Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0)),
+      On(21, 12, Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0)),
+      On(21, 12, Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // bad password
+      On(21, 12, Session("2:5020/1042.0", "96420", "0", "19:09:50", "0:02:30", 150, 0, 0)),
+      On(21, 12, ConnectFailed("19:10:05", 0)),  // too many servers
       // Broken off by the remote: the one file it had.
-      Session("2:5020/52.0", "5210", "0", "21:40:03", "0:01:27", 87, 1, 1),
-      Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 0, 0),
-      Session("2:5020/999.1", "0", "0", "00:10:20", "0:00:07", 7, 0, 0),
+      On(21, 12, Session("2:5020/52.0", "5210", "0", "21:40:03", "0:01:27", 87, 1, 1)),
+      On(21, 12, Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 0, 0)),
+      On(22, 12, Session("2:5020/999.1", "0", "0", "00:10:20", "0:00:07", 7, 0, 0)),
       // After binkd's restart at 05:00.
-      Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0),
-      Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0),
+      On(22, 12, Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0)),
+      On(22, 12, Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0)),
   };
   expected.IncomingSessions = 8;
   expected.OutgoingSessions = 4;

@@ -33,9 +33,14 @@ std::optional<size_t> HalfHourOf(std::string_view start_time) {
 
 }  // namespace
 
-DayBuilder::SessionId DayBuilder::Open(std::string_view start_time, std::string_view speed) {
+DayBuilder::SessionId DayBuilder::Open(std::string_view start_time, std::string_view speed,
+                                       int day, int month) {
   SessionRecord& record = day_.Sessions.emplace_back();
   record.StartTime = std::string(start_time);
+  if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+    record.StartDay = static_cast<uint8_t>(day);
+    record.StartMonth = static_cast<uint8_t>(month);
+  }
   record.Speed = Cut(speed, kSpeedWidth);
   return day_.Sessions.size() - 1;
 }
@@ -134,6 +139,16 @@ std::string DurationText(int32_t seconds) {
   return text;
 }
 
+std::string ClockText(int32_t clock) {
+  std::string text(8, ':');
+  const int32_t parts[3] = {clock / 3600, clock / 60 % 60, clock % 60};
+  for (size_t k = 0; k < 3; ++k) {
+    text[3 * k] = static_cast<char>('0' + parts[k] / 10);
+    text[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
+  }
+  return text;
+}
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -227,6 +242,43 @@ DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour) {
   // own lost time.
   day.WorkMinutes = static_cast<int32_t>(static_cast<int64_t>(first.WorkMinutes) - second.LostTime);
   return day;
+}
+
+DayLog LeaveOutSessions(const DayLog& day, const std::vector<bool>& left_out) {
+  DayLog kept = day;
+  kept.Sessions.clear();
+  for (size_t k = 0; k < day.Sessions.size(); ++k) {
+    const SessionRecord& session = day.Sessions[k];
+    if (k >= left_out.size() || !left_out[k]) {
+      kept.Sessions.push_back(session);
+      continue;
+    }
+    if (session.Outgoing != 0) {
+      kept.OutgoingSessions = static_cast<uint16_t>(kept.OutgoingSessions - 1);
+    } else {
+      kept.IncomingSessions = static_cast<uint16_t>(kept.IncomingSessions - 1);
+    }
+    const bool connect_failed = session.Address == FtnAddress::ConnectFailed();
+    if (session.Failed != 0 && !connect_failed) {
+      kept.AbortedSessions = Low16(kept.AbortedSessions - 1);
+    }
+    // Only a closed session booked its seconds; the others have none.
+    if (const std::optional<size_t> slot = HalfHourOf(session.StartTime)) {
+      kept.BusySeconds[*slot] = static_cast<int32_t>(static_cast<int64_t>(kept.BusySeconds[*slot]) -
+                                                     session.DurationSeconds);
+    }
+    const bool empty = session.Failed == 0 && !connect_failed &&
+                       session.BytesReceived == ByteCount(0) && session.BytesSent == ByteCount(0);
+    if (empty) {
+      auto listed = std::find_if(kept.EmptyCalls.begin(), kept.EmptyCalls.end(),
+                                 [&](const EmptyCall& call) {
+                                   return FtnAddress::Read(call.Address) == session.Address;
+                                 });
+      if (listed != kept.EmptyCalls.end() && --listed->Count == 0) kept.EmptyCalls.erase(listed);
+    }
+  }
+  kept.BusyGraphSeconds = SpillOver(kept.BusySeconds);
+  return kept;
 }
 
 }  // namespace qv

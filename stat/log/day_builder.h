@@ -40,8 +40,9 @@ class DayBuilder {
 
   // A session's record, in the order of the calls to Open (the log's start
   // lines). `start_time` is its HH:MM:SS, whose half hour it books its time
-  // to; `speed` the line's speed as written.
-  SessionId Open(std::string_view start_time, std::string_view speed);
+  // to; `speed` the line's speed as written; `day` and `month` the calendar
+  // day the line is dated (0 where it is not).
+  SessionId Open(std::string_view start_time, std::string_view speed, int day = 0, int month = 0);
   // A mark that the session was cancelled: it failed, and every mark counts
   // as one aborted session (a log may write several for one session).
   void Cancel(SessionId session);
@@ -76,6 +77,8 @@ inline constexpr int32_t kWriteOrderSlack = 60;
 
 // "H:MM:SS" of a duration, for a log that writes none.
 std::string DurationText(int32_t seconds);
+// "HH:MM:SS" of a time of day in seconds, for a log that writes none.
+std::string ClockText(int32_t clock);
 
 // One day of two logs read with the same working minutes (the station's log
 // and a log beside it): the sessions of both in the order of their start
@@ -84,5 +87,11 @@ std::string DurationText(int32_t seconds);
 // counts, busy seconds, empty calls (by address), failed calls and lost time
 // are added, and the working minutes lowered by both lost times.
 DayLog MergeDays(const DayLog& first, const DayLog& second, int first_hour);
+
+// The day without the sessions `left_out` marks (one flag per session): its
+// counts, busy half hours and empty calls as if the log had not held them.
+// A session's cancel marks count as one aborted session here, and the
+// failed calls and lost time stay: they are not sessions.
+DayLog LeaveOutSessions(const DayLog& day, const std::vector<bool>& left_out);
 
 }  // namespace qv

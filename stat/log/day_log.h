@@ -25,6 +25,10 @@ struct SessionRecord {
   uint8_t Outgoing = 0;
   std::string Speed;  // at most 6
   uint8_t Failed = 0;
+  // The calendar day of the line that opened it, as the log writes it (day
+  // of the month, month); 0 where the reader was not told.
+  uint8_t StartDay = 0;
+  uint8_t StartMonth = 0;
   bool operator==(const SessionRecord&) const = default;
 };
 

@@ -50,14 +50,4 @@ int32_t ClockSpan(int32_t from, int32_t to) {
   return from - to <= kWriteOrderSlack ? 0 : to - from + kDaySeconds;
 }
 
-std::string ClockText(int32_t clock) {
-  std::string text(8, ':');
-  const int32_t parts[3] = {clock / 3600, clock / 60 % 60, clock % 60};
-  for (size_t k = 0; k < 3; ++k) {
-    text[3 * k] = static_cast<char>('0' + parts[k] / 10);
-    text[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
-  }
-  return text;
-}
-
 }  // namespace qv

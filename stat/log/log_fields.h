@@ -1,6 +1,6 @@
 // The fields the text readers of mailer logs read alike: two-digit numbers
-// at fixed columns, English month names, runs of digits, the span of two
-// times of day and the HH:MM:SS text of one.
+// at fixed columns, English month names, runs of digits and the span of two
+// times of day.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +29,5 @@ uint64_t AddSaturating(uint64_t a, uint64_t b);
 // time goes back further than the order in which several processes write
 // their lines, as when a session runs past midnight.
 int32_t ClockSpan(int32_t from, int32_t to);
-
-// "HH:MM:SS" of a time of day in seconds.
-std::string ClockText(int32_t clock);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "stat/log/binkd_log.h"
+#include "stat/log/binlog_log.h"
 #include "stat/log/log_passes.h"
 #include "stat/log/qico_log.h"
 
@@ -15,11 +16,13 @@ namespace {
 // In the order of the enumeration; the first is the format of an empty
 // Log_Format.
 constexpr LogFormatRow kFormats[] = {
-    {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, true, "", true, TMailLineOpensDay,
+    {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, 0, true, "", true, TMailLineOpensDay,
      nullptr, ReadTMailStation, nullptr},
-    {LogFormat::kBinkd, "binkd", LineCount::kAsStored, false, "binkd", false, BinkdLineOpensDay,
+    {LogFormat::kBinkd, "binkd", LineCount::kAsStored, 0, false, "binkd", false, BinkdLineOpensDay,
      BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
-    {LogFormat::kQico, "qico", LineCount::kAsStored, false, "qico", true, QicoLineOpensDay,
+    {LogFormat::kBinlog, "binlog", LineCount::kWholeRecords, kBinlogRecordSize, false,
+     "binary session log", false, nullptr, nullptr, ReadBinlogStation, ReadSideBinlog},
+    {LogFormat::kQico, "qico", LineCount::kAsStored, 0, false, "qico", true, QicoLineOpensDay,
      QicoLineDated, ReadQicoStation, ReadSideQicoLog},
 };
 

@@ -24,6 +24,9 @@ enum class LineCount : uint8_t {
   // Every line counts the bytes it takes: a log of bare LF ends stays below
   // its limit when cut.
   kAsStored,
+  // The log is fixed records of `record_size` bytes: it is cut by whole
+  // records from its start, keeping the newest.
+  kWholeRecords,
 };
 
 struct LogFormatRow {
@@ -31,6 +34,8 @@ struct LogFormatRow {
   // The name Log_Format takes for it, in any letter case.
   std::string_view name;
   LineCount cut_count;
+  // The size of a record, for kWholeRecords; 0 for a log of lines.
+  uint32_t record_size;
   // Whether the log names its calls in the phrases of a language set (which
   // the settings then detect or take from LangSet).
   bool needs_language_set;
@@ -40,7 +45,8 @@ struct LogFormatRow {
   // Whether a binkd log named by Binkd_Log_Path is read beside this log (not
   // beside binkd's own).
   bool takes_binkd_log_beside;
-  // The day search: whether a line opens the working day.
+  // The day search: whether a line opens the working day. Null for a log
+  // of records, whose reader searches the records' times itself.
   bool (*opens_day)(std::string_view line, const WorkingDay& day);
   // Whether a line carries its date, for telling whether the working day
   // begins before a log's first line and its rotated predecessors are read.

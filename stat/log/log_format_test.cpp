@@ -16,6 +16,7 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
       {"T-Mail", "T-Mail"}, {"t-mail", "T-Mail"}, {"T-MAIL", "T-Mail"},
       {"binkd", "binkd"},   {"BinkD", "binkd"},   {"ifcico", nullptr},
       {"TMail", nullptr},   {"binkd2", nullptr},  {"bink", nullptr},
+      {"binlog", "binlog"}, {"BINLOG", "binlog"}, {"bin", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -32,8 +33,9 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
 }
 
 TEST(LogFormatChoices, TheMessagesText) {
-  EXPECT_EQ(LogFormatChoices(), "T-Mail, binkd or qico");
-  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail, binkd nor qico");
+  EXPECT_EQ(LogFormatChoices(), "T-Mail, binkd, binlog or qico");
+  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail, binkd, binlog nor qico");
+  EXPECT_EQ(LogFormatChoices("or", LogFormats::kReadBeside), "binkd, binlog or qico");
 }
 
 TEST(ReadingCaption, TheLanguageSetOrTheFormat) {

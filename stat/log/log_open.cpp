@@ -95,7 +95,7 @@ void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& /*conso
     journal.Note(kNoteSeekDone);
     return;
   }
-  throw StopError("It is impossible to detect today's station activity.");
+  throw StopError(kNoWorkingDay);
 }
 
 }  // namespace qv

@@ -21,6 +21,8 @@ namespace qv {
 inline constexpr const char* kNoteOpeningLog = "Main: Opening LogFile for read ...";
 inline constexpr const char* kNoteSeeking = "Seeking...";
 inline constexpr const char* kNoteSeekDone = "Done";
+// The stop of a log that holds nothing of the working day.
+inline constexpr const char* kNoWorkingDay = "It is impossible to detect today's station activity.";
 
 struct OpenedLog {
   std::unique_ptr<TextReader> reader;

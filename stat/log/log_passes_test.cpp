@@ -327,6 +327,27 @@ TEST_F(LogTest, SessionsOfBothDirections) {
             "\xFE \xFA " + status + std::string(35 - status.size(), ' ') + "done\n");
 }
 
+TEST_F(LogTest, ASessionIsOfTheDayOfItsAddressLine) {
+  // The start time is the address line's, so its date is too: a call that
+  // connects before midnight and hands over its address after it is of the
+  // new day.
+  AnalyzeLines({
+      "22/12 23:10:00 \xFE Incoming call: CONNECT 28800/ARQ/V34",
+      "22/12 23:10:12 2:5020/1042.7, using T-Mail/2608/DOS",
+      "22/12 23:10:20 \xFE 2:5020/1042.7, bytes 0/10, time 0:00:08",
+      "22/12 23:59:50 \xFE Incoming call: CONNECT 28800/ARQ/V34",
+      "23/12 00:00:05 2:5020/52, using T-Mail/2608/DOS",
+      "23/12 00:01:00 \xFE 2:5020/52, bytes 10/0, time 0:00:55",
+  });
+  ASSERT_EQ(sessions.Sessions.size(), 2u);
+  const std::pair<int, int> days[] = {{22, 12}, {23, 12}};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(sessions.Sessions[k].StartTime);
+    EXPECT_EQ(sessions.Sessions[k].StartDay, days[k].first);
+    EXPECT_EQ(sessions.Sessions[k].StartMonth, days[k].second);
+  }
+}
+
 TEST_F(LogTest, SpeedOfTheMarkerLine) {
   // clang-format off
   const struct {

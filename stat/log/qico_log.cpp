@@ -26,6 +26,8 @@ constexpr const char* kSpeed = "TCP";
 // behind the seconds when qico's debug clock is on).
 struct Line {
   int32_t clock = 0;  // seconds of the day
+  int day = 0;        // of the month
+  int month = 0;
   uint64_t pid = 0;
   std::string_view text;
 };
@@ -65,6 +67,8 @@ bool ParseLine(std::string_view line, Line& out) {
   at += 2;
   if (at < line.size() && line[at] == ' ') ++at;
   out.clock = hour * 3600 + minute * 60 + second;
+  out.day = TwoDigitsAt(line, 0);
+  out.month = EnglishMonthAt(line, 3);
   out.text = line.substr(at);
   return true;
 }
@@ -208,7 +212,7 @@ class DayReader {
       const bool outbound = text.starts_with("starting outbound ");
       if (!outbound && !text.starts_with("starting inbound ")) return;
       if (it == pids_.end()) it = pids_.emplace(line.pid, PidState{}).first;
-      Start(it->second, line.clock, outbound);
+      Start(it->second, line, outbound);
       return;
     }
     if (it == pids_.end()) return;
@@ -267,14 +271,14 @@ class DayReader {
   }
 
  private:
-  void Start(PidState& state, int32_t clock, bool outgoing) {
+  void Start(PidState& state, const Line& line, bool outgoing) {
     if (state.session) EndSession(state, state.last, true);
     state = PidState{};
     state.session = true;
-    state.index = day_.Open(ClockText(clock), kSpeed);
-    state.start = clock;
+    state.index = day_.Open(ClockText(line.clock), kSpeed, line.day, line.month);
+    state.start = line.clock;
     state.outgoing = outgoing;
-    state.last = clock;
+    state.last = line.clock;
   }
 
   // Ends what the pid has open without its end line: a call that reached

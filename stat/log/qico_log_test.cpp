@@ -44,6 +44,15 @@ SessionRecord Session(const char* address, const char* received, const char* sen
   s.Outgoing = static_cast<uint8_t>(outgoing);
   s.Speed = "TCP";
   s.Failed = static_cast<uint8_t>(failed);
+  // The day of most lines here; a case of another day says so.
+  s.StartDay = 23;
+  s.StartMonth = 12;
+  return s;
+}
+
+// The record of a session whose start line is dated another day.
+SessionRecord On(int day, SessionRecord s) {
+  s.StartDay = static_cast<uint8_t>(day);
   return s;
 }
 
@@ -335,7 +344,8 @@ TEST(ReadQicoDay, TheSamples) {
     Figures figures;
   } cases[] = {
       {"s07a_midnight.qico.log", {2026, 12, 23, 3},
-       {.sessions = {Session("2:9999/2.0", "15000000", "26110", "23:59:52", "0:00:29", 29, 1, 0)},
+       {.sessions = {On(22, Session("2:9999/2.0", "15000000", "26110", "23:59:52", "0:00:29", 29,
+                                    1, 0))},
         .outgoing = 1, .busy = {{47, 29}}}},
       {"s01_outgoing.qico.log", christmas_eve,
        {.sessions = {out("2:9999/2.0", "45664212", "45326522", "09:05:12", 0),
@@ -449,23 +459,23 @@ TEST(ReadQicoDay, TheExampleStationsDay) {
       {2026, 12, 22, 2});
   DayLog expected;
   expected.Sessions = {
-      Session("2:5020/100.0", "77108", "26110", "08:05:12", "0:00:46", 46, 1, 0),
-      Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0),
+      On(21, Session("2:5020/100.0", "77108", "26110", "08:05:12", "0:00:46", 46, 1, 0)),
+      On(21, Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0)),
       // Two at once, the later one done first.
-      Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0),
-      Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0),
-      ConnectFailed("15:20:05", 1),                                        // our bad password
-      Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1),  // the caller's
+      On(21, Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0)),
+      On(21, Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0)),
+      On(21, ConnectFailed("15:20:05", 1)),  // our bad password
+      On(21, Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // the caller's
       // The session limit in the middle of a file, then the rest of it.
-      Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1),
-      Session("2:463/68.0", "10538624", "0", "19:20:02", "0:00:20", 20, 1, 0),
+      On(21, Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1)),
+      On(21, Session("2:463/68.0", "10538624", "0", "19:20:02", "0:00:20", 20, 1, 0)),
       // Broken off by the remote: the one file it had.
-      Session("2:5020/100.0", "5210", "0", "21:40:03", "0:01:27", 87, 0, 1),
-      Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 1, 0),
+      On(21, Session("2:5020/100.0", "5210", "0", "21:40:03", "0:01:27", 87, 0, 1)),
+      On(21, Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 1, 0)),
       // qico killed: up to its last line.
-      Session("2:5020/200.1", "0", "2048", "03:15:00", "0:00:09", 9, 1, 1),
-      Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0),
-      Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0),
+      On(22, Session("2:5020/200.1", "0", "2048", "03:15:00", "0:00:09", 9, 1, 1)),
+      On(22, Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0)),
+      On(22, Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0)),
   };
   expected.IncomingSessions = 5;
   expected.OutgoingSessions = 8;

@@ -7,12 +7,14 @@
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/text.h"
 #include "platform/dry_run.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
 #include "platform/station_folder.h"
 #include "platform/text_reader.h"
 #include "platform/wildcard.h"
+#include "stat/archive/repeated_sessions.h"
 #include "stat/archive/statistics.h"
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
@@ -40,6 +42,15 @@ void ShowLanguageSet(Console& console, const Config& config) {
   console.LineEnd();
 }
 
+// The hint of the sessions left out of the day because the archive's last
+// block holds them already.
+void ShowLeftOut(Console& console, size_t left_out) {
+  if (left_out == 0) return;
+  ShowHintLine(console, IntToText(static_cast<int64_t>(left_out)) +
+                            (left_out == 1 ? " session is" : " sessions are") +
+                            " in the archive's last day block already and not counted again.");
+}
+
 // What a day's run made: the reports, with what went wrong with them, and
 // whether every state file was kept.
 struct DayRun {
@@ -60,8 +71,16 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   ShowLanguageSet(console, config);
 
   const Settings& settings = config.settings;
-  const DayLog day = ReadDay(platform, config, today, journal);
+  // A run whose working day reaches back over an earlier run's hours counts
+  // the sessions that run archived once. (The log is read first, then the
+  // archive, as the run has always met their faults.)
+  const DayLog log_day = ReadDay(platform, config, today, journal);
+  const DayWithoutRepeats read = LeaveOutArchivedSessions(
+      log_day, PreviousBlockSessions(platform.files, settings.Archive_Name, today,
+                                     settings.WorkStartHour));
+  const DayLog& day = read.day;
   const DayFigures figures = PrepareData(platform, settings, day, today, journal);
+  ShowLeftOut(console, read.left_out);
   ShowStatus(console, "Processing template . . .");
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost},
@@ -85,8 +104,9 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   run.notify_kept = !notify.WriteFailed();
   if (run.Whole()) {
     if (settings.Purge_LogFile) {
+      const LogFormatRow& format = FormatRow(settings.Log_Format);
       PurgeAFile(platform, journal, settings.Log_Path, settings.LogFile_Size_Limit,
-                 CutRule{FormatRow(settings.Log_Format).cut_count});
+                 CutRule{format.cut_count, false, format.record_size});
     }
     if (settings.Purge_ArchiveFile) {
       PurgeAFile(platform, journal, settings.Archive_Name, settings.ArchiveFile_Size_Limit,

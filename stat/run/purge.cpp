@@ -19,9 +19,23 @@ void Result(Console& console, uint8_t colour, std::string_view word) {
   console.LineEnd();
 }
 
+bool ByRecords(const CutRule& rule) {
+  return rule.count == LineCount::kWholeRecords && rule.record_size > 0;
+}
+
+// The offset from which the records are kept: the fewest whole records go
+// for the rest to be below the limit. A last record cut short is being
+// written and stays, so the kept part starts at a record.
+int64_t RecordCut(int64_t size, int32_t limit, uint32_t record_size) {
+  const int64_t whole = size / record_size;
+  const int64_t dropped = std::min(whole, (size - limit) / record_size + 1);
+  return dropped * record_size;
+}
+
 // The byte offset from which the lines are kept.
 int64_t FindCut(FileSystem& files, DebugJournal& journal, const std::string& name, int64_t size,
                 int32_t limit, CutRule rule) {
+  if (ByRecords(rule)) return RecordCut(size, limit, rule.record_size);
   auto file = files.OpenRead(name);
   journal.Note(kNotePurgeReadOpen);
   if (!file) ThrowIoFailure(file.error(), "open", name);
@@ -64,8 +78,13 @@ constexpr int kCopyRounds = 8;
 // the range holds none or the host cannot read at positions. A line the
 // mailer writes across a page boundary can be seen half written; a round
 // copies up to a line end, so a line is split between two rounds only when
-// a round sees no line end at all, and the next round copies the rest.
-int64_t WholeLinesEnd(InputFile& file, int64_t from, int64_t end) {
+// a round sees no line end at all, and the next round copies the rest. A
+// file of records (`from` at a record's start) is copied so by whole records.
+int64_t WholeLinesEnd(InputFile& file, int64_t from, int64_t end, const CutRule& rule) {
+  if (ByRecords(rule)) {
+    const int64_t whole = from + (end - from) / rule.record_size * rule.record_size;
+    return whole > from ? whole : end;
+  }
   if (!file.CanReadAt()) return end;
   char block[4096];
   for (int64_t stop = end; stop > from;) {
@@ -81,12 +100,12 @@ int64_t WholeLinesEnd(InputFile& file, int64_t from, int64_t end) {
 }
 
 // Returns the offset up to which the file was copied.
-int64_t CopyTail(InputFile& file, int64_t from, OutputFile& out) {
+int64_t CopyTail(InputFile& file, int64_t from, OutputFile& out, const CutRule& rule) {
   int64_t at = from;
   for (int round = 0; round < kCopyRounds; ++round) {
     const int64_t size = file.Size();
     if (size <= at) break;
-    const int64_t end = WholeLinesEnd(file, at, size);
+    const int64_t end = WholeLinesEnd(file, at, size, rule);
     const int64_t copied = out.CopyFrom(file, end - at);
     at += copied;
     if (at < end) break;  // it read shorter than its size
@@ -107,11 +126,11 @@ constexpr int kLateLooks = 20;  // about two seconds
 
 class LateLines {
  public:
-  LateLines(Platform& platform, const std::string& name, InputFile& old_file)
-      : platform_(platform), name_(name), old_file_(old_file) {}
+  LateLines(Platform& platform, const std::string& name, InputFile& old_file, const CutRule& rule)
+      : platform_(platform), name_(name), old_file_(old_file), rule_(rule) {}
   // One look: copies what the old file gained since `at`; true when it had.
   bool Look() {
-    const int64_t end = WholeLinesEnd(old_file_, at, old_file_.Size());
+    const int64_t end = WholeLinesEnd(old_file_, at, old_file_.Size(), rule_);
     bool copied = false;
     while (at < end) {
       const size_t ask = static_cast<size_t>(std::min<int64_t>(end - at, buffer_.size()));
@@ -143,6 +162,7 @@ class LateLines {
   Platform& platform_;
   const std::string& name_;
   InputFile& old_file_;
+  CutRule rule_;
   std::vector<char> buffer_ = std::vector<char>(size_t{1} << 20);
   bool first_copied_ = false;
 };
@@ -186,10 +206,10 @@ void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& na
   auto old_file = files.OpenRead(name).OrThrow("open", name);
   old_file->Seek(cut);
   journal.Note(kNotePurgeWriteOpen);
-  LateLines late(platform, name, *old_file);
+  LateLines late(platform, name, *old_file, rule);
   late.at = cut;
   ReplaceFile(
-      files, name, [&](OutputFile& out) { late.at = CopyTail(*old_file, cut, out); },
+      files, name, [&](OutputFile& out) { late.at = CopyTail(*old_file, cut, out, rule); },
       kPurgeTempName, [&] { late.First(); });
   const bool settled = late.Settle();
   journal.Note(kNotePurgeWriteClose);

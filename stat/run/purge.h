@@ -25,13 +25,16 @@ struct CutRule {
   // The sessions archive: the cut always keeps the newest day block whole,
   // so the file never loses its last day block header.
   bool keep_newest_day_block = false;
+  // For kWholeRecords: the size of a record.
+  uint32_t record_size = 0;
 };
 inline constexpr CutRule kArchiveCut{LineCount::kPlusCrLf, true};
 
 inline constexpr const char* kPurgeTempName = "$$$$$$$.$$$";
 
 // Drops the oldest lines of a text file until what is left counts less than
-// `limit` bytes (every line counts as its rule says). The kept lines are
+// `limit` bytes (every line counts as its rule says); a file of records loses
+// whole records, never the last one being written. The kept lines are
 // written to a temporary file in the same folder that then replaces the file.
 void PurgeAFile(Platform& platform, DebugJournal& journal, const std::string& name, int32_t limit,
                 CutRule rule = CutRule{});

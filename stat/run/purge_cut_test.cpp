@@ -270,5 +270,89 @@ TEST(PurgeWhileTheMailerWrites, AMailerThatPausesBetweenLinesKeepsItsOrder) {
   EXPECT_EQ(cut.count.out_of_order, 0);
 }
 
+// A log of 28-byte records, cut while the mailer appends numbered records
+// (each in one write, a line end inside it): the cut keeps whole records,
+// the newest old ones in order, and every appended record once.
+TEST(PurgeWhileTheMailerWrites, ALogOfRecordsKeepsEveryAppendedRecordWhole) {
+  SKIP_WHERE_APPENDS_ARE_NOT_ATOMIC();
+  constexpr size_t kSize = 28;
+  const auto record = [](char kind, uint32_t number) {
+    std::string bytes(kSize, kind);
+    for (int k = 0; k < 4; ++k)
+      bytes[static_cast<size_t>(k)] = static_cast<char>(number >> (8 * k));
+    bytes[13] = '\n';
+    return bytes;
+  };
+  ScratchFolder folder;
+  const std::string log = (folder.path / "binkd.sts").string();
+  constexpr uint32_t kOld = 150000;  // 4.2 MB
+  {
+    std::string old_records;
+    for (uint32_t n = 0; n < kOld; ++n) old_records += record('O', n);
+    std::ofstream(log, std::ios::binary) << old_records;
+  }
+  const auto host = MakeHostFileSystem();
+  const auto pauses = MakeHostProcesses();
+  FakePlatform fake;
+  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives};
+  SilentJournal journal;
+
+  std::atomic<bool> cut_done = false;
+  std::atomic<uint32_t> written = 0;
+  std::thread mailer([&] {
+    int after = 0;
+    while (after < 20) {
+      std::ofstream(log, std::ios::binary | std::ios::app) << record('N', written.load());
+      ++written;
+      if (cut_done) ++after;
+    }
+  });
+  {
+    struct Joiner {
+      std::thread& thread;
+      std::atomic<bool>& done;
+      ~Joiner() {
+        done = true;
+        thread.join();
+      }
+    } joiner{mailer, cut_done};
+    while (written < 20) std::this_thread::yield();
+    PurgeAFile(platform, journal, log, 1000000, CutRule{LineCount::kWholeRecords, false, kSize});
+  }
+
+  const std::string cut = ReadAll(log);
+  ASSERT_EQ(cut.size() % kSize, 0u);
+  std::vector<uint32_t> old_kept;
+  std::vector<uint32_t> appended;
+  for (size_t at = 0; at < cut.size(); at += kSize) {
+    uint32_t number = 0;
+    for (int k = 0; k < 4; ++k) {
+      number |= static_cast<uint32_t>(static_cast<uint8_t>(cut[at + static_cast<size_t>(k)]))
+                << (8 * k);
+    }
+    const char kind = cut[at + 4];
+    ASSERT_TRUE(kind == 'O' || kind == 'N') << "a record split at byte " << at;
+    ASSERT_EQ(cut.substr(at, kSize), record(kind, number)) << "at byte " << at;
+    if (kind == 'O') {
+      ASSERT_TRUE(appended.empty()) << "an old record after an appended one";
+      old_kept.push_back(number);
+    } else {
+      appended.push_back(number);
+    }
+  }
+  // The old records kept are the newest, in order, and below the limit.
+  ASSERT_FALSE(old_kept.empty());
+  EXPECT_LT(old_kept.size() * kSize, 1000000u);
+  EXPECT_EQ(old_kept.back(), kOld - 1);
+  EXPECT_EQ(old_kept.back() - old_kept.front() + 1, old_kept.size());
+  // Every appended record once. A writer that never pauses outlasts the
+  // copy rounds, so the records it writes in the instant of the replace come
+  // a moment late, out of order (as lines do).
+  RecordProperty("appended", static_cast<int>(written.load()));
+  std::sort(appended.begin(), appended.end());
+  ASSERT_EQ(appended.size(), written.load());
+  for (uint32_t n = 0; n < appended.size(); ++n) ASSERT_EQ(appended[n], n);
+}
+
 }  // namespace
 }  // namespace qv

@@ -72,6 +72,36 @@ TEST_F(PurgeTest, ABinkdLogCountsItsBareLineEnds) {
   }
 }
 
+TEST_F(PurgeTest, ALogOfRecordsLosesWholeRecords) {
+  // Five records of 28 bytes, each holding a line end a cut by lines would
+  // take for the end of one; `torn` is the start of a record being written.
+  std::string records;
+  for (char k = 'A'; k <= 'E'; ++k) records += std::string(13, k) + "\n" + std::string(14, k);
+  const auto kept = [&](char from) { return records.substr(static_cast<size_t>(from - 'A') * 28); };
+  const std::string torn(10, 'F');
+  const CutRule rule{LineCount::kWholeRecords, false, 28};
+  const struct {
+    const char* name;
+    bool with_torn;
+    int32_t limit;
+    std::string kept;
+  } cases[] = {
+      {"below the limit", false, 141, records},
+      {"equal to the limit: the oldest goes", false, 140, kept('B')},
+      {"the fewest records go", false, 57, kept('D')},
+      {"one record left", false, 56, kept('E')},
+      {"every record goes", false, 1, ""},
+      {"the torn record stays with the newest", true, 40, kept('E') + torn},
+      {"the torn record stays when every whole one goes", true, 1, torn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.files.Put("binkd.sts", c.with_torn ? records + torn : records);
+    Cut("binkd.sts", c.limit, rule);
+    EXPECT_EQ(fake.files.Get("binkd.sts"), c.kept);
+  }
+}
+
 TEST_F(PurgeTest, MissingFileFails) {
   EXPECT_EQ(Cut("none.log", 100), "Cutting log-file \"none.log\" . . . failed\n");
   EXPECT_FALSE(fake.files.Has("none.log"));

@@ -16,6 +16,7 @@
 #include "platform/wildcard.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/day_block.h"
+#include "stat/log/binlog_log.h"
 #include "stat/log/log_format.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
@@ -353,6 +354,19 @@ void ReadLogFormat(SettingsLoader& l) {
       "Check \"Log_Format\" setting in \"" + l.File() + "\": " + LogFormatChoices() + ".");
 }
 
+// The writers are those the binary session log's reader knows.
+void ReadBinlogWriter(SettingsLoader& l) {
+  const std::string value = l.Value("Binlog_Writer");
+  if (const std::optional<BinlogWriter> writer = FindBinlogWriter(value)) {
+    l.settings().Binlog_Writer = *writer;
+    return;
+  }
+  l.Stop("Binlog_Writer",
+         "Binlog_Writer " + Quoted(value) + " is neither " + BinlogWriterChoices("nor") +
+             "; the run stops",
+         "Check \"Binlog_Writer\" setting in \"" + l.File() + "\": " + BinlogWriterChoices() + ".");
+}
+
 bool NeedsLanguageSet(const Settings& s) { return FormatRow(s.Log_Format).needs_language_set; }
 
 void ReadOutbound(SettingsLoader& l) {
@@ -454,10 +468,12 @@ void ReadBinkdLog(SettingsLoader& l) {
   Settings& s = l.settings();
   s.Binkd_Log_Path = l.Value("Binkd_Log_Path");
   if (s.Binkd_Log_Path.empty()) return;
-  if (!FormatRow(s.Log_Format).takes_binkd_log_beside) {
-    l.Note("Binkd_Log_Path",
-           "Binkd_Log_Path is left alone: Log_Path is the binkd log of this station");
-    l.Hint("Binkd_Log_Path is left alone: Log_Path is the binkd log of this station.");
+  const LogFormatRow& row = FormatRow(s.Log_Format);
+  if (!row.takes_binkd_log_beside) {
+    const std::string text = "Binkd_Log_Path is left alone: Log_Path is the " +
+                             std::string(row.name) + " log of this station";
+    l.Note("Binkd_Log_Path", text);
+    l.Hint(text + ".");
     s.Binkd_Log_Path.clear();
     return;
   }
@@ -656,7 +672,7 @@ void ReadNotUsedChar(SettingsLoader& l) {
 void ReadDivider(SettingsLoader& l) { l.settings().Digits_Divider = l.Value("Digits_Divider"); }
 
 // In the order the run stops at their problems.
-constexpr std::array<SettingRow, 32> kRows = {{
+constexpr std::array<SettingRow, 33> kRows = {{
     {"Program_Version", "", ReadVersion},
     {"Work_Time", "", ReadWorkTime},
     {"Debug", "No", ReadDebug},
@@ -664,6 +680,7 @@ constexpr std::array<SettingRow, 32> kRows = {{
     {"From_Field", "", ReadFromField},
     {"To_Field", "", ReadToField},
     {"Log_Format", "T-Mail", ReadLogFormat},
+    {"Binlog_Writer", "binkd", ReadBinlogWriter},
     {"Outbound_Path", "", ReadOutbound},
     {"LogFile_Size_Limit", "0", ReadLogLimit},
     {"Purge_LogFile", "No", ReadPurgeLog},

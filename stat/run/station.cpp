@@ -6,14 +6,6 @@
 
 namespace qv {
 
-void CheckStationFolder(Platform& host, const std::string& folder) {
-  if (folder.empty()) return;
-  if (const IoResult<void> usable = host.files.CheckFolder(folder); !usable) {
-    throw StopError("Cannot work in the station folder \"" + folder + "\" (" +
-                    ErrorText(usable.error()) + ").");
-  }
-}
-
 Station LoadStation(Platform& platform, const std::string& folder,
                     const std::vector<std::string>& args) {
   return Station{folder, Initialize(platform, args)};

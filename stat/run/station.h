@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/config.h"
+#include "common/station_folder_check.h"
 #include "common/stop_error.h"
 #include "platform/platform.h"
 
@@ -19,10 +20,6 @@ struct Station {
   Config config;
   bool operator==(const Station&) const = default;
 };
-
-// Throws StopError naming `folder` when it is no folder to work in (not
-// there, not a folder, not to be entered). "" passes.
-void CheckStationFolder(Platform& host, const std::string& folder);
 
 // The station whose files `platform` reads, `folder` being what they are
 // read against (a StationPlatform, or a dry run's layer on one): its

@@ -50,16 +50,5 @@ TEST(LoadStations, ABadStationIsOneErrorAndTheOthersLoad) {
   EXPECT_EQ(fake.terminal.text.find("Error:"), std::string::npos) << fake.terminal.text;
 }
 
-TEST(CheckStationFolder, OnlyAFolderToWorkInPasses) {
-  FakePlatform fake;
-  fake.files.Put("station/Quorvik.ini", "");
-  EXPECT_NO_THROW(CheckStationFolder(fake.platform, ""));
-  EXPECT_NO_THROW(CheckStationFolder(fake.platform, "station"));
-  for (const char* folder : {"nowhere", "station/Quorvik.ini"}) {
-    SCOPED_TRACE(folder);
-    EXPECT_THROW(CheckStationFolder(fake.platform, folder), StopError);
-  }
-}
-
 }  // namespace
 }  // namespace qv
