@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/error_numbers.h"
 #include "platform/fake_platform.h"
 
 namespace qv {
@@ -36,10 +37,11 @@ TEST(IoResult, AFailureCarriesANonZeroNumberThatOrThrowReports) {
                                               " (error " + std::to_string(ENOENT) + ")");
   }
   EXPECT_THROW(fs.Erase("b.txt").OrThrow("erase", "b.txt"), IoFailure);
-  // A failure without a number to tell is still a failure.
+  // A failure without a number to tell is still a failure, numbered as the
+  // host numbers an I/O error (5 on Windows would read "Access is denied").
   const IoResult<void> unnumbered = IoError(0);
   EXPECT_FALSE(unnumbered);
-  EXPECT_EQ(unnumbered.error(), EIO);
+  EXPECT_EQ(unnumbered.error(), kHostIoError);
 }
 
 TEST(ReadWholeFile, ContentOrNothing) {

@@ -46,7 +46,33 @@ if [ -n "$server" ]; then "$server" -p 2>/dev/null || true; fi
 
 failed=0
 echo "== unit tests under Wine"
-(cd "$bin" && "$wine" quorvik_tests.exe --gtest_brief=1) || failed=1
+# Wine can return 0 from a program that died (a stack overflow, say), so the
+# exit status alone proves nothing: the run counts only if it wrote its XML
+# report, which happens at the very end, with every listed test in it and
+# none failed.
+unit_xml="$scratch/unit-tests.xml"
+listed=$(cd "$bin" && "$wine" quorvik_tests.exe --gtest_list_tests | tr -d '\r' | grep -c '^  ' || true)
+unit_status=0
+(cd "$bin" && "$wine" quorvik_tests.exe --gtest_brief=1 "--gtest_output=xml:Z:${unit_xml//\//\\}") ||
+  unit_status=$?
+if [ ! -s "$unit_xml" ]; then
+  echo "run_windows: the unit tests did not run to their end (no report written; exit status $unit_status)" >&2
+  failed=1
+else
+  totals=$(grep -m1 -o '<testsuites [^>]*>' "$unit_xml")
+  attribute() { sed -n "s/.* $1=\"\([0-9]*\)\".*/\1/p" <<< "$totals"; }
+  ran=$(attribute tests)
+  failures=$(attribute failures)
+  errors=$(attribute errors)
+  if [ "$ran" != "$listed" ] || [ "${failures:-x}" != 0 ] || [ "${errors:-x}" != 0 ] ||
+    [ "$unit_status" != 0 ]; then
+    echo "run_windows: unit tests: $listed listed, ${ran:-?} in the report," \
+      "${failures:-?} failed, ${errors:-?} errors, exit status $unit_status" >&2
+    failed=1
+  else
+    echo "unit tests: all $ran ran to their end and passed"
+  fi
+fi
 
 export QUORVIK_LAUNCHER="$wine"
 for case_dir in "$repo"/tests/stations-windows/*; do

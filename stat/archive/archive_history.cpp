@@ -467,8 +467,6 @@ OpenedArchive OpenHistory(FileSystem& files, const std::string& path) {
   return std::move(*archive);
 }
 
-#if defined(QV_HISTORY_THREADS)
-
 // The start of the first day header at or behind `nominal`, or `size`.
 int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
   if (nominal <= 0) return 0;
@@ -482,6 +480,8 @@ int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
     if (IsDayHeader(line)) return at;
   }
 }
+
+#if defined(QV_HISTORY_THREADS)
 
 // What a part of the archive held, in the order of the archive: each
 // problem comes before the day numbered `before_day`.
@@ -673,6 +673,17 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
                      options.Sessions, options.WorkStartHour);
   parser.ReadRange();
+}
+
+int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail,
+                        HistoryVisitor& visitor, const HistoryOptions& options) {
+  OpenedArchive archive = OpenHistory(files, path);
+  const int64_t from = PartStart(*archive.reader, archive.size - tail, archive.size);
+  archive.reader->Seek(from);
+  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
+                     options.Sessions, options.WorkStartHour);
+  parser.ReadRange();
+  return from;
 }
 
 void ReadArchivedBlock(FileSystem& files, const std::string& path, const ArchivedDay& day,

@@ -87,6 +87,14 @@ struct HistoryOptions {
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options = {});
 
+// The days of the archive's last `tail` bytes, from the first day header in
+// them on (the whole archive when it is no longer), for a reader that wants
+// only the newest days; lines are counted from there. Returns where the
+// reading began: 0 when it read the whole archive, the archive's size when
+// the tail holds no day header.
+int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail,
+                        HistoryVisitor& visitor, const HistoryOptions& options = {});
+
 // The one block whose header `day` names (its Offset and Line, as a read
 // of the history gave them), with its sessions: the visitor gets Day and
 // Session calls as ReadArchiveHistory gives them, or a Problem.

@@ -49,14 +49,22 @@ std::vector<ArchivedSession> PreviousBlockSessions(FileSystem& files, const std:
     if (IsNotFound(size.error())) return {};
     ThrowIoFailure(size.error(), "size", path);
   }
-  LastBlockBefore finder(today);
   HistoryOptions options;
   options.WorkStartHour = work_start_hour;
-  ReadArchiveHistory(files, path, finder, options);
-  if (!finder.Last()) return {};
-  BlockSessions block;
-  ReadArchivedBlock(files, path, *finder.Last(), work_start_hour, block);
-  return block.sessions;
+  // The block is among the newest: the archive's end is read in growing
+  // tails, so that the daily run does not read a long archive once more.
+  // Every block behind the tail's first header is in the tail, so the last
+  // one before today found there is the archive's last.
+  for (int64_t tail = int64_t{1} << 18;; tail *= 8) {
+    LastBlockBefore finder(today);
+    const int64_t from = ReadArchiveTail(files, path, tail, finder, options);
+    if (finder.Last()) {
+      BlockSessions block;
+      ReadArchivedBlock(files, path, *finder.Last(), work_start_hour, block);
+      return block.sessions;
+    }
+    if (from == 0) return {};
+  }
 }
 
 DayWithoutRepeats LeaveOutArchivedSessions(const DayLog& day,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -81,9 +82,16 @@ TEST(SvgBarChart, ManyBarsAreOneOutlineAndFewAreNotTooWide) {
   const size_t at = many.find(lead) + lead.size();
   ASSERT_GT(at, lead.size());
   const std::string d = many.substr(at, many.find('"', at) - at);
-  const std::regex outline(R"(M([\d.]+) ([\d.]+)H([\d.]+)V([\d.]+)H[\d.]+V([\d.]+)H.*z)");
+  // One outline: a single move, closed at the end. The pattern reads only
+  // the outline's start: a pattern that ran over the whole path would take
+  // the regex engine's recursion deeper than a Windows thread's stack.
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 1);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d.back(), 'z');
+  const std::regex outline(R"(M([\d.]+) ([\d.]+)H([\d.]+)V([\d.]+)H[\d.]+V([\d.]+)H)");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(d, m, outline)) << d.substr(0, 80);
+  ASSERT_TRUE(std::regex_search(d, m, outline, std::regex_constants::match_continuous))
+      << d.substr(0, 80);
   EXPECT_EQ(m[1], "46.0");  // the plot's left edge
   // The second bar, twice as high, of the upper series stands on the lower.
   const double bottom = 190 - 24;
