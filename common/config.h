@@ -14,11 +14,19 @@ namespace qv {
 inline constexpr const char* kDefaultSettingsFile = "Quorvik.ini";
 
 // Which mailer writes Log_Path.
-enum class LogFormat : uint8_t { kTMail, kBinkd, kBinlog };
+enum class LogFormat : uint8_t { kTMail, kBinkd, kBinlog, kQico };
 
 // Which mailer writes a binary session log: how its start times and status
 // bits read.
 enum class BinlogWriter : uint8_t { kBinkd, kArgus };
+
+// A further mailer's log beside the station's (a Side_Log line): its
+// sessions join the day's; it is read, never cut.
+struct SideLog {
+  LogFormat format = LogFormat::kTMail;
+  std::string path;
+  bool operator==(const SideLog&) const = default;
+};
 
 struct Settings {
   std::string FileName;  // the settings file chosen from the command line
@@ -31,6 +39,8 @@ struct Settings {
   // A binkd log beside a T-Mail station's log: its sessions join the day's;
   // it is read, never cut. Empty: none.
   std::string Binkd_Log_Path;
+  // Every Side_Log line, in the file's order.
+  std::vector<SideLog> Side_Logs;
   BinlogWriter Binlog_Writer = BinlogWriter::kBinkd;
   std::string Outbound_Path;
   int32_t LogFile_Size_Limit = 0;

@@ -16,12 +16,11 @@ namespace qv {
 namespace {
 
 // The keys that came after the DOS program (Log_Format, Binkd_Log_Path,
-// Binlog_Writer) are
-// found only as spelled: the typo-tolerant pass would take lines that the
-// earlier versions' settings hold for them (a "Log_Pth" meant as Log_Path, a
-// notify list entry "the boss"), and a station that uses none of them would
-// read otherwise than before.
-constexpr std::array<SettingKey, 32> kSettingsKeys = {{
+// Side_Log, Binlog_Writer) are found only as spelled: the typo-tolerant pass
+// would take lines that the earlier versions' settings hold for them (a
+// "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a station
+// that uses none of them would read otherwise than before.
+constexpr std::array<SettingKey, 33> kSettingsKeys = {{
     {"Program_Version"},
     {"Work_Time"},
     {"Debug"},
@@ -53,6 +52,7 @@ constexpr std::array<SettingKey, 32> kSettingsKeys = {{
     {"FE_Directory"},
     {"Log_Format", false},
     {"Binkd_Log_Path", false},
+    {"Side_Log", false, true},
     {"Binlog_Writer", false},
 }};
 
@@ -215,6 +215,18 @@ std::optional<IniFile::Answer> IniFile::Find(std::string_view key,
     }
   }
   return std::nullopt;
+}
+
+std::vector<IniFile::Answer> IniFile::FindAll(std::string_view key) const {
+  std::vector<Answer> answers;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string word = LeadingWord(lines_[i]);
+    if (EqualIgnoringCase(word, key)) {
+      answers.push_back(
+          Answer{i, word, word == key, Cut(ValueAfter(lines_[i], word.size()), kMaxText)});
+    }
+  }
+  return answers;
 }
 
 std::string LeadingWord(const std::string& line) {

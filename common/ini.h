@@ -22,6 +22,8 @@ struct SettingKey {
   // is near the key, KeysAlike); one that may not answers only as spelled,
   // letter case aside.
   bool typo_tolerant = true;
+  // Whether it may stand on any number of lines, each read (IniFile::FindAll).
+  bool repeats = false;
 };
 
 // The keys the programs read from each kind of file, as both programs find
@@ -52,6 +54,11 @@ class IniFile {
     std::string value;  // as Value gives it
   };
   std::optional<Answer> Find(std::string_view key, std::span<const SettingKey> known_keys) const;
+  // Every line whose leading word is `key`, letter case aside, in the
+  // file's order: a key that may stand on any number of lines, found only
+  // as spelled.
+  std::vector<Answer> FindAll(std::string_view key) const;
+
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:

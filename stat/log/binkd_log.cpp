@@ -1,7 +1,6 @@
 #include "stat/log/binkd_log.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "platform/text_reader.h"
 #include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
+#include "stat/log/log_fields.h"
 #include "stat/log/log_format.h"
 #include "stat/log/log_open.h"
 
@@ -20,57 +20,8 @@ namespace qv {
 
 namespace {
 
-constexpr int32_t kDaySeconds = 86400;
 // binkd talks only over TCP/IP: there is no modem speed to show.
 constexpr const char* kSpeed = "TCP";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Two digits at `at`, or -1.
-int TwoDigits(std::string_view line, size_t at) {
-  if (at + 2 > line.size() || !IsDigit(line[at]) || !IsDigit(line[at + 1])) return -1;
-  return (line[at] - '0') * 10 + (line[at + 1] - '0');
-}
-
-// 1-12 for the English three-letter name at `at`, 0 for anything else:
-// binkd writes its months in English whatever the locale.
-int MonthAt(std::string_view line, size_t at) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (at + 3 > line.size()) return 0;
-  const std::string_view name = line.substr(at, 3);
-  for (size_t m = 0; m < std::size(kMonths); ++m) {
-    if (name == kMonths[m]) return static_cast<int>(m) + 1;
-  }
-  return 0;
-}
-
-// The decimal digits at the front of `text` as a number, saturating; the
-// digits' count goes to *length.
-uint64_t Digits(std::string_view text, size_t* length) {
-  uint64_t value = 0;
-  size_t i = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    const auto digit = static_cast<uint64_t>(text[i] - '0');
-    value = value > (std::numeric_limits<uint64_t>::max() - digit) / 10
-                ? std::numeric_limits<uint64_t>::max()
-                : value * 10 + digit;
-  }
-  *length = i;
-  return value;
-}
-
-uint64_t AddSaturating(uint64_t a, uint64_t b) {
-  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
-                                                      : a + b;
-}
-
-// Seconds from `from` to `to`, both times of day: a day is added when the
-// time goes back, as when a session runs past midnight.
-int32_t Span(int32_t from, int32_t to) {
-  if (to >= from) return to - from;
-  return from - to <= kWriteOrderSlack ? 0 : to - from + kDaySeconds;
-}
 
 // One line of the log: "<mark> DD Mon HH:MM:SS [id] <text>".
 struct Line {
@@ -85,16 +36,16 @@ struct Line {
 // False for a line of another shape (blank lines, pasted texts, torn lines):
 // those are skipped.
 bool ParseLine(std::string_view line, Line& out) {
-  if (line.size() < 21 || TwoDigits(line, 2) < 0 || MonthAt(line, 5) == 0) return false;
-  const int hour = TwoDigits(line, 9);
-  const int minute = TwoDigits(line, 12);
-  const int second = TwoDigits(line, 15);
+  if (line.size() < 21 || TwoDigitsAt(line, 2) < 0 || EnglishMonthAt(line, 5) == 0) return false;
+  const int hour = TwoDigitsAt(line, 9);
+  const int minute = TwoDigitsAt(line, 12);
+  const int second = TwoDigitsAt(line, 15);
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
       line[11] != ':' || line[14] != ':' || line[17] != ' ' || line[18] != '[') {
     return false;
   }
   size_t length = 0;
-  out.id = Digits(line.substr(19), &length);
+  out.id = LeadingDigits(line.substr(19), &length);
   // Ids are process or thread numbers of at most 32 bits.
   if (length == 0 || length > 10) return false;
   size_t at = 19 + length;
@@ -103,8 +54,8 @@ bool ParseLine(std::string_view line, Line& out) {
   if (at < line.size() && line[at] == ' ') ++at;
   out.mark = line[0];
   out.clock = hour * 3600 + minute * 60 + second;
-  out.day = TwoDigits(line, 2);
-  out.month = MonthAt(line, 5);
+  out.day = TwoDigitsAt(line, 2);
+  out.month = EnglishMonthAt(line, 5);
   out.text = line.substr(at);
   return true;
 }
@@ -121,7 +72,7 @@ std::optional<uint64_t> ExitedId(std::string_view text) {
     return std::nullopt;
   }
   size_t length = 0;
-  const uint64_t id = Digits(rest, &length);
+  const uint64_t id = LeadingDigits(rest, &length);
   if (length == 0 || length > 10) return std::nullopt;
   rest.remove_prefix(length);
   if (text[0] == 'r' ? !rest.starts_with(")=") : !rest.starts_with(" exited by signal")) {
@@ -158,11 +109,11 @@ Done ReadDone(std::string_view rest) {
   if (open == std::string_view::npos) return done;
   std::string_view bytes = rest.substr(open + 1);
   size_t length = 0;
-  done.sent_bytes = Digits(bytes, &length);
+  done.sent_bytes = LeadingDigits(bytes, &length);
   if (length == 0 || length >= bytes.size() || bytes[length] != '/') return done;
   done.sent = bytes.substr(0, length);
   bytes.remove_prefix(length + 1);
-  done.received_bytes = Digits(bytes, &length);
+  done.received_bytes = LeadingDigits(bytes, &length);
   if (length == 0) return done;
   done.received = bytes.substr(0, length);
   done.traffic = true;
@@ -176,7 +127,7 @@ uint64_t FileSize(std::string_view text) {
   if (open == std::string_view::npos) return 0;
   const std::string_view rest = text.substr(open + 1);
   size_t length = 0;
-  const uint64_t size = Digits(rest, &length);
+  const uint64_t size = LeadingDigits(rest, &length);
   return length > 0 && length < rest.size() && rest[length] == ',' ? size : 0;
 }
 
@@ -362,7 +313,7 @@ class DayReader {
       sent_text = std::to_string(sent);
       received_text = std::to_string(received);
     }
-    const int32_t seconds = Span(state.start, clock);
+    const int32_t seconds = ClockSpan(state.start, clock);
     const std::string duration = DurationText(seconds);
     SessionEnd end;
     end.outgoing = outgoing != 0;
@@ -380,7 +331,7 @@ class DayReader {
   // was lost.
   void EndCall(IdState& state) {
     state.calling = false;
-    day_.FailedCall(Span(state.call_start, state.last));
+    day_.FailedCall(ClockSpan(state.call_start, state.last));
   }
 
   void EndAll(int32_t clock) {
@@ -399,13 +350,13 @@ class DayReader {
 }  // namespace
 
 bool BinkdLineDated(std::string_view line) {
-  return TwoDigits(line, 2) >= 0 && MonthAt(line, 5) != 0 && TwoDigits(line, 9) >= 0;
+  return TwoDigitsAt(line, 2) >= 0 && EnglishMonthAt(line, 5) != 0 && TwoDigitsAt(line, 9) >= 0;
 }
 
 bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day) {
-  const int line_day = TwoDigits(line, 2);
-  const int month = MonthAt(line, 5);
-  const int hour = TwoDigits(line, 9);
+  const int line_day = TwoDigitsAt(line, 2);
+  const int month = EnglishMonthAt(line, 5);
+  const int hour = TwoDigitsAt(line, 9);
   return line_day >= 0 && month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
 }
 

@@ -14,11 +14,19 @@ DayLog ReadLogs(Platform& platform, const Config& config, const Date& today,
                 DebugJournal& journal) {
   const Settings& settings = config.settings;
   const LogFormatRow& format = FormatRow(settings.Log_Format);
+  const int first_hour = WorkingDay(today, settings.WorkStartHour).FirstHour();
   DayLog day = format.read_station(platform, config, today, journal);
-  if (settings.Binkd_Log_Path.empty() || !format.takes_binkd_log_beside) return day;
-  const DayLog beside = FormatRow(LogFormat::kBinkd)
-                            .read_beside(platform, settings.Binkd_Log_Path, config, today, journal);
-  return MergeDays(day, beside, WorkingDay(today, settings.WorkStartHour).FirstHour());
+  if (!settings.Binkd_Log_Path.empty() && format.takes_binkd_log_beside) {
+    const DayLog beside = FormatRow(LogFormat::kBinkd)
+                              .read_beside(platform, settings.Binkd_Log_Path, config, today, journal);
+    day = MergeDays(day, beside, first_hour);
+  }
+  for (const SideLog& side : settings.Side_Logs) {
+    const DayLog beside =
+        FormatRow(side.format).read_beside(platform, side.path, config, today, journal);
+    day = MergeDays(day, beside, first_hour);
+  }
+  return day;
 }
 
 }  // namespace

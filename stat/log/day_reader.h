@@ -1,5 +1,5 @@
 // The reading of the working day from the station's mailer log, as one
-// stage: the reader of Log_Format's row, and a binkd log beside it.
+// stage: the reader of Log_Format's row, and the logs beside it.
 #pragma once
 
 #include "common/config.h"
@@ -11,8 +11,8 @@
 namespace qv {
 
 // The day of Log_Path, read as its format's row reads it. The sessions of a
-// binkd log beside it (Binkd_Log_Path) join the day's in the order of their
-// times. Stops the run when a log cannot be opened or Log_Path holds no line
+// binkd log beside it (Binkd_Log_Path) and of the Side_Log logs join the
+// day's in the order of their times. Stops the run when a log cannot be opened or Log_Path holds no line
 // of the day.
 DayLog ReadDay(Platform& platform, const Config& config, const Date& today, DebugJournal& journal);
 

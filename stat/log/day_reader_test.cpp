@@ -132,6 +132,81 @@ TEST(ExampleStation, TheLogOfTheTwentySecond) {
   }
 }
 
+TEST(SideLogs, EachJoinsTheDayByStartTimeAndAQuietOneChangesNothing) {
+  // The example's T-Mail day with a qico log and a binkd log beside it: a
+  // qico session at 21:00 and a call that timed out after 90 s; binkd's one session
+  // after midnight; a qico log without a line of the day.
+  const std::string qico =
+      "20 Dec 26 21:00:00 binkp[7]: answering incoming call\n"
+      "21 Dec 26 21:00:00 binkp[7]: answering incoming call\n"
+      "21 Dec 26 21:00:01 binkp[7]: starting inbound Binkp session\n"
+      "21 Dec 26 21:00:01 binkp[7]: address: 2:9999/2@fidonet\n"
+      "21 Dec 26 21:00:04 binkp[7]: rcvd: a.pkt, 500 bytes, 500 cps [ok]\n"
+      "21 Dec 26 21:00:04 binkp[7]: total: 0:00:03 online, 0b sent, 500b received\n"
+      "21 Dec 26 21:00:04 binkp[7]: session with 2:9999/2 successful [ok]\n"
+      "21 Dec 26 21:10:00 binkp[8]: connecting to 2:9999/4 at h:1 [binkp]\n"
+      "21 Dec 26 21:11:30 binkp[8]: can't connect to h: Connection timed out\n";
+  const std::string binkd =
+      "+ 22 Dec 01:00:00 [9] incoming session with h [127.0.0.1]\n"
+      "+ 22 Dec 01:00:01 [9] addr: 2:9999/3@fidonet\n"
+      "+ 22 Dec 01:00:05 [9] done (from 2:9999/3@fidonet, OK, S/R: 0/0 (12/34 bytes))\n";
+  ExampleStation station("08:00-23:00", ExampleFile("tmail.log"));
+  station.fake.files.Put("Quorvik.ini", Settings("08:00-23:00") +
+                                            "Side_Log: qico logs/qico.log\r\n"
+                                            "side_log:  binkd  binkd.log \r\n"
+                                            "Side_Log: qico quiet.log\r\n");
+  station.fake.files.Put("logs/qico.log", qico);
+  station.fake.files.Put("binkd.log", binkd);
+  station.fake.files.Put("quiet.log", "01 Dec 26 21:00:00 binkp[7]: answering incoming call\n");
+  station.BothPasses();
+  EXPECT_EQ(station.config.settings.Side_Logs,
+            (std::vector<SideLog>{{LogFormat::kQico, "logs/qico.log"},
+                                  {LogFormat::kBinkd, "binkd.log"},
+                                  {LogFormat::kQico, "quiet.log"}}));
+  const DayLog& t = station.day;
+  std::vector<std::string> starts;
+  for (const SessionRecord& s : t.Sessions) starts.push_back(s.StartTime);
+  EXPECT_EQ(starts, (std::vector<std::string>{"20:15:02", "21:00:01", "22:05:43", "23:50:15",
+                                              "00:10:31", "01:00:00", "07:30:17", "09:02:23",
+                                              "11:20:12", "18:30:12", "23:45:22"}));
+  EXPECT_EQ(t.Sessions[1].Address.Text(), "2:9999/2.0");
+  EXPECT_EQ(t.Sessions[1].BytesReceived.Text(), "500");
+  EXPECT_EQ(t.Sessions[5].BytesSent.Text(), "12");
+  EXPECT_EQ(t.IncomingSessions, 8);
+  EXPECT_EQ(t.OutgoingSessions, 3);
+  EXPECT_EQ(t.FailedCalls, 6);
+  EXPECT_EQ(t.LostTime, 5);  // each log's rounded: 204 s are 3 minutes, 90 s 2
+  EXPECT_EQ(t.WorkMinutes, 900 - 5);
+  // Read, never written.
+  EXPECT_EQ(station.fake.files.Get("logs/qico.log"), qico);
+}
+
+TEST(SideLogs, ARotatedQicoLogIsReadWithItsPredecessor) {
+  // logrotate moved qico's log in the middle of the working day: the day's
+  // first session is in qico.log.1, the second in the new qico.log.
+  const std::string before =
+      "21 Dec 26 09:00:00 binkp[7]: answering incoming call\n"
+      "21 Dec 26 09:00:01 binkp[7]: starting inbound Binkp session\n"
+      "21 Dec 26 09:00:01 binkp[7]: address: 2:9999/2@fidonet\n"
+      "21 Dec 26 09:00:04 binkp[7]: session with 2:9999/2 successful [ok]\n";
+  const std::string after =
+      "22 Dec 26 06:25:00 binkp[9]: answering incoming call\n"
+      "22 Dec 26 06:25:01 binkp[9]: starting inbound Binkp session\n"
+      "22 Dec 26 06:25:01 binkp[9]: address: 2:9999/3@fidonet\n"
+      "22 Dec 26 06:25:04 binkp[9]: session with 2:9999/3 successful [ok]\n";
+  ExampleStation station("08:00-23:00", ExampleFile("tmail.log"));
+  station.fake.files.Put("Quorvik.ini", Settings("08:00-23:00") + "Side_Log: qico qico.log\r\n");
+  station.fake.files.Put("qico.log.1", before);
+  station.fake.files.Put("qico.log", after);
+  station.BothPasses();
+  std::vector<std::string> qico_sessions;
+  for (const SessionRecord& s : station.day.Sessions) {
+    if (s.Address.Text().starts_with("2:9999/")) qico_sessions.push_back(s.StartTime);
+  }
+  EXPECT_EQ(qico_sessions, (std::vector<std::string>{"09:00:01", "06:25:01"}));
+  EXPECT_EQ(station.fake.files.Get("qico.log.1"), before);
+}
+
 TEST(ExampleStation, ATMailLogHasNoRotatedPredecessors) {
   // The run cuts T-Mail's log itself: files named as rotated ones beside it
   // are none of its own, even where the log's first line is of the day.

@@ -1,11 +1,13 @@
 #include "stat/log/log_format.h"
 
 #include <iterator>
+#include <vector>
 
 #include "common/text.h"
 #include "stat/log/binkd_log.h"
 #include "stat/log/binlog_log.h"
 #include "stat/log/log_passes.h"
+#include "stat/log/qico_log.h"
 
 namespace qv {
 
@@ -20,6 +22,8 @@ constexpr LogFormatRow kFormats[] = {
      BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
     {LogFormat::kBinlog, "binlog", LineCount::kWholeRecords, kBinlogRecordSize, false,
      "binary session log", false, nullptr, nullptr, ReadBinlogStation, ReadSideBinlog},
+    {LogFormat::kQico, "qico", LineCount::kAsStored, 0, false, "qico", true, QicoLineOpensDay,
+     QicoLineDated, ReadQicoStation, ReadSideQicoLog},
 };
 
 }  // namespace
@@ -39,15 +43,19 @@ const LogFormatRow& FormatRow(LogFormat format) {
   return kFormats[0];
 }
 
-std::string LogFormatChoices(std::string_view conjunction) {
+std::string LogFormatChoices(std::string_view conjunction, LogFormats which) {
+  std::vector<std::string_view> names;
+  for (const LogFormatRow& row : kFormats) {
+    if (which == LogFormats::kAll || row.read_beside != nullptr) names.push_back(row.name);
+  }
   std::string text;
-  for (size_t k = 0; k < std::size(kFormats); ++k) {
-    if (k + 1 == std::size(kFormats) && k > 0) {
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (k + 1 == names.size() && k > 0) {
       text.append(" ").append(conjunction).append(" ");
     } else if (k > 0) {
       text.append(", ");
     }
-    text.append(kFormats[k].name);
+    text.append(names[k]);
   }
   return text;
 }

@@ -68,9 +68,13 @@ struct LogFormatRow {
 // name no row takes.
 const LogFormatRow* FindLogFormat(std::string_view setting_value);
 const LogFormatRow& FormatRow(LogFormat format);
+// Which formats a list of choices names: all, or those a log beside the
+// station's may be written in.
+enum class LogFormats : uint8_t { kAll, kReadBeside };
 // The names of the formats for a message, the last two joined by
-// `conjunction`: "T-Mail or binkd".
-std::string LogFormatChoices(std::string_view conjunction = "or");
+// `conjunction`: "T-Mail, binkd or qico".
+std::string LogFormatChoices(std::string_view conjunction = "or",
+                             LogFormats which = LogFormats::kAll);
 
 // The console's line of the log's reading: its label and its value ("Using
 // language set : <caption>", or the format's name where it needs none).

@@ -33,8 +33,9 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
 }
 
 TEST(LogFormatChoices, TheMessagesText) {
-  EXPECT_EQ(LogFormatChoices(), "T-Mail, binkd or binlog");
-  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail, binkd nor binlog");
+  EXPECT_EQ(LogFormatChoices(), "T-Mail, binkd, binlog or qico");
+  EXPECT_EQ(LogFormatChoices("nor"), "T-Mail, binkd, binlog nor qico");
+  EXPECT_EQ(LogFormatChoices("or", LogFormats::kReadBeside), "binkd, binlog or qico");
 }
 
 TEST(ReadingCaption, TheLanguageSetOrTheFormat) {
@@ -72,6 +73,19 @@ TEST(LogFormatRow, WhatTheRunAsksOfEachFormat) {
   EXPECT_NE(tmail.read_station, nullptr);
   EXPECT_NE(binkd.read_station, nullptr);
   EXPECT_NE(binkd.read_beside, nullptr);
+  // qico's lines end in a bare LF, in its own words, with a binkd log beside
+  // it as beside T-Mail's.
+  const LogFormatRow& qico = *FindLogFormat("QICO");
+  EXPECT_EQ(qico.cut_count, LineCount::kAsStored);
+  EXPECT_FALSE(qico.needs_language_set);
+  EXPECT_TRUE(qico.takes_binkd_log_beside);
+  const std::string qico_line = "21 Dec 26 08:15:02 binkp[100]: answering incoming call";
+  EXPECT_TRUE(qico.opens_day(qico_line, day));
+  EXPECT_FALSE(qico.opens_day(binkd_line, day));
+  EXPECT_FALSE(binkd.opens_day(qico_line, day));
+  EXPECT_FALSE(tmail.opens_day(qico_line, day));
+  EXPECT_NE(qico.read_station, nullptr);
+  EXPECT_NE(qico.read_beside, nullptr);
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ Findings KeyFindings(const std::string& file, const IniFile& ini, std::span<cons
   std::set<size_t> answering;
   for (const SettingKey& known : keys) {
     const std::string_view key = known.name;
+    if (known.repeats) {
+      for (const IniFile::Answer& each : ini.FindAll(key)) answering.insert(each.line);
+      continue;
+    }
     const auto answer = ini.Find(key, keys);
     if (!answer) continue;
     if (unread.count(key)) {
@@ -175,15 +179,17 @@ class SettingsLoader {
 
   // A problem that stops the run: the check names it with `check_text`, the
   // run stops with `run_message` and the hints shown before it.
+  // `line` names the settings line of a key that may stand on several (0:
+  // the key's first).
   void Stop(std::string_view key, const std::string& check_text, const std::string& run_message,
-            std::vector<std::string> run_hints = {}) {
+            std::vector<std::string> run_hints = {}, int line = 0) {
     if (!Checking()) throw StopError(run_message, std::move(run_hints));
-    Error(key, check_text);
+    Error(key, check_text, line);
   }
   // What only the check tells: the run goes on (reading the value as the
   // text says).
-  void Error(std::string_view key, const std::string& text) {
-    if (Checking()) out_.findings.push_back(qv::Error(File(), LineOf(key), text));
+  void Error(std::string_view key, const std::string& text, int line = 0) {
+    if (Checking()) out_.findings.push_back(qv::Error(File(), line ? line : LineOf(key), text));
   }
   void Note(std::string_view key, const std::string& text) {
     if (Checking()) out_.findings.push_back(qv::Note(File(), LineOf(key), text));
@@ -229,12 +235,14 @@ class SettingsLoader {
 
   // A path of a file the run reads whole and may cut: a device or FIFO stops
   // the run, in the run, the check and the dry run alike. True when refused.
-  bool RefuseDevice(std::string_view key, const std::string& path) {
+  bool RefuseDevice(std::string_view key, const std::string& path, int line = 0) {
     if (Checking()) {
       const IoResult<FileTarget> target = platform_.files.Target(path);
       if (!target) {
-        Error(key, std::string(key) + " " + Quoted(path) + " cannot be read (" +
-                       ErrorText(target.error()) + "); the run stops");
+        Error(key,
+              std::string(key) + " " + Quoted(path) + " cannot be read (" +
+                  ErrorText(target.error()) + "); the run stops",
+              line);
         return true;
       }
       if (target->kind != FileKind::kOther) return false;
@@ -243,20 +251,23 @@ class SettingsLoader {
     }
     Stop(key,
          std::string(key) + " " + Quoted(path) + " is a device or FIFO, not a file; the run stops",
-         DeviceRefusal(key, path, File()));
+         DeviceRefusal(key, path, File()), {}, line);
     return true;
   }
 
   // A file the run reads whole, for the check.
-  void ReadableFile(std::string_view key, const std::string& path, const std::string& then) {
+  void ReadableFile(std::string_view key, const std::string& path, const std::string& then,
+                    int line = 0) {
     if (!Checking()) return;
     if (platform_.files.IsDirectory(path)) {
-      Error(key, std::string(key) + " " + Quoted(path) + " is a folder" + then);
+      Error(key, std::string(key) + " " + Quoted(path) + " is a folder" + then, line);
       return;
     }
     if (const auto opened = platform_.files.OpenRead(path); !opened) {
-      Error(key, std::string(key) + " " + Quoted(path) + " cannot be read (" +
-                     ErrorText(opened.error()) + ")" + then);
+      Error(key,
+            std::string(key) + " " + Quoted(path) + " cannot be read (" +
+                ErrorText(opened.error()) + ")" + then,
+            line);
     }
   }
 
@@ -471,6 +482,44 @@ void ReadBinkdLog(SettingsLoader& l) {
   }
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return "";
+  return std::string(text.substr(begin, text.find_last_not_of(" \t") + 1 - begin));
+}
+
+// The further logs beside the station's, each "FORMAT PATH" on a Side_Log
+// line of its own, in a format that can be read beside another.
+void ReadSideLogs(SettingsLoader& l) {
+  Settings& s = l.settings();
+  for (const IniFile::Answer& answer : l.ini().FindAll("Side_Log")) {
+    const int line = static_cast<int>(answer.line + 1);
+    const std::string value = TrimBlanks(answer.value);
+    const size_t blank = value.find_first_of(" \t");
+    const std::string name = value.substr(0, blank);
+    const std::string path = blank == std::string::npos ? "" : TrimBlanks(value.substr(blank + 1));
+    const LogFormatRow* row = FindLogFormat(name);
+    const std::string choices = LogFormatChoices("or", LogFormats::kReadBeside);
+    if (name.empty() || row == nullptr || row->read_beside == nullptr) {
+      l.Stop("Side_Log",
+             "Side_Log " + Quoted(value) + " names no format of " + choices + "; the run stops",
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
+             {}, line);
+      continue;
+    }
+    if (path.empty()) {
+      l.Stop("Side_Log", "Side_Log " + Quoted(value) + " names no file; the run stops",
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
+             {}, line);
+      continue;
+    }
+    if (!l.RefuseDevice("Side_Log", path, line)) {
+      l.ReadableFile("Side_Log", path, "; the run stops", line);
+    }
+    s.Side_Logs.push_back({row->format, path});
+  }
+}
+
 // The detection as the check goes through it: every set the run may read is
 // read for its own findings, then the log is searched as the run searches
 // it: the first set whose phrases the log holds, unless a set before it
@@ -625,7 +674,7 @@ void ReadNotUsedChar(SettingsLoader& l) {
 void ReadDivider(SettingsLoader& l) { l.settings().Digits_Divider = l.Value("Digits_Divider"); }
 
 // In the order the run stops at their problems.
-constexpr std::array<SettingRow, 32> kRows = {{
+constexpr std::array<SettingRow, 33> kRows = {{
     {"Program_Version", "", ReadVersion},
     {"Work_Time", "", ReadWorkTime},
     {"Debug", "No", ReadDebug},
@@ -650,6 +699,7 @@ constexpr std::array<SettingRow, 32> kRows = {{
     {"Report_Area", "", ReadArea},
     {"Template_FileName", "", ReadTemplate},
     {"Binkd_Log_Path", "", ReadBinkdLog},
+    {"Side_Log", "", ReadSideLogs},
     {"LangSet", "", ReadLanguageSet},
     {"Archive_Name", "", ReadArchive},
     {"Min_Cost", "0", ReadMinCost},

@@ -192,8 +192,8 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
                    "log of this station",
                    "read: 1"}));
   EXPECT_EQ(findings("examples/binkd-station", "Log_Format: binkd", "Log_Format: ifcico"),
-            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail, binkd nor "
-                   "binlog; the run stops",
+            (Lines{"Quorvik.ini:23: error: Log_Format \"ifcico\" is neither T-Mail, binkd, "
+                   "binlog nor qico; the run stops",
                    "Quorvik.ini: error: no *.set file holds a call phrase of the log, and "
                    "LangSet is empty; the run stops",
                    "read: 1"}));
@@ -203,6 +203,56 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
             (Lines{"Quorvik.ini:32: error: Binkd_Log_Path \"binkd.log\" cannot be read (error 2, " +
                        SystemErrorText(2) + "); the run stops",
                    "read: 3"}));
+}
+
+TEST(CheckSettings, SideLogs) {
+  const auto findings = [](const std::string& lines) {
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    std::string settings = fake.files.Get("Quorvik.ini");
+    const std::string from = "Log_Path: tmail.log\r\n";
+    settings.replace(settings.find(from), from.size(), from + lines);
+    fake.files.Put("Quorvik.ini", settings);
+    fake.files.Put("qico.log", "");
+    fake.files.Put("binkd.log", "");
+    fake.files.MakeDevice("fifo");
+    std::vector<std::string> found;
+    for (const Finding& f :
+         LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
+      found.push_back(FindingLine(f));
+    }
+    return found;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(findings("Side_Log: qico qico.log\r\nSide_Log: binkd binkd.log\r\n"), Lines{});
+  // Each finding names its own line.
+  EXPECT_EQ(
+      findings("Side_Log: qico qico.log\r\nSide_Log: ifcico qico.log\r\n"
+               "Side_Log: T-Mail tmail.log\r\nSide_Log: qico\r\nSide_Log: qico gone.log\r\n"
+               "Side_Log: binkd fifo\r\n"),
+      (Lines{"Quorvik.ini:33: error: Side_Log \"ifcico qico.log\" names no format of binkd, "
+             "binlog or qico; the run stops",
+             "Quorvik.ini:34: error: Side_Log \"T-Mail tmail.log\" names no format of binkd, "
+             "binlog or qico; the run stops",
+             "Quorvik.ini:35: error: Side_Log \"qico\" names no file; the run stops",
+             "Quorvik.ini:36: error: Side_Log \"gone.log\" cannot be read (error 2, " +
+                 SystemErrorText(2) + "); the run stops",
+             "Quorvik.ini:37: error: Side_Log \"fifo\" is a device or FIFO, not a file; the "
+             "run stops"}));
+}
+
+TEST(LoadSettings, ASideLogInAnUnknownFormatStopsTheRun) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  std::string settings = fake.files.Get("Quorvik.ini");
+  settings += "Side_Log: Argus argus.log\r\n";
+  fake.files.Put("Quorvik.ini", settings);
+  EXPECT_TRUE(testing::StopShown(
+      fake.console, [&] { (void)LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun); }));
+  EXPECT_NE(fake.terminal.diagnostics.find(
+                "Error: Check \"Side_Log\" setting in \"Quorvik.ini\": binkd, binlog or qico and a path.\n"),
+            std::string::npos)
+      << fake.terminal.diagnostics;
 }
 
 TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
@@ -229,8 +279,8 @@ TEST(LoadSettings, WhatStopsTheRunIsAnErrorOfTheCheck) {
       {"From_Field: \"Statistics Center\"", "From_Field: \"\"",
        "Check \"From_Field\" and/or \"To_Field\" variables.", "From_Field is empty; the run stops"},
       {"Log_Path: tmail.log", "Log_Path: tmail.log\r\nLog_Format: ifcico",
-       "Check \"Log_Format\" setting in \"Quorvik.ini\": T-Mail, binkd or binlog.",
-       "Log_Format \"ifcico\" is neither T-Mail, binkd nor binlog; the run stops"},
+       "Check \"Log_Format\" setting in \"Quorvik.ini\": T-Mail, binkd, binlog or qico.",
+       "Log_Format \"ifcico\" is neither T-Mail, binkd, binlog nor qico; the run stops"},
       {"Log_Path: tmail.log", "Log_Path: tmail.log\r\nBinlog_Writer: radius",
        "Check \"Binlog_Writer\" setting in \"Quorvik.ini\": binkd or argus.",
        "Binlog_Writer \"radius\" is neither binkd nor argus; the run stops"},
