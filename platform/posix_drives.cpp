@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "platform/text_charset.h"
 
 namespace qv {
 
@@ -92,6 +93,7 @@ class PosixDrives : public Drives {
       if (!seen.insert(key).second) continue;
       DriveSpace drive;
       drive.letter = static_cast<char>('C' + drives.size());
+      drive.folder = Utf8TextToCp866(mount.point);
       struct statvfs space;
       if (statvfs(mount.point.c_str(), &space) == 0) {
         const auto unit = static_cast<int64_t>(space.f_frsize ? space.f_frsize : space.f_bsize);

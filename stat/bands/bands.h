@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/text_reader.h"
 #include "stat/archive/day_figures.h"
+#include "stat/bands/band_texts.h"
 #include "stat/bands/notify_file.h"
 #include "stat/bands/report_sink.h"
 #include "stat/log/day_log.h"
@@ -37,8 +38,11 @@ void NotifyListBand(TextReader& template_file, const std::vector<FtnAddress>& no
 void EmptyCallsBand(TextReader& template_file, const DayLog& day, ReportSink& report);
 // Bands that read nothing from the template.
 void BusyGraphBand(const HalfHourSeconds& busy_graph, const Settings& settings, ReportSink& report);
-void DiskSpaceInformationBand(Drives& drives, std::string_view digits_divider, ReportSink& report);
-void OutboundDynamicBand(double outbound_dynamic, ReportSink& report);
-void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, ReportSink& report);
+// These write their fixed texts from `texts`.
+void DiskSpaceInformationBand(Drives& drives, std::string_view digits_divider,
+                              const BandTexts& texts, ReportSink& report);
+void OutboundDynamicBand(double outbound_dynamic, const BandTexts& texts, ReportSink& report);
+void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, const BandTexts& texts,
+                       ReportSink& report);
 
 }  // namespace qv

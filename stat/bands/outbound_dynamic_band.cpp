@@ -17,13 +17,9 @@ constexpr char kEmptyCell = '\xb0';  // ░
 constexpr char kBarCell = '\xb1';    // ▒
 constexpr char kBarEnd = '\xb2';     // ▓
 constexpr char kAxisCell = '\xb3';   // │
-// " Раздача │ " and " │ Hакопление" (a Latin H).
-constexpr const char* kShrinkCaption = " \x90\xa0\xa7\xa4\xa0\xe7\xa0 \xb3 ";
-constexpr const char* kGrowCaption = " \xb3 H\xa0\xaa\xae\xaf\xab\xa5\xad\xa8\xa5";
-
 }  // namespace
 
-void OutboundDynamicBand(double change, ReportSink& report) {
+void OutboundDynamicBand(double change, const BandTexts& texts, ReportSink& report) {
   if (change == kNoOutboundData) return;
   const int32_t v = RoundEven(std::clamp(change, -100.0, 100.0));
   const int32_t n = RoundEven(v * 20 / 100.0);
@@ -37,10 +33,12 @@ void OutboundDynamicBand(double change, ReportSink& report) {
     cell(kAxis + n) = kBarEnd;
   }
   cell(kAxis) = kAxisCell;
-  report.WriteLine(std::string(31, ' ') + "\xc2");
-  report.WriteLine(kShrinkCaption + cells + kGrowCaption);
-  if (v > 0) report.WriteLine(std::string(31, ' ') + "\xc1\xc4>");
-  if (v < 0) report.WriteLine(std::string(29, ' ') + "<\xc4\xc1");
+  // The marks above and below stand at the axis, wherever the caption puts it.
+  const size_t axis = texts.shrink_caption.size() + kAxis - 1;
+  report.WriteLine(std::string(axis, ' ') + "\xc2");
+  report.WriteLine(std::string(texts.shrink_caption) + cells + std::string(texts.grow_caption));
+  if (v > 0) report.WriteLine(std::string(axis, ' ') + "\xc1\xc4>");
+  if (v < 0) report.WriteLine(std::string(axis - 2, ' ') + "<\xc4\xc1");
 }
 
 }  // namespace qv

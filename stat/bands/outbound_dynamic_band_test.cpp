@@ -52,16 +52,41 @@ TEST(OutboundDynamicBand, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     BandRun t;
-    OutboundDynamicBand(c.change, t.report);
+    OutboundDynamicBand(c.change, TextsOf(BandLanguage::kRussian), t.report);
     EXPECT_EQ(t.Report(), top + Cp(" Раздача │ ") + Cells(c.cells) + " " + Cp("│") + " H" +
                               Cp("акопление") + "\r\n" + c.arrow);
   }
 }
 
+// The English captions are wider: the marks above and below move with the axis.
+TEST(OutboundDynamicBand, EnglishCaptions) {
+  const std::string top = std::string(36, ' ') + Cp("┬") + "\r\n";
+  const struct {
+    double change;
+    std::string cells;
+    std::string arrow;
+  } cases[] = {
+      {50, Repeat('.', 20) + "|" + Repeat('=', 9) + "#" + Repeat('.', 10),
+       std::string(36, ' ') + Cp("┴─>") + "\r\n"},
+      {-50, Repeat('.', 10) + "#" + Repeat('=', 9) + "|" + Repeat('.', 20),
+       std::string(34, ' ') + Cp("<─┴") + "\r\n"},
+      {0, Repeat('.', 20) + "|" + Repeat('.', 20), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    BandRun t;
+    OutboundDynamicBand(c.change, TextsOf(BandLanguage::kEnglish), t.report);
+    EXPECT_EQ(t.Report(), top + Cp(" Distribution │ ") + Cells(c.cells) + Cp(" │ Accumulation") +
+                              "\r\n" + c.arrow);
+  }
+}
+
 TEST(OutboundDynamicBand, NoOutboundDataDrawsNothing) {
-  BandRun t;
-  OutboundDynamicBand(999.999, t.report);
-  EXPECT_EQ(t.Report(), "");
+  for (const BandLanguage language : {BandLanguage::kRussian, BandLanguage::kEnglish}) {
+    BandRun t;
+    OutboundDynamicBand(999.999, TextsOf(language), t.report);
+    EXPECT_EQ(t.Report(), "");
+  }
 }
 
 }  // namespace

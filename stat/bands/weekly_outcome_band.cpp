@@ -9,17 +9,6 @@ namespace qv {
 
 namespace {
 
-// Monday = 1 to Sunday = 7.
-constexpr const char* kWeekdayNames[8] = {
-    "",
-    "\x8f\xae\xad\xa5\xa4\xa5\xab\xec\xad\xa8\xaa",  // Понедельник
-    "\x82\xe2\xae\xe0\xad\xa8\xaa",                  // Вторник
-    "\x91\xe0\xa5\xa4\xa0",                          // Среда
-    "\x97\xa5\xe2\xa2\xa5\xe0\xa3",                  // Четверг
-    "\x8f\xef\xe2\xad\xa8\xe6\xa0",                  // Пятница
-    "\x91\xe3\xa1\xa1\xae\xe2\xa0",                  // Суббота
-    "\x82\xae\xe1\xaa\xe0\xa5\xe1\xa5\xad\xec\xa5",  // Воскресенье
-};
 constexpr double kScale = 50;
 constexpr char kBarCell = '\xfe';  // ■
 constexpr size_t kNameWidth = 12;
@@ -28,17 +17,19 @@ constexpr int32_t kMaxBar = static_cast<int32_t>(kMaxText - kNameWidth - 1);
 
 }  // namespace
 
-void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, ReportSink& report) {
+void WeeklyOutcomeBand(const WeeklyTotals& week, const Date& today, const BandTexts& texts,
+                       ReportSink& report) {
   const auto total = static_cast<int32_t>(static_cast<int64_t>(week.TotalWeeklyBytesReceived) +
                                           week.TotalWeeklyBytesSent);
   // The first line is the oldest archived day, the last archived day
   // counting as today: a full week ends with today's name.
+  // Monday = 1 to Sunday = 7.
   int day = ((today.DayOfWeek + 1 - week.WeekDays - 1) % 7 + 7) % 7 + 1;
   for (size_t i = 0; i < week.DayTraffic.size(); ++i) {
     // A week without traffic has no shares: its bars stay empty.
     const int32_t cells =
         total == 0 ? 0 : RoundEven(static_cast<double>(week.DayTraffic[i]) * kScale / total);
-    std::string line = PadText(kWeekdayNames[day], static_cast<int16_t>(kNameWidth), 0) + "|";
+    std::string line = PadText(texts.weekdays[day - 1], static_cast<int16_t>(kNameWidth), 0) + "|";
     if (cells > 0) line += std::string(std::min(cells, kMaxBar), kBarCell);
     report.WriteLine(line);
     day = day % 7 + 1;

@@ -14,13 +14,14 @@ std::string Line(const std::string& name, const std::string& padding, int cells)
 }
 
 std::string Week(BandRun& t, uint16_t day_of_week, int32_t days, std::array<int32_t, 7> traffic,
-                 int32_t received, int32_t sent) {
+                 int32_t received, int32_t sent,
+                 BandLanguage language = BandLanguage::kRussian) {
   t.today = Date{2026, 12, 23, day_of_week};
   t.week.WeekDays = days;
   t.week.DayTraffic = traffic;
   t.week.TotalWeeklyBytesReceived = received;
   t.week.TotalWeeklyBytesSent = sent;
-  WeeklyOutcomeBand(t.week, t.today, t.report);
+  WeeklyOutcomeBand(t.week, t.today, TextsOf(language), t.report);
   return t.Report();
 }
 
@@ -49,6 +50,17 @@ TEST(WeeklyOutcomeBand, AWeekWithoutTrafficDrawsEmptyBars) {
                 Line("Вторник", "     ", 0) + Line("Среда", "       ", 0) +
                 Line("Четверг", "     ", 0) + Line("Пятница", "     ", 0) +
                 Line("Суббота", "     ", 0));
+}
+
+TEST(WeeklyOutcomeBand, EnglishNamesInTheSameColumns) {
+  BandRun t;
+  // A Wednesday: the week runs Thursday to Wednesday, the longest name
+  // (9 letters) still padded to the 12 columns.
+  EXPECT_EQ(Week(t, 3, 7, {100, 200, 0, 300, 50, 250, 100}, 600, 400, BandLanguage::kEnglish),
+            Line("Thursday", "    ", 5) + Line("Friday", "      ", 10) +
+                Line("Saturday", "    ", 0) + Line("Sunday", "      ", 15) +
+                Line("Monday", "      ", 2) + Line("Tuesday", "     ", 12) +
+                Line("Wednesday", "   ", 5));
 }
 
 TEST(WeeklyOutcomeBand, ABarNeverOutgrowsAReportLine) {

@@ -61,7 +61,7 @@ TokenOutcome Signature(EngineContext& e, Call, TextReader&, std::string&) {
 }
 
 TokenOutcome OutboundDynamic(EngineContext& e, Call, TextReader&, std::string&) {
-  OutboundDynamicBand(e.inputs.figures.day.OutboundDynamic, e.report);
+  OutboundDynamicBand(e.inputs.figures.day.OutboundDynamic, TextsOf(e.band_language), e.report);
   return TokenOutcome::kTaken;
 }
 
@@ -89,7 +89,8 @@ TokenOutcome CludgeValue(EngineContext& e, Call call, TextReader&, std::string& 
 }
 
 TokenOutcome DiskSpace(EngineContext& e, Call, TextReader&, std::string&) {
-  DiskSpaceInformationBand(e.platform.drives, SettingsOf(e).Digits_Divider, e.report);
+  DiskSpaceInformationBand(e.platform.drives, SettingsOf(e).Digits_Divider,
+                           TextsOf(e.band_language), e.report);
   return TokenOutcome::kTaken;
 }
 
@@ -116,7 +117,19 @@ TokenOutcome SessionsList(EngineContext& e, Call, TextReader& template_file, std
 }
 
 TokenOutcome WeeklyOutcome(EngineContext& e, Call, TextReader&, std::string&) {
-  WeeklyOutcomeBand(e.inputs.figures.week, e.inputs.today, e.report);
+  WeeklyOutcomeBand(e.inputs.figures.week, e.inputs.today, TextsOf(e.band_language), e.report);
+  return TokenOutcome::kTaken;
+}
+
+// From this line on, for this file and the files it includes; a name that is
+// not a language leaves the bands as they were.
+TokenOutcome ChooseBandLanguage(EngineContext& e, Call call, TextReader&, std::string&) {
+  if (const auto language = BandLanguageNamed(call.Args[0])) {
+    e.band_language = *language;
+  } else {
+    e.journal.Note("TemplateEngine: @BandLanguage(" + call.Args[0] +
+                   ") names no band language; the bands keep theirs");
+  }
   return TokenOutcome::kTaken;
 }
 
@@ -167,6 +180,7 @@ constexpr std::array kDirectives = {
     Directive{"@BusyGraphBand", nullptr, BusyGraph},
     Directive{"@SessionsListDetailBand", nullptr, SessionsList, Form::kSection, kSessionsListEnd},
     Directive{"@WeeklyOutcomeBand", nullptr, WeeklyOutcome},
+    Directive{"@BandLanguage", nullptr, ChooseBandLanguage, Form::kBandLanguage},
     Directive{"@Define", nullptr, Define, Form::kDefine},
     Directive{"@Include", nullptr, Include, Form::kInclude},
     Directive{"@If", nullptr, If, Form::kCondition, kEndIfMarker},

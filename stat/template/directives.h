@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
+#include "stat/bands/band_texts.h"
 #include "stat/bands/notify_file.h"
 #include "stat/bands/tokens.h"
 #include "stat/template/cludges.h"
@@ -38,6 +39,8 @@ struct EngineContext {
   ReportFiles report;
   DayPostings postings;
   int include_depth = 0;
+  // The language of the bands' fixed texts in the file being read.
+  BandLanguage band_language = BandLanguage::kRussian;
 };
 
 // What a row did with a token.
@@ -64,6 +67,7 @@ enum class DirectiveForm : uint8_t {
   kHeader,       // copies "header.tpl"
   kPosts,        // starts the posting program
   kStarts,       // starts the program its first argument names
+  kBandLanguage,  // its first argument names the bands' language
 };
 
 struct Directive {

@@ -94,6 +94,9 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     return;
   }
   NestingLevel level(engine.include_depth);
+  // A file's choice of the bands' language ends with it: the file that
+  // included it goes on with its own.
+  const BandLanguage outer_language = engine.band_language;
   TextReader reader(std::move(*file), kMaxText);
   std::string line;
   std::string_view whole;
@@ -109,6 +112,7 @@ void RunTemplate(EngineContext& engine, const std::string& template_file) {
     // An empty line writes nothing; a report's empty line is written as a blank.
     if (!line.empty()) engine.report.WriteLine(line);
   }
+  engine.band_language = outer_language;
   engine.journal.Note(kNoteTemplateClose);
 }
 

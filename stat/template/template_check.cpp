@@ -217,6 +217,13 @@ class TemplateWalk {
       case DirectiveForm::kPosts:
         if (row->guard == nullptr || settings_.*(row->guard)) result_.posts = true;
         return false;
+      case DirectiveForm::kBandLanguage:
+        if (!BandLanguageNamed(call.Args[0])) {
+          Add(Error(at.file, at.Line(),
+                    token + " names no band language (English or Russian); the bands keep " +
+                        "the language they had"));
+        }
+        return false;
       case DirectiveForm::kStarts: {
         const std::string program = ExecutedProgramPath(call.Args[0], platform_.processes);
         if (const int error = platform_.processes.CanStart(program)) {
