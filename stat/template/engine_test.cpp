@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/stop_error_test_support.h"
+#include "platform/console.h"
 #include "stat/template/engine_test_support.h"
 #include "stat/template/programs.h"
 
@@ -153,6 +154,35 @@ TEST_F(TemplateEngineTest, IncludedFileRunsBeforeTheRestOfTheLine) {
   fake.files.Put("inc.tpl",
                  "inc @A()\r\n@Define(@B,b,#AsString)\r\nbefore break @Break()\r\nnever\r\n");
   EXPECT_EQ(Report("x @Include(inc.tpl)y @B()\r\nafter\r\n"), "inc a\r\nx y b\r\nafter\r\n");
+}
+
+// A band language holds from its line on, in its file and the files that
+// file includes; the including file goes on with its own, so the Russian
+// report written after an English one keeps the Russian texts.
+TEST_F(TemplateEngineTest, TheBandLanguageHoldsForItsFileAndWhatItIncludes) {
+  fake.drives.drives = {{'C', 250, 1000, "/srv/fido"}};
+  std::string bar;
+  for (int i = 0; i < 20; ++i) bar += i < 15 ? "▓" : "░";
+  const std::string russian = Utf8ToCp866(" Диск C: " + bar + "  75.00%  250 байт свободно.\r\n");
+  const std::string english = Utf8ToCp866(" Disk /srv/fido " + bar + "  75.00%  250 bytes free.\r\n");
+  fake.files.Put("disk.tpl", "@DiskSpaceInformationBand()\r\n");
+  fake.files.Put("en.tpl",
+                 "@FileName(en.txt)@OpenFile()\r\n"
+                 "@DiskSpaceInformationBand()\r\n"  // before the choice: the texts it found
+                 "@BandLanguage(English)@DiskSpaceInformationBand()\r\n"
+                 "@Include(disk.tpl)\r\n"
+                 "@BandLanguage(Klingon)\r\n"  // no language: the choice stands
+                 "@DiskSpaceInformationBand()\r\n"
+                 "@CloseFile()\r\n");
+  RunTemplate(
+      "@Include(en.tpl)\r\n"
+      "@FileName(ru.txt)@OpenFile()\r\n"
+      "@Include(disk.tpl)\r\n"
+      "@BandLanguage(english)\r\n"
+      "@BandLanguage(Russian)@DiskSpaceInformationBand()\r\n"
+      "@CloseFile()\r\n");
+  EXPECT_EQ(fake.files.Get("en.txt"), russian + english + english + english);
+  EXPECT_EQ(fake.files.Get("ru.txt"), russian + russian);
 }
 
 TEST_F(TemplateEngineTest, MissingIncludedFileYieldsNoLines) {

@@ -77,6 +77,15 @@ TEST(CheckTemplates, FollowsTheTemplatesAsTheRunReadsThem) {
        {"t.tpl:" + IntToText(free_entries + 1) +
         ": error: @Define(,1,#AsInteger) needs a cludge entry more than the 100 there are; the "
         "run stops"}},
+      {"the bands' languages, named in any case",
+       "@BandLanguage(English)\r\n@BandLanguage(russian)\r\n",
+       {}},
+      {"a band language that is none",
+       "@BandLanguage(German)\r\n@BandLanguage()\r\n",
+       {"t.tpl:1: error: @BandLanguage(German) names no band language (English or Russian); "
+        "the bands keep the language they had",
+        "t.tpl:2: error: @BandLanguage() names no band language (English or Russian); the "
+        "bands keep the language they had"}},
       {"a template that includes itself",
        "@Include(t.tpl)\r\n",
        {"t.tpl:1: error: @Include(t.tpl): more than 16 templates nested; the run stops"}},
