@@ -461,6 +461,8 @@ TEST(HostDrives, LetteredFromCWithSizes) {
   for (size_t i = 0; i < drives.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(drives[i].letter, static_cast<char>('C' + i));
+    // Named by the mount point it measured.
+    EXPECT_EQ(drives[i].folder.substr(0, 1), "/");
     if (drives[i].total_bytes >= 0) {
       EXPECT_LE(drives[i].free_bytes, drives[i].total_bytes);
     }

@@ -42,6 +42,7 @@ TEST(Win32Drives, ExistingLettersFromCOnwardWithTheirSpace) {
     SCOPED_TRACE(drive.letter);
     EXPECT_GT(drive.letter, last);
     EXPECT_LE(drive.letter, 'Z');
+    EXPECT_EQ(drive.folder, "");  // the letter is the drive's name
     last = drive.letter;
   }
   EXPECT_GT(drives[0].free_bytes, 0);
