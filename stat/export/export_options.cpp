@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/ini.h"
+#include "common/messages.h"
 #include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
@@ -28,9 +29,25 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   };
 
   if (request.format) {
+    // Only the sessions name their systems; the list is read once, here.
+    std::optional<StationNodelist> book;
+    if (const std::string nodelist = setting("Nodelist_Path"); request.sessions && !nodelist.empty()) {
+      IoResult<StationNodelist> read = ReadStationNodelist(
+          platform.files, nodelist, FtnAddress::Read(setting("Network_Address")).Zone());
+      if (read) {
+        for (const std::string& hint : read->hints) problem(hint);
+        book = std::move(*read);
+      } else {
+        // The columns stand all the same, so that a reader sees the same shape.
+        problem("The nodelist \"" + nodelist + "\" cannot be read (" + ErrorText(read.error()) +
+                "); the sessions name no systems.");
+        book.emplace();
+      }
+    }
     ExportWriter writer(
         *request.format, request.sessions, request.range,
-        [&](std::string_view bytes) { device.WriteData(bytes); }, problems);
+        [&](std::string_view bytes) { device.WriteData(bytes); }, problems,
+        book ? &book->book : nullptr);
     HistoryOptions options;
     options.Sessions = request.sessions;
     options.WorkStartHour = WorkStartHour(setting("Work_Time"));
