@@ -28,22 +28,25 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
     problem(archive + ":" + std::to_string(line) + ": " + std::string(what));
   };
 
-  if (request.format) {
-    // Only the sessions name their systems; the list is read once, here.
-    std::optional<StationNodelist> book;
-    if (const std::string nodelist = setting("Nodelist_Path"); request.sessions && !nodelist.empty()) {
-      IoResult<StationNodelist> read = ReadStationNodelist(
-          platform.files, nodelist, FtnAddress::Read(setting("Network_Address")).Zone());
-      if (read) {
-        for (const std::string& hint : read->hints) problem(hint);
-        book = std::move(*read);
-      } else {
-        // The columns stand all the same, so that a reader sees the same shape.
-        problem("The nodelist \"" + nodelist + "\" cannot be read (" + ErrorText(read.error()) +
-                "); the sessions name no systems.");
-        book.emplace();
-      }
+  // The sessions' rows and the page name systems; the days' rows do not.
+  // The list is read once, here; one that cannot be read leaves the names
+  // empty and the columns stand all the same.
+  std::optional<StationNodelist> book;
+  const std::string nodelist = setting("Nodelist_Path");
+  if (!nodelist.empty() && (request.sessions || !request.format)) {
+    IoResult<StationNodelist> read = ReadStationNodelist(
+        platform.files, nodelist, FtnAddress::Read(setting("Network_Address")).Zone());
+    if (read) {
+      for (const std::string& hint : read->hints) problem(hint);
+      book = std::move(*read);
+    } else {
+      problem("The nodelist \"" + nodelist + "\" cannot be read (" + ErrorText(read.error()) +
+              "); the systems are not named.");
+      book.emplace();
     }
+  }
+
+  if (request.format) {
     ExportWriter writer(
         *request.format, request.sessions, request.range,
         [&](std::string_view bytes) { device.WriteData(bytes); }, problems,
@@ -63,6 +66,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.ArchiveName = archive;
   page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
+  if (book) page.Book = &book->book;
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
 }
 
