@@ -48,18 +48,14 @@ uint32_t U32(std::string_view bytes, size_t at) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// The log's whole records in turn: in place where the host maps the file,
-// else read in blocks; a short tail is no record.
+// The log's whole records in turn, read in blocks of 896 KiB; a short tail
+// is no record. Read rather than mapped: a mapping of a gigabyte of records
+// costs its page faults and leaves the run a gigabyte of resident pages,
+// where the day search passes over all but its last records.
 class RecordStream {
  public:
-  explicit RecordStream(InputFile& file) : file_(file), map_(file.Map()) {}
+  explicit RecordStream(InputFile& file) : file_(file) {}
   bool Next(std::string_view& record) {
-    if (map_) {
-      if (map_->size() - mapped_at_ < kBinlogRecordSize) return false;
-      record = map_->substr(mapped_at_, kBinlogRecordSize);
-      mapped_at_ += kBinlogRecordSize;
-      return true;
-    }
     if (end_ - at_ < kBinlogRecordSize && !Fill()) return false;
     record = std::string_view(buffer_.data() + at_, kBinlogRecordSize);
     at_ += kBinlogRecordSize;
@@ -70,10 +66,6 @@ class RecordStream {
   // [from, to), reading that field alone: the next record is the first
   // inside, or none is left.
   void SkipStartsOutside(int64_t from, int64_t to) {
-    if (map_) {
-      mapped_at_ = FirstInside(*map_, mapped_at_, from, to);
-      return;
-    }
     for (;;) {
       at_ = FirstInside(std::string_view(buffer_.data(), end_), at_, from, to);
       if (end_ - at_ >= kBinlogRecordSize || !Fill()) return;
@@ -96,7 +88,6 @@ class RecordStream {
     return static_cast<size_t>(p - bytes.data());
   }
 
- private:
   bool Fill() {
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(at_),
               buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
@@ -111,9 +102,7 @@ class RecordStream {
   }
 
   InputFile& file_;
-  std::optional<std::string_view> map_;
-  size_t mapped_at_ = 0;
-  std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 4096);
+  std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 32768);
   size_t at_ = 0;
   size_t end_ = 0;
 };
