@@ -229,6 +229,39 @@ def binkd_starts_day(line, last, work_start_hour):
             or (d == prev and h >= work_start_hour and mo == last.month))
 
 
+def check_binlog():
+    """The binary session log: whole 28-byte records, ordered by session end,
+    ending on the last day, and a small log the tail of a larger one."""
+    p = lambda name: os.path.join(TMP, name)  # noqa: E731
+    sizes = {size: os.path.getsize(gen_log(p("s.sts"), size, "--binlog")) for size in (0, 27, 28, 57, 100000)}
+    check(all(got == size // 28 * 28 for size, got in sizes.items()),
+          "binlog: sizes of 0, 27, 28, 57 and 100000 bytes round down to whole records")
+    with open(gen_log(p("a.sts"), "3M", "--binlog"), "rb") as f:
+        data = f.read()
+    with open(gen_log(p("small.sts"), "1M", "--binlog"), "rb") as f:
+        small = f.read()
+    with open(gen_log(p("c.sts"), "3M", "--binlog", seed=2), "rb") as f:
+        other = f.read()
+    check(data.endswith(small) and data != other, "binlog: a small log is the tail of a larger one; seeds differ")
+    records = [data[k:k + 28] for k in range(0, len(data), 28)]
+    ends, bad = [], 0
+    epoch = datetime.date(1970, 1, 1)
+    for r in records:
+        zone, net, node, point = (int.from_bytes(r[k:k + 2], "little") for k in (0, 2, 4, 6))
+        start, length = int.from_bytes(r[8:12], "little"), int.from_bytes(r[12:16], "little")
+        status = int.from_bytes(r[26:28], "little")
+        addressed = (zone, net, node, point) != (0, 0, 0, 0)
+        bad += status not in (1, 2, 3) or (not addressed and status != 3)
+        ends.append((start + length, start))
+    check(bad == 0, "binlog: status 1, 2 or 3, and an unaddressed session failed")
+    same_day_order = all(a[0] <= b[0] for a, b in zip(ends, ends[1:]) if a[1] // 86400 == b[1] // 86400)
+    last_day = epoch + datetime.timedelta(days=ends[-1][1] // 86400)
+    check(same_day_order and last_day == LAST,
+          "binlog: a day's records in the order their sessions end; the last record starts on the last day")
+    late = sum(1 for a, b in zip(ends, ends[1:]) if b[1] < a[1])
+    check(late > 0, f"binlog: {late} records follow one of a session that began later")
+
+
 def check_binkd():
     p = lambda name: os.path.join(TMP, name)  # noqa: E731
     sizes_ok = all(os.path.getsize(gen_log(p("s.log"), size, "--binkd")) == size for size in (0, 1, 2, 70, 100000))
@@ -374,6 +407,7 @@ def main():
         check(data.rstrip(b"\r\n").rsplit(b"\r\n", 1)[-1].startswith(b"01/03 "), "log: --last-day sets the last day")
 
         check_binkd()
+        check_binlog()
         check_archive(gen_archive(p("big.arc"), "2M"))
     if FAILURES:
         print(f"{len(FAILURES)} checks failed")

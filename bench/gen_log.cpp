@@ -29,6 +29,13 @@
 // and the same quiet hours of the older days (binkd's lines carry the day,
 // the month by name and the hour where the day search reads them).
 //
+// With --binlog the log is a binary session log of binkd's layout instead:
+// fixed records of 28 bytes, one a session, each written when its session
+// ends (so a long session's record follows shorter ones that began after
+// it), the start in local time as binkd keeps it. The records carry the
+// year, so the older days need no quiet hours; the size is rounded down to
+// whole records, and the oldest day loses its oldest records.
+//
 // Built by bench/build_gen_log; plain POSIX, as it is a tool beside the
 // product, not part of it.
 
@@ -304,6 +311,7 @@ struct Options {
   std::string outgoing = "Outgoing call";
   std::string cancelled = "Session cancelled";
   bool binkd = false;
+  bool binlog = false;
 };
 
 // The second from which `day` keeps quiet so that none of its lines is taken
@@ -1236,8 +1244,77 @@ class BinkdDayWriter {
 
 // Fills a file of exactly `size` bytes from its end towards its start: the
 // days are made newest first, and each chunk goes in front of the last.
+// A day of a binary session log: the day's sessions in the order they end.
+class BinlogDayWriter {
+ public:
+  explicit BinlogDayWriter(const Options& o) : o_(o) {}
+
+  void Day(int64_t day, std::string& out) {
+    Random r(StreamSeed(7, o_.seed, day));
+    struct Session {
+      uint32_t start, length;
+      uint16_t zone, net, node, point, status;
+      uint32_t received, sent;
+      uint8_t files_received, files_sent;
+    };
+    std::vector<Session> sessions(static_cast<size_t>(o_.sessions_per_day));
+    for (Session& s : sessions) {
+      s.start = static_cast<uint32_t>(day * 86400 + r.Below(86400));
+      // Mostly short sessions; a few long ones end well after others began.
+      s.length = static_cast<uint32_t>(r.Chance(0.02) ? 600 + r.Below(7200) : 2 + r.Below(300));
+      const int kind = r.Below(100);
+      if (kind < 8) {  // failed before the handshake: no address
+        s.zone = s.net = s.node = s.point = 0;
+        s.status = 3;
+      } else {
+        s.zone = static_cast<uint16_t>(1 + r.Below(6));
+        s.net = static_cast<uint16_t>(5000 + r.Below(100));
+        s.node = static_cast<uint16_t>(r.Below(1000));
+        s.point = static_cast<uint16_t>(r.Chance(0.2) ? 1 + r.Below(50) : 0);
+        s.status = kind < 12 ? 3 : (kind < 55 ? 1 : 2);
+      }
+      const bool moved = s.status != 3 && r.Chance(0.6);
+      s.received = moved ? static_cast<uint32_t>(r.Below(2000000)) : 0;
+      s.sent = moved ? static_cast<uint32_t>(r.Below(500000)) : 0;
+      s.files_received = static_cast<uint8_t>(moved ? r.Below(10) : 0);
+      s.files_sent = static_cast<uint8_t>(moved ? r.Below(5) : 0);
+    }
+    std::stable_sort(sessions.begin(), sessions.end(), [](const Session& a, const Session& b) {
+      return uint64_t{a.start} + a.length < uint64_t{b.start} + b.length;
+    });
+    out.reserve(sessions.size() * 28);
+    for (const Session& s : sessions) {
+      U16(out, s.zone);
+      U16(out, s.net);
+      U16(out, s.node);
+      U16(out, s.point);
+      U32(out, s.start);
+      U32(out, s.length);
+      U32(out, s.received);
+      U32(out, s.sent);
+      out.push_back(static_cast<char>(s.files_received));
+      out.push_back(static_cast<char>(s.files_sent));
+      U16(out, s.status);
+    }
+  }
+
+ private:
+  static void U16(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xff));
+    out.push_back(static_cast<char>((v >> 8) & 0xff));
+  }
+  static void U32(std::string& out, uint32_t v) {
+    U16(out, v & 0xffff);
+    U16(out, v >> 16);
+  }
+
+  const Options& o_;
+};
+
 class TailWriter {
  public:
+  // An empty `line_end`: the file is of fixed records, `size` and every
+  // day's text whole records of them, so the oldest day is cut between two.
   TailWriter(const std::string& path, uint64_t size, std::string line_end)
       : remaining_(size), path_(path), line_end_(std::move(line_end)) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -1278,7 +1355,7 @@ class TailWriter {
     // bytes in front of them with one line of blanks.
     const size_t start = chunk_.size() - remaining_;
     size_t line_start = start;
-    if (start > 0 && chunk_[start - 1] != '\n') {
+    if (start > 0 && !line_end_.empty() && chunk_[start - 1] != '\n') {
       const size_t p = chunk_.find('\n', start);
       line_start = p == std::string::npos ? chunk_.size() : p + 1;
     }
@@ -1349,17 +1426,19 @@ const char kUsage[] =
     "usage: gen_log -o FILE [--size BYTES] [--seed N] [--last-day YYYY-MM-DD]\n"
     "               [--work-start-hour H] [--early-day-match] [--sessions-per-day N]\n"
     "               [--incoming-phrase TEXT] [--outgoing-phrase TEXT] [--cancelled-phrase TEXT]\n"
-    "               [--binkd]\n"
+    "               [--binkd | --binlog]\n"
     "Writes a seeded mailer log of exactly BYTES bytes (k, M, G count 1024, 1024^2, 1024^3;\n"
     "default 100M) that ends on the last day (default 2026-12-22). Phrases are given in UTF-8\n"
     "and written in code page 866 (defaults \"Incoming call\", \"Outgoing call\",\n"
     "\"Session cancelled\"). The work start hour (default 8) is the one of the station whose\n"
     "day search the older days keep clear of; --early-day-match does not keep clear.\n"
     "--binkd writes the log of a binkd station instead (LF line ends; the phrases\n"
-    "are not used).\n";
+    "are not used). --binlog writes a binary session log of 28-byte records (the size\n"
+    "rounded down to whole records; --sessions-per-day defaults to 2400 for it).\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
+  bool sessions_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     auto value = [&]() -> std::string {
@@ -1380,6 +1459,7 @@ Options ParseOptions(int argc, char** argv) {
       o.early_day_match = true;
     } else if (a == "--sessions-per-day") {
       o.sessions_per_day = std::max(1, std::atoi(value().c_str()));
+      sessions_given = true;
     } else if (a == "--incoming-phrase") {
       o.incoming = value();
     } else if (a == "--outgoing-phrase") {
@@ -1388,6 +1468,8 @@ Options ParseOptions(int argc, char** argv) {
       o.cancelled = value();
     } else if (a == "--binkd") {
       o.binkd = true;
+    } else if (a == "--binlog") {
+      o.binlog = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -1400,6 +1482,10 @@ Options ParseOptions(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     Die("no output file (-o)");
   }
+  if (o.binkd && o.binlog) Die("--binkd and --binlog exclude each other");
+  // A record's start counts seconds from 1970: a gigabyte of records must
+  // fit in the years since.
+  if (o.binlog && !sessions_given) o.sessions_per_day = 2400;
   return o;
 }
 
@@ -1409,12 +1495,16 @@ int main(int argc, char** argv) {
   const Options o = ParseOptions(argc, argv);
   DayWriter days(o);
   BinkdDayWriter binkd_days(o);
-  TailWriter out(o.output, o.size, o.binkd ? "\n" : "\r\n");
-  const int64_t first_possible = DaysFromCivil(1, 1, 1);
+  BinlogDayWriter binlog_days(o);
+  TailWriter out(o.output, o.binlog ? o.size / 28 * 28 : o.size,
+                 o.binlog ? "" : o.binkd ? "\n" : "\r\n");
+  const int64_t first_possible = o.binlog ? 0 : DaysFromCivil(1, 1, 1);
   for (int64_t day = o.last_day; !out.Full(); --day) {
     if (day < first_possible) Die("the calendar ran out before the log was full");
     std::string text;
-    if (o.binkd) {
+    if (o.binlog) {
+      binlog_days.Day(day, text);
+    } else if (o.binkd) {
       binkd_days.Day(day, QuietFrom(day, o), text);
     } else {
       days.Day(day, QuietFrom(day, o), text);

@@ -419,7 +419,7 @@ class BlockParser {
       // day: a session is of the day before when it comes before the first
       // midnight and starts in the working hours of the day before. Without
       // a midnight the block cannot be told from the day's own evening.
-      const std::optional<int64_t> crossing = crossing_;
+      const int64_t crossing = crossing_.value_or(-1);  // -1: no midnight
       const int32_t first_second = WorkingDay(day.Day, work_start_hour_).FirstHour() * 3600;
       const Date before = DayBefore(day.Day);
       reader_.Seek(records_offset);
@@ -428,7 +428,7 @@ class BlockParser {
       scan_ = BlockScanner::BehindHeader(BlockReading::kStrict);
       for (int64_t k = 0; Next(line) && part_.kind != BlockPartKind::kAnalyze; ++k) {
         if (!Record(line, &session_)) break;
-        const bool evening = crossing && k < *crossing && session_.StartSeconds >= first_second;
+        const bool evening = k < crossing && session_.StartSeconds >= first_second;
         session_.Day = evening ? before : day.Day;
         visitor_.Session(day, session_);
       }

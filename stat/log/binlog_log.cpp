@@ -48,25 +48,46 @@ uint32_t U32(std::string_view bytes, size_t at) {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
-// The log's whole records in turn: in place where the host maps the file,
-// else read in blocks; a short tail is no record.
+// The log's whole records in turn, read in blocks of 896 KiB; a short tail
+// is no record. Read rather than mapped: a mapping of a gigabyte of records
+// costs its page faults and leaves the run a gigabyte of resident pages,
+// where the day search passes over all but its last records.
 class RecordStream {
  public:
-  explicit RecordStream(InputFile& file) : file_(file), map_(file.Map()) {}
+  explicit RecordStream(InputFile& file) : file_(file) {}
   bool Next(std::string_view& record) {
-    if (map_) {
-      if (map_->size() - mapped_at_ < kBinlogRecordSize) return false;
-      record = map_->substr(mapped_at_, kBinlogRecordSize);
-      mapped_at_ += kBinlogRecordSize;
-      return true;
-    }
     if (end_ - at_ < kBinlogRecordSize && !Fill()) return false;
     record = std::string_view(buffer_.data() + at_, kBinlogRecordSize);
     at_ += kBinlogRecordSize;
     return true;
   }
 
+  // Passes over the records whose start field, as stored, lies outside
+  // [from, to), reading that field alone: the next record is the first
+  // inside, or none is left.
+  void SkipStartsOutside(int64_t from, int64_t to) {
+    for (;;) {
+      at_ = FirstInside(std::string_view(buffer_.data(), end_), at_, from, to);
+      if (end_ - at_ >= kBinlogRecordSize || !Fill()) return;
+    }
+  }
+
  private:
+  // The offset of the first whole record from `at` on in `bytes` whose start
+  // lies in [from, to); where none does, the offset of the short tail.
+  static size_t FirstInside(std::string_view bytes, size_t at, int64_t from, int64_t to) {
+    // One unsigned comparison: a start below `from` wraps far above.
+    const auto low = static_cast<uint64_t>(from);
+    const auto width = static_cast<uint64_t>(to - from);
+    const char* p = bytes.data() + at;
+    const char* const last = bytes.data() + bytes.size();
+    while (static_cast<size_t>(last - p) >= kBinlogRecordSize) {
+      if (uint64_t{U32(std::string_view(p, kBinlogRecordSize), 8)} - low < width) break;
+      p += kBinlogRecordSize;
+    }
+    return static_cast<size_t>(p - bytes.data());
+  }
+
   bool Fill() {
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(at_),
               buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
@@ -81,9 +102,7 @@ class RecordStream {
   }
 
   InputFile& file_;
-  std::optional<std::string_view> map_;
-  size_t mapped_at_ = 0;
-  std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 4096);
+  std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 32768);
   size_t at_ = 0;
   size_t end_ = 0;
 };
@@ -111,6 +130,9 @@ class DayWindow {
       }
     }
   }
+  // The local times that may open the day: [From(), To()).
+  int64_t From() const { return from_; }
+  int64_t To() const { return from_ + 2 * kDaySeconds; }
   bool Opens(int64_t local_start) const {
     if (local_start < from_ || local_start >= from_ + 2 * kDaySeconds) return false;
     return opens_[static_cast<size_t>((local_start - from_) / 3600)];
@@ -226,8 +248,19 @@ std::optional<DayLog> ReadBinlogDay(InputFile& file, BinlogWriter writer, Clock&
   std::vector<DaySession> sessions;
   bool opened = false;
   int64_t first = 0;
+  // The stored starts that may open the day, to pass over the rest of the
+  // log reading a start field alone. Argus stores UTC: a host's zone lies
+  // within a day of it (no time zone rule says 25 hours or more).
+  const int64_t slack = writer == BinlogWriter::kArgus ? kDaySeconds : 0;
+  const int64_t stored_end = int64_t{std::numeric_limits<uint32_t>::max()} + 1;
+  const int64_t skip_from = std::clamp<int64_t>(window.From() - slack, 0, stored_end);
+  const int64_t skip_to = std::clamp<int64_t>(window.To() + slack, skip_from, stored_end);
   std::string_view bytes;
-  while (records.Next(bytes)) {
+  for (;;) {
+    if (!opened) {
+      records.SkipStartsOutside(skip_from, skip_to);
+    }
+    if (!records.Next(bytes)) break;
     // The start alone decides whether a record is the day's: most of a long
     // log is not, and is passed over without reading the rest.
     const uint32_t start = U32(bytes, 8);

@@ -310,6 +310,55 @@ TEST(ReadBinlogDay, ALogLongerThanOneReadBlockMappedOrNot) {
   }
 }
 
+TEST(ReadBinlogDay, LongStretchesOutsideTheDayArePassedOverMappedOrNot) {
+  const auto record = [](int64_t start) {
+    return Bytes({2, 5020, 9, 0, start, 10, 100, 200, 1, 1, 2});
+  };
+  const auto stretch = [&](int64_t start) {
+    std::string bytes;
+    for (int k = 0; k < 5000; ++k) bytes += record(start + k);  // over a read block
+    return bytes;
+  };
+  // clang-format off
+  const struct {
+    const char* name;
+    std::string log;
+    BinlogWriter writer;
+    int64_t zone;
+    std::vector<const char*> starts;
+  } cases[] = {
+      {"a record near the day that does not open it, between stretches a year back",
+       stretch(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 22, 7, 30, 0)) +
+           stretch(At(2025, 12, 22, 9, 0, 0)) + record(At(2026, 12, 23, 9, 0, 0)) +
+           record(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 23, 10, 0, 0)) +
+           record(0).substr(0, 13),
+       BinlogWriter::kBinkd, 0, {"09:00:00", "10:00:00"}},
+      {"UTC after the day, local time in it (twelve hours west)",
+       stretch(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 24, 10, 0, 0)),
+       BinlogWriter::kArgus, -12 * 3600, {"22:00:00"}},
+      {"UTC before the day's start hour, local time after it (fourteen hours east)",
+       stretch(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 21, 18, 30, 0)),
+       BinlogWriter::kArgus, 14 * 3600, {"08:30:00"}},
+      {"nothing of the day", stretch(At(2025, 12, 23, 9, 0, 0)), BinlogWriter::kBinkd, 0, {}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    for (const bool mappable : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (mappable ? ", mapped" : ", read in blocks"));
+      const std::optional<DayLog> day =
+          Read({c.log, c.writer, {2026, 12, 23, 3}, 8, c.zone, mappable});
+      if (c.starts.empty()) {
+        EXPECT_FALSE(day.has_value());
+        continue;
+      }
+      ASSERT_TRUE(day.has_value());
+      std::vector<std::string> starts;
+      for (const SessionRecord& s : day->Sessions) starts.push_back(s.StartTime);
+      EXPECT_EQ(starts, std::vector<std::string>(c.starts.begin(), c.starts.end()));
+    }
+  }
+}
+
 TEST(ReadBinlogStation, StopsWithoutTheDayOrTheLog) {
   Config config;
   config.settings.Log_Path = "binkd.sts";

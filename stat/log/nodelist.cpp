@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/error_numbers.h"
+#include "platform/text_reader.h"
 
 namespace qv {
 
@@ -16,24 +17,42 @@ namespace {
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
+  // A list streamed from its file (mapped where the host lends it), never
+  // copied whole.
+  explicit Lines(TextReader& reader) : reader_(&reader) {}
   bool Next(std::string_view& line) {
-    if (pos_ >= text_.size() || text_[pos_] == '\x1a') return false;
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
+    if (ended_) return false;
+    if (reader_ != nullptr) {
+      if (!reader_->ReadFullLineView(line)) return false;
+    } else {
+      if (pos_ >= text_.size()) return false;
+      size_t end = text_.find('\n', pos_);
+      if (end == std::string_view::npos) end = text_.size();
+      line = text_.substr(pos_, end - pos_);
+      pos_ = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    // A ^Z ends the list, as DOS text ends.
     const size_t eof = line.find('\x1a');
     if (eof != std::string_view::npos) {
+      ended_ = true;
+      if (eof == 0) return false;
       line = line.substr(0, eof);
-      pos_ = text_.size();
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
+  }
+  // Back to the first line.
+  void Rewind() {
+    ended_ = false;
+    pos_ = 0;
+    if (reader_ != nullptr) reader_->Seek(0);
   }
 
  private:
   std::string_view text_;
+  TextReader* reader_ = nullptr;
   size_t pos_ = 0;
+  bool ended_ = false;
 };
 
 std::optional<int32_t> Number(std::string_view text) {
@@ -186,47 +205,60 @@ class Nodelist::Builder {
   int32_t net_;
 };
 
-Nodelist Nodelist::Read(std::string_view text, int32_t default_zone) {
-  Builder builder(default_zone);
-  Lines lines(text);
+namespace {
+
+Nodelist ReadLines(Lines& lines, int32_t default_zone) {
+  Nodelist::Builder builder(default_zone);
   std::string_view line;
   while (lines.Next(line)) builder.Line(line);
   return builder.Finish();
 }
 
-std::optional<Nodelist> Nodelist::ReadWithDiff(std::string_view old, std::string_view diff,
-                                               int32_t default_zone) {
-  Lines old_lines(old);
-  Lines diff_lines(diff);
-  std::string_view old_first;
-  std::string_view diff_first;
-  if (!old_lines.Next(old_first) || !diff_lines.Next(diff_first) || old_first != diff_first) {
-    return std::nullopt;
-  }
+std::optional<Nodelist> ReadLinesWithDiff(Lines& old_lines, Lines& diff_lines,
+                                          int32_t default_zone) {
+  std::string_view line;
+  if (!old_lines.Next(line)) return std::nullopt;
+  const std::string old_first(line);
+  if (!diff_lines.Next(line) || line != old_first) return std::nullopt;
   // The diff's commands read the old list from its first line on.
-  Lines old_cursor(old);
-  Builder builder(default_zone);
+  old_lines.Rewind();
+  Nodelist::Builder builder(default_zone);
   std::string_view command;
   while (diff_lines.Next(command)) {
     if (command.empty()) continue;
     const std::optional<int32_t> count = Number(command.substr(1));
     if (!count) continue;
-    std::string_view line;
+    // The command's letter is kept: the view goes with the next line read.
+    const char letter = command.front();
     for (int32_t i = 0; i < *count; ++i) {
-      if (command.front() == 'A') {
+      if (letter == 'A') {
         if (!diff_lines.Next(line)) break;
         builder.Line(line);
-      } else if (command.front() == 'C') {
-        if (!old_cursor.Next(line)) break;
+      } else if (letter == 'C') {
+        if (!old_lines.Next(line)) break;
         builder.Line(line);
-      } else if (command.front() == 'D') {
-        if (!old_cursor.Next(line)) break;
+      } else if (letter == 'D') {
+        if (!old_lines.Next(line)) break;
       } else {
         break;
       }
     }
   }
   return builder.Finish();
+}
+
+}  // namespace
+
+Nodelist Nodelist::Read(std::string_view text, int32_t default_zone) {
+  Lines lines(text);
+  return ReadLines(lines, default_zone);
+}
+
+std::optional<Nodelist> Nodelist::ReadWithDiff(std::string_view old, std::string_view diff,
+                                               int32_t default_zone) {
+  Lines old_lines(old);
+  Lines diff_lines(diff);
+  return ReadLinesWithDiff(old_lines, diff_lines, default_zone);
 }
 
 std::optional<NodelistEntry> Nodelist::Find(const FtnAddress& address) const {
@@ -248,27 +280,11 @@ std::optional<NodelistEntry> Nodelist::Find(const FtnAddress& address) const {
 
 namespace {
 
-// A file's bytes: mapped where the host lends them, else read.
-struct FileBytes {
-  std::unique_ptr<InputFile> file;
-  std::string copy;
-  std::string_view bytes;
-};
-
-IoResult<FileBytes> OpenBytes(FileSystem& fs, const std::string& path) {
+// A list's file, read line by line.
+IoResult<std::unique_ptr<TextReader>> OpenList(FileSystem& fs, const std::string& path) {
   auto opened = fs.OpenRead(path);
   if (!opened) return IoError{opened.error()};
-  FileBytes result;
-  result.file = std::move(*opened);
-  if (const auto mapped = result.file->Map()) {
-    result.bytes = *mapped;
-  } else if (result.file->Size() > 0) {
-    // Only a host that lends no mapping gets here.
-    result.copy.resize(static_cast<size_t>(result.file->Size()));
-    result.copy.resize(result.file->Read(result.copy.data(), result.copy.size()));
-    result.bytes = result.copy;
-  }
-  return result;
+  return std::make_unique<TextReader>(std::move(*opened));
 }
 
 // The day numbers of NAME.nnn in `dir`, by name.
@@ -329,13 +345,15 @@ IoResult<StationNodelist> ReadStationNodelist(FileSystem& fs, const std::string&
   } else {
     result.file = path;
   }
-  auto list = OpenBytes(fs, result.file);
+  auto list = OpenList(fs, result.file);
   if (!list) return IoError{list.error()};
+  Lines list_lines(**list);
   bool read = false;
   if (!diff_path.empty()) {
-    auto diff = OpenBytes(fs, diff_path);
+    auto diff = OpenList(fs, diff_path);
     if (diff) {
-      if (auto made = Nodelist::ReadWithDiff(list->bytes, diff->bytes, default_zone)) {
+      Lines diff_lines(**diff);
+      if (auto made = ReadLinesWithDiff(list_lines, diff_lines, default_zone)) {
         result.book = std::move(*made);
         result.diff = diff_path;
         read = true;
@@ -344,7 +362,10 @@ IoResult<StationNodelist> ReadStationNodelist(FileSystem& fs, const std::string&
       }
     }
   }
-  if (!read) result.book = Nodelist::Read(list->bytes, default_zone);
+  if (!read) {
+    list_lines.Rewind();
+    result.book = ReadLines(list_lines, default_zone);
+  }
   const std::string& made = result.diff.empty() ? result.file : result.diff;
   if (!result.book.CrcMatches()) {
     result.hints.push_back("The nodelist " + made + " does not add up to the CRC its first line " +
