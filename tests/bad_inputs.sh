@@ -292,8 +292,8 @@ same_day_as_unspoilt() {
   for f in 'Quorvik.$$' archive.log; do cmp -s "$f" "$clean/$f" || echo "  $f is not the unspoilt log's"; done
   for f in report_en.txt report_ru.txt; do
     # The disk band shows the machine's free space at the time of each run.
-    cmp -s <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk [C-Z]: ' "$f") \
-           <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk [C-Z]: ' "$clean/$f") ||
+    cmp -s <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk .* bytes free\.' "$f") \
+           <(grep -av $'^ \x84\xa8\xe1\xaa [C-Z]: \|^ Disk .* bytes free\.' "$clean/$f") ||
       echo "  $f is not the unspoilt log's"
   done
 }

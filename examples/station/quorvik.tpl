@@ -5,6 +5,7 @@
 @Define(@AverageKBytes,@TotalBytesReceived+@TotalBytesSent/1000/@Sessions,#AsReal)
 @Define(@ReportTitle,Daily statistics,#AsString)
 @FileName(report_en.txt)@OpenFile()
+@BandLanguage(English)
 CHRS: CP866 2
 @Header()
  @ReportTitle() of @StationName() (@NetworkAddress()) for @Date()
@@ -37,7 +38,7 @@
 @/EmptyCallsBand
 @TearLine(Watched stations)
 @NotifyListBand()
- @Address(16,r) @NoSessions(heard,silent) @InSessions(in,--) @OutSessions(out,---) @Busy(8,l)
+ @Address(16,r) @NoSessions(heard,silent) @InSessions(in,--) @OutSessions(out,---) @Busy(8,l) @SystemName()
 @/NotifyListBand
 @TearLine(Busy graph)
 @BusyGraphBand()
@@ -59,6 +60,7 @@
 @ExecuteProgram(#COMSPEC,/C cp report_en.txt report_en.bak)
 @Delay(50)
 @EraseFile()
+@BandLanguage(Russian)
 @Include(russian.tpl)
 @Write(2 reports )
 This line is never reached: @Write ended the template.

@@ -207,12 +207,12 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
 }
 
 TEST(CheckSettings, ANodelistThatCannotBeReadOrDoesNotAddUpIsNamed) {
-  const std::string from = "Template_FileName: quorvik.tpl";
+  const std::string from = "Nodelist_Path: nodelist";
   const auto with = [&](const std::string& path, const std::string& list) {
     FakePlatform fake;
     testing::LoadStation(fake.files, "examples/station");
     std::string settings = fake.files.Get("Quorvik.ini");
-    settings.replace(settings.find(from), from.size(), from + "\r\nNodelist_Path: " + path);
+    settings.replace(settings.find(from), from.size(), "Nodelist_Path: " + path);
     fake.files.Put("Quorvik.ini", settings);
     if (!list.empty()) fake.files.Put("lists/NODELIST.001", list);
     std::vector<std::string> found;
@@ -228,10 +228,10 @@ TEST(CheckSettings, ANodelistThatCannotBeReadOrDoesNotAddUpIsNamed) {
   EXPECT_EQ(with("lists", header + body), Lines{});
   EXPECT_EQ(with("lists/NODELIST.001", header + body), Lines{});
   EXPECT_EQ(with("lists", ";A Day number 001 : 1\r\n" + body),
-            Lines{"Quorvik.ini:61: note: The nodelist lists/NODELIST.001 does not add up to the "
+            Lines{"Quorvik.ini:89: note: The nodelist lists/NODELIST.001 does not add up to the "
                   "CRC its first line names; it is used all the same."});
   EXPECT_EQ(with("missing", ""),
-            Lines{"Quorvik.ini:61: error: Nodelist_Path \"missing\" cannot be read (error 2, " +
+            Lines{"Quorvik.ini:89: error: Nodelist_Path \"missing\" cannot be read (error 2, " +
                   SystemErrorText(2) + "); the run names no systems"});
 }
 
