@@ -18,6 +18,9 @@ inline constexpr int kExitUsage = 64;  // EX_USAGE
 // counts the day's money once and posts only what was not posted, so a
 // script may take it as "try again later".
 inline constexpr int kExitFinishedWithFailures = 75;  // EX_TEMPFAIL
+// Another run of the station holds its lock: this one changed nothing and
+// may simply be made again later, as after 75 above.
+inline constexpr int kExitStationBusy = 75;  // EX_TEMPFAIL
 // A failed file operation whose error number does not fit 2-63.
 inline constexpr int kExitFileFailure = 74;  // EX_IOERR
 // --check found something to mend: errors in the station's files, or
@@ -40,7 +43,8 @@ inline constexpr const char* kQuorvikExitHelp[] = {
     "  74    a file operation failed with an error number outside 2-63",
     "  75    the run is done, but a report could not be written or posted, a started",
     "        program failed or ran past its time bound, or notify.log was not kept",
-    "        (the hints say which); a run made again finishes the day",
+    "        (the hints say which); a run made again finishes the day; or another",
+    "        run of the station is under way and this one changed nothing",
     "  78    --check found errors",
 };
 inline constexpr const char* kUpgradeExitHelp[] = {
@@ -50,6 +54,7 @@ inline constexpr const char* kUpgradeExitHelp[] = {
     "   2-63 a file operation failed: its error number, which the last line names",
     "  64    the command line is wrong",
     "  74    a file operation failed with an error number outside 2-63",
+    "  75    another run of the station is under way; nothing was changed",
     "  78    --check: the file needs upgrading",
 };
 

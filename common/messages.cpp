@@ -61,11 +61,13 @@ void ShowStatus(Console& console, std::string_view text) {
   console.Write(kGrey, PadText(text, 35, 0));
 }
 
-void ShowHint(Console& console, std::string_view text) {
-  const DiagnosticLines diagnostic(console);
+void ShowHint(Console& console, std::string_view text, HintKind kind) {
+  const Stream before = console.CurrentStream();
+  console.SetStream(kind == HintKind::kTrouble ? Stream::kDiagnostic : Stream::kOutput);
   console.Write(kLightGreen, std::string(kSquare) + "Hint" + kSquare);
   console.Write(kLightBlue, std::string(kDot) + " ");
   console.Write(kGrey, text);
+  console.SetStream(before);
 }
 
 void ShowStopError(Console& console, const StopError& stop) {
@@ -84,11 +86,13 @@ void ShowStopError(Console& console, const StopError& stop) {
   console.LineEnd();
 }
 
-void ShowHintLine(Console& console, std::string_view text) {
+void ShowHintLine(Console& console, std::string_view text, HintKind kind) {
   if (console.Page().column != 0) console.LineEnd();
-  const DiagnosticLines diagnostic(console);
-  ShowHint(console, text);
+  const Stream before = console.CurrentStream();
+  console.SetStream(kind == HintKind::kTrouble ? Stream::kDiagnostic : Stream::kOutput);
+  ShowHint(console, text, kind);
   console.LineEnd();
+  console.SetStream(before);
 }
 
 void ShowIoFailure(Console& console, const IoFailure& failure) {

@@ -23,12 +23,16 @@ inline constexpr const char* kLicence =
     "MIT licence: free to use, copy, change and share; no warranty.";
 
 // The banner and status lines go to the output stream; hints, errors and the
-// run-time error line are diagnostics.
+// run-time error line are diagnostics. A hint that only informs (nothing for
+// the operator to do: the language set found, a posting left as made) goes
+// to the output stream with the status lines, so that standard error holds
+// only what asks for the operator.
+enum class HintKind : uint8_t { kTrouble, kInformation };
 void ShowBanner(Console& console, std::string_view title);
 void ShowStatus(Console& console, std::string_view text);
-void ShowHint(Console& console, std::string_view text);
+void ShowHint(Console& console, std::string_view text, HintKind kind = HintKind::kTrouble);
 // A hint on a line of its own: a line begun before it is ended first.
-void ShowHintLine(Console& console, std::string_view text);
+void ShowHintLine(Console& console, std::string_view text, HintKind kind = HintKind::kTrouble);
 // A StopError as the program's edge shows it: its hints, then "Error: "
 // and the message on a line of its own (a status line or hint left open is
 // closed first), then an empty line.

@@ -23,6 +23,17 @@ const OptionForm* FindShort(std::span<const OptionForm> forms, char name) {
 
 }  // namespace
 
+std::optional<int> ParseWaitSeconds(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int seconds = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > 86400) return std::nullopt;
+  return seconds;
+}
+
 bool CommandLine::Has(std::string_view name) const { return Value(name).has_value(); }
 
 std::optional<std::string> CommandLine::Value(std::string_view name) const {

@@ -36,6 +36,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              std::span<const OptionForm> forms);
 
+// The value of --wait: whole seconds from 0 to 86400 (a day).
+std::optional<int> ParseWaitSeconds(std::string_view text);
+
 // "--version": the program's name and release, the copyright and the licence.
 void ShowVersion(Console& console);
 void ShowHelp(Console& console, std::span<const char* const> lines);

@@ -82,6 +82,40 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
   return date;
 }
 
+Date DaysBefore(const Date& date, int days) {
+  int year = date.Year;
+  int month = date.Month;
+  int day = date.Day - days;
+  while (day < 1) {
+    if (--month < 1) {
+      month = 12;
+      --year;
+    }
+    day += DaysInMonth(year, month);
+  }
+  Date before;
+  before.Year = static_cast<uint16_t>(year);
+  before.Month = static_cast<uint16_t>(month);
+  before.Day = static_cast<uint16_t>(day);
+  before.DayOfWeek = DayOfWeekOf(year, month, day);
+  return before;
+}
+
+std::optional<RunDate> ParseRunDate(std::string_view text) {
+  if (text == "today") return RunDate{};
+  if (text == "yesterday") return RunDate{std::nullopt, 1};
+  if (text.size() >= 2 && text.size() <= 5 && text[0] == '-') {
+    int days = 0;
+    for (const char c : text.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      days = days * 10 + (c - '0');
+    }
+    return RunDate{std::nullopt, days};
+  }
+  if (const std::optional<Date> date = ParseIsoDate(text)) return RunDate{date, 0};
+  return std::nullopt;
+}
+
 std::optional<Date> HostClock::Today() {
   const std::optional<std::string> fixed = environment_.GetEnv(kDateVariable);
   if (fixed && !fixed->empty()) return ParseIsoDate(*fixed);

@@ -31,6 +31,19 @@ Date CivilFromDays(int64_t days);
 
 // Parses "YYYY-MM-DD" (a real calendar date, years 1980 to 2099).
 std::optional<Date> ParseIsoDate(std::string_view text);
+// The date `days` calendar days before `date` (0: the date itself).
+Date DaysBefore(const Date& date, int days);
+
+// The date a run is asked for: a fixed day, or a count of days back from the
+// clock's today (0 is today), as a cron line says "yesterday".
+struct RunDate {
+  std::optional<Date> fixed;
+  int days_back = 0;
+  bool operator==(const RunDate&) const = default;
+};
+// "YYYY-MM-DD", "today", "yesterday" or "-N" (N days back, at most 9999).
+std::optional<RunDate> ParseRunDate(std::string_view text);
+
 // "D/M/YYYY", as the archive, notify.log and the reports write a date.
 std::string DateText(const Date& date);
 

@@ -87,6 +87,56 @@ TEST(ParseIsoDate, Cases) {
   }
 }
 
+TEST(DaysBefore, CrossesMonthsYearsAndLeapDays) {
+  const struct {
+    Date from;
+    int days;
+    Date before;
+  } cases[] = {
+      {Date{2026, 12, 23, 3}, 0, Date{2026, 12, 23, 3}},
+      {Date{2026, 12, 23, 3}, 1, Date{2026, 12, 22, 2}},
+      {Date{2027, 1, 1, 5}, 1, Date{2026, 12, 31, 4}},
+      {Date{2024, 3, 1, 5}, 1, Date{2024, 2, 29, 4}},
+      {Date{2023, 3, 1, 3}, 1, Date{2023, 2, 28, 2}},
+      {Date{2026, 3, 31, 2}, 31, Date{2026, 2, 28, 6}},
+      {Date{2026, 12, 23, 3}, 365, Date{2025, 12, 23, 2}},
+      {Date{2025, 3, 1, 6}, 366, Date{2024, 2, 29, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DateText(c.from) + " - " + std::to_string(c.days));
+    EXPECT_EQ(DaysBefore(c.from, c.days), c.before);
+  }
+}
+
+TEST(ParseRunDate, NamesOfDaysCountsBackAndDates) {
+  const struct {
+    const char* text;
+    std::optional<RunDate> date;
+  } cases[] = {
+      {"today", RunDate{}},
+      {"yesterday", RunDate{std::nullopt, 1}},
+      {"-1", RunDate{std::nullopt, 1}},
+      {"-0", RunDate{}},
+      {"-30", RunDate{std::nullopt, 30}},
+      {"-9999", RunDate{std::nullopt, 9999}},
+      {"2026-12-22", RunDate{Date{2026, 12, 22, 2}, 0}},
+      {"-10000", std::nullopt},
+      {"-", std::nullopt},
+      {"--1", std::nullopt},
+      {"-1d", std::nullopt},
+      {"1", std::nullopt},
+      {"+1", std::nullopt},
+      {"Yesterday", std::nullopt},
+      {"tomorrow", std::nullopt},
+      {"2026-02-30", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseRunDate(c.text), c.date);
+  }
+}
+
 TEST(HostClock, TheDateVariableOfTheEnvironmentFixesTheDay) {
   const Date calendar{2026, 12, 23, 3};
   const struct {

@@ -561,4 +561,37 @@ void PrintTo(const FakeProcesses::Call& call, std::ostream* out) {
   }
 }
 
+namespace {
+
+class FakeHeldLock : public HeldLock {
+ public:
+  FakeHeldLock(std::set<std::string>& held, std::string path) : held_(held), path_(std::move(path)) {
+    held_.insert(path_);
+  }
+  ~FakeHeldLock() override { held_.erase(path_); }
+
+ private:
+  std::set<std::string>& held_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldLock> FakeLocks::TryLock(const std::string& path, LockHolder& holder) {
+  tries.push_back(path);
+  if (const auto other = others.find(path); other != others.end()) {
+    if (other->second.refusals > 0) {
+      --other->second.refusals;
+      holder = other->second.holder;
+      return nullptr;
+    }
+    others.erase(other);
+  }
+  if (held.contains(path)) {  // a second lock of one process is a fault of the caller
+    holder = LockHolder{"self", ""};
+    return nullptr;
+  }
+  return std::make_unique<FakeHeldLock>(held, path);
+}
+
 }  // namespace qv

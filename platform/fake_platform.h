@@ -179,6 +179,20 @@ class FakeDrives : public Drives {
   std::vector<DriveSpace> drives;
 };
 
+// Locks of this process and of others: a path in `others` is held by
+// another process, which lets go after refusing `refusals` tries.
+class FakeLocks : public Locks {
+ public:
+  struct Other {
+    LockHolder holder;
+    int refusals = 1 << 30;
+  };
+  std::unique_ptr<HeldLock> TryLock(const std::string& path, LockHolder& holder) override;
+  std::map<std::string, Other> others;
+  std::set<std::string> held;        // the paths this process holds now
+  std::vector<std::string> tries;    // every path tried, in order
+};
+
 void PrintTo(const RecordingTerminal::Piece& piece, std::ostream* out);
 void PrintTo(const FakeProcesses::Call& call, std::ostream* out);
 
@@ -190,7 +204,8 @@ struct FakePlatform {
   Console console{terminal};
   FakeProcesses processes;
   FakeDrives drives;
-  Platform platform{files, clock, console, processes, drives};
+  FakeLocks locks;
+  Platform platform{files, clock, console, processes, drives, locks};
 };
 
 }  // namespace qv

@@ -15,8 +15,9 @@ HostPlatform::HostPlatform()
       terminal_(MakeHostTerminal()),
       console_(std::make_unique<Console>(*terminal_)),
       drives_(MakeHostDrives()),
+      locks_(MakeHostLocks()),
       platform_(std::make_unique<Platform>(
-          Platform{*files_, *clock_, *console_, *processes_, *drives_})) {}
+          Platform{*files_, *clock_, *console_, *processes_, *drives_, *locks_})) {}
 
 HostPlatform::~HostPlatform() = default;
 

@@ -11,6 +11,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/processes.h"
+#include "platform/station_lock.h"
 
 namespace qv {
 
@@ -20,6 +21,7 @@ struct Platform {
   Console& console;
   Processes& processes;
   Drives& drives;
+  Locks& locks;
 };
 
 // The host's implementations, owned together.
@@ -38,6 +40,7 @@ class HostPlatform {
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<Drives> drives_;
+  std::unique_ptr<Locks> locks_;
   std::unique_ptr<Platform> platform_;
 };
 

@@ -75,15 +75,29 @@ class FolderProcesses : public Processes {
   std::string folder_;
 };
 
+// Locks of `host` with their relative paths read against `folder`.
+class FolderLocks : public Locks {
+ public:
+  FolderLocks(Locks& host, std::string folder) : host_(host), folder_(std::move(folder)) {}
+  std::unique_ptr<HeldLock> TryLock(const std::string& path, LockHolder& holder) override {
+    return host_.TryLock(InFolder(folder_, path), holder);
+  }
+
+ private:
+  Locks& host_;
+  std::string folder_;
+};
+
 // The platform of one station: `host` with its files and programs read
-// against the station's folder ("" is the current one); the clock, the
-// console and the drives are the host's.
+// against the station's folder ("" is the current one), and its locks; the
+// clock, the console and the drives are the host's.
 class StationPlatform {
  public:
   StationPlatform(Platform& host, std::string folder)
       : files_(host.files, folder),
-        processes_(host.processes, std::move(folder)),
-        platform_{files_, host.clock, host.console, processes_, host.drives} {}
+        processes_(host.processes, folder),
+        locks_(host.locks, std::move(folder)),
+        platform_{files_, host.clock, host.console, processes_, host.drives, locks_} {}
   StationPlatform(const StationPlatform&) = delete;
   StationPlatform& operator=(const StationPlatform&) = delete;
   Platform& Get() { return platform_; }
@@ -92,6 +106,7 @@ class StationPlatform {
  private:
   FolderFileSystem files_;
   FolderProcesses processes_;
+  FolderLocks locks_;
   Platform platform_;
 };
 

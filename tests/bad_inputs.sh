@@ -48,6 +48,8 @@ dir=""
 # ------------------------------------------------------------- inputs
 
 # Deterministic bytes 0-255.
+# The hints that only inform: nothing for the operator to do.
+informing='^■Hint■· \(Language set file automaticaly detected\.\|Binkd_Log_Path is left alone\|Report file .* by a run of the day that did not finish; not posted again\.\|[0-9]* sessions\{0,1\} \(is\|are\) in the archive.s last day block already\)'
 garbage() { awk -v n="$1" -v seed="${2:-7}" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%c", int(rand() * 256) }'; }
 
 # A log line of the working day (21/12 from 20:00 to 22/12).
@@ -192,9 +194,13 @@ bad_case() {
   if [ $status -eq 124 ] || [ $status -ge 128 ]; then
     problems+="  exit $status: a hang or a crash"$'\n'
   fi
-  # Errors, hints and the run-time error line go to standard error only.
-  if grep -aqE '^(Error: |Runtime error |■Hint■)' "$dir.stdout"; then
-    problems+="  a diagnostic on standard output: $(grep -aE '^(Error: |Runtime error |■Hint■)' "$dir.stdout" | head -1)"$'\n'
+  # Errors, the hints of troubles and the run-time error line go to standard
+  # error only; the hints that only inform go to standard output alone.
+  if grep -av -e "$informing" "$dir.stdout" | grep -aqE '^(Error: |Runtime error |■Hint■)'; then
+    problems+="  a diagnostic on standard output: $(grep -av -e "$informing" "$dir.stdout" | grep -aE '^(Error: |Runtime error |■Hint■)' | head -1)"$'\n'
+  fi
+  if grep -aq -e "$informing" "$dir.stderr"; then
+    problems+="  an informing hint on standard error: $(grep -a -e "$informing" "$dir.stderr" | head -1)"$'\n'
   fi
   case "$expect" in
     report*)
@@ -606,7 +612,7 @@ injected outbound_open_eio 'exit=5:Runtime error 5 (Input/output error) at list 
 injected outbound_entries_eio 'exit=5:Runtime error 5 (Input/output error) at list of "outbound".' \
   outbound getdents64 1 EIO
 injected outbound_size_eio 'exit=5:Runtime error 5 (Input/output error) at list of "outbound".' \
-  outbound newfstatat last EIO
+  outbound newfstatat 'match:^newfstatat\([0-9]+, "[^"]+", .*, 0\) = 0$' EIO
 injected archive_week_eio 'exit=5:Runtime error 5 (Input/output error) at open of "archive.log".' \
   archive.log openat last EIO
 injected notify_read_eio 'exit=5:Runtime error 5 (Input/output error) at read of "notify.log".' \

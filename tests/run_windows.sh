@@ -4,7 +4,8 @@
 # runs the unit tests (quorvik_tests.exe), then quorvik.exe on the stations
 # of tests/stations set up the Windows way (tests/stations-windows), each
 # also started outside its folder with -C, compared
-# with the same expected files as the native build. Wine gets a scratch prefix of its own,
+# with the same expected files as the native build, and pairs of overlapping
+# runs of one station (tests/station_lock.sh). Wine gets a scratch prefix of its own,
 # removed at the end, and a server kept up for the whole run so that each
 # start of a program costs little.
 set -euo pipefail
@@ -114,6 +115,10 @@ for case_dir in "$repo"/tests/stations/*; do
   echo "== station $name under Wine, Windows paths, started outside its folder with -C"
   QUORVIK_FROM_OUTSIDE=1 bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
 done
+
+# Overlapping runs of one station: the lock under Windows' LockFileEx.
+echo "== overlapping runs of one station under Wine"
+bash "$repo/tests/station_lock.sh" "$bin" 50 "$wine" || failed=1
 
 if [ $failed = 0 ]; then echo "run_windows: every test passed"; fi
 exit $failed

@@ -11,6 +11,7 @@
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/station_lock.h"
 #include "common/station_folder_check.h"
 #include "common/text.h"
 #include "platform/memory_file.h"
@@ -326,7 +327,8 @@ int Upgrade(Platform& platform, const std::string& file) {
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
   static constexpr OptionForm kOptions[] = {
-      {"--help", 0, ""}, {"--version", 0, ""}, {"--check", 0, ""}, {"--station", 'C', "DIR"}};
+      {"--help", 0, ""},  {"--version", 0, ""}, {"--check", 0, ""}, {"--station", 'C', "DIR"},
+      {"--wait", 0, "SECONDS"}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
@@ -337,6 +339,9 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
       "                     change; writes nothing",
       "  -C DIR, --station DIR",
       "                     the settings file is the station folder DIR's",
+      "  --wait SECONDS     wait up to SECONDS for a run of the station (the",
+      "                     settings file's folder) to end (default 0); then exit",
+      "                     75, changing nothing",
       "  --help, --version",
       "",
   };
@@ -358,6 +363,17 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     return ShowUsageError(console, "Option --station names no folder.");
   }
   const std::string file = line.operands.empty() ? kDefaultUpgradeFile : line.operands[0];
+  std::optional<int> wait = 0;
+  if (line.Has("--wait")) {
+    wait = ParseWaitSeconds(*line.Value("--wait"));
+    if (!wait) {
+      return ShowUsageError(console, "Option --wait: \"" + *line.Value("--wait") +
+                                         "\" is not a number of seconds from 0 to 86400.");
+    }
+    if (line.Has("--check")) {
+      return ShowUsageError(console, "Options --check and --wait do not go together.");
+    }
+  }
   try {
     // -C DIR: the settings file and its backup are the station folder's, read
     // against it as quorvik reads them; the process's folder stays.
@@ -365,6 +381,12 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     StationPlatform station(platform, folder);
     Platform& here = station.Get();
     if (line.Has("--check")) return CheckUpgrade(here, file);
+    // The settings are the station's: no run of it may read them half rewritten.
+    const size_t slash = file.find_last_of("/\\");
+    const std::string settings_folder =
+        slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::unique_ptr<HeldLock> lock = LockStation(here, *wait, settings_folder);
+    if (!lock) return kExitStationBusy;
     const int error = Upgrade(here, file);
     return error == 0 ? kExitDone : ExitStatusOfFileFailure(error);
   } catch (const StopError& stop) {

@@ -298,6 +298,29 @@ TEST_F(Upgrade, MissingFileStopsWithItsMessageAndWritesNothing) {
   }
 }
 
+// The settings are the station's: a run of it holds the lock in their folder,
+// and qv_u leaves them alone then; --check only reads and locks nothing.
+TEST_F(Upgrade, ARunOfTheStationKeepsTheSettingsAsTheyAre) {
+  fake.files.Put("C:\\QV\\MY.INI", kOldSettings);
+  fake.locks.others["C:\\QV\\Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+  EXPECT_EQ(Run({"--wait", "1", "C:\\QV\\MY.INI"}), 75);
+  EXPECT_EQ(fake.terminal.text,
+            "Another run of this station is under way (process 4711, since 07:15:00).\n");
+  EXPECT_EQ(fake.terminal.diagnostics, fake.terminal.text);
+  EXPECT_EQ(fake.processes.slept, std::vector<uint32_t>(10, 100));
+  EXPECT_EQ(fake.files.Get("C:\\QV\\MY.INI"), kOldSettings);
+  EXPECT_EQ(fake.files.Files().size(), 1u);
+
+  const size_t tried = fake.locks.tries.size();
+  EXPECT_EQ(Run({"--check", "C:\\QV\\MY.INI"}), 78);
+  EXPECT_EQ(fake.locks.tries.size(), tried);
+
+  fake.locks.others.clear();
+  EXPECT_EQ(Run({"C:\\QV\\MY.INI"}), 0);
+  EXPECT_NE(fake.files.Get("C:\\QV\\MY.INI"), kOldSettings);
+  EXPECT_TRUE(fake.locks.held.empty());
+}
+
 TEST_F(Upgrade, SettingsInAnotherFolderAreUpgradedThere) {
   fake.files.MakeDirectory("C:\\QV");
   fake.files.Put("C:\\QV\\MY.INI", kOldSettings);

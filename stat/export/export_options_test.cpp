@@ -218,7 +218,7 @@ TEST(RunExportOptions, AFifoAsTheArchiveIsRefusedBeforeItIsRead) {
   ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
   FakePlatform fake;
   const std::unique_ptr<FileSystem> files = MakeHostFileSystem();
-  Platform host{*files, fake.clock, fake.console, fake.processes, fake.drives};
+  Platform host{*files, fake.clock, fake.console, fake.processes, fake.drives, fake.locks};
   ExportRequest request;
   request.format = ExportFormat::kCsv;
   EXPECT_EQ(RunExport(host, request, settings), kExitStopped);

@@ -16,10 +16,10 @@ std::string Count(size_t n, const char* one, const char* many) {
   return IntToText(static_cast<int64_t>(n)) + " " + (n == 1 ? one : many);
 }
 
-}  // namespace
-
-int CheckStation(Platform& platform, const std::string& settings_file) {
-  Console& console = platform.console;
+// Every finding of the station's files, file by file in the order they were
+// read and line by line within each, each once; `files` gets the files read.
+Findings CollectFindings(Platform& platform, const std::string& settings_file,
+                         std::vector<std::string>& read_files) {
   SettingsLoad settings = LoadSettings(platform, settings_file, SettingsUse::kCheck);
   Findings findings = std::move(settings.findings);
   std::vector<std::string> files = settings.files;
@@ -49,6 +49,27 @@ int CheckStation(Platform& platform, const std::string& settings_file) {
   });
   // A template included twice is read twice, but its problems are named once.
   findings.erase(std::unique(findings.begin(), findings.end()), findings.end());
+  read_files = std::move(files);
+  return findings;
+}
+
+size_t ErrorsOf(const Findings& findings) {
+  return static_cast<size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const Finding& finding) { return finding.kind == Finding::Kind::kError; }));
+}
+
+}  // namespace
+
+size_t CountCheckErrors(Platform& platform, const std::string& settings_file) {
+  std::vector<std::string> files;
+  return ErrorsOf(CollectFindings(platform, settings_file, files));
+}
+
+int CheckStation(Platform& platform, const std::string& settings_file) {
+  Console& console = platform.console;
+  std::vector<std::string> files;
+  const Findings findings = CollectFindings(platform, settings_file, files);
   size_t errors = 0;
   for (const Finding& finding : findings) {
     if (finding.kind == Finding::Kind::kError) ++errors;

@@ -46,7 +46,8 @@ class ErrorLines : public Terminal {
 int RunExport(Platform& platform, const ExportRequest& request, const std::string& settings) {
   ErrorLines lines(platform.console);
   Console console(lines);
-  Platform quiet{platform.files, platform.clock, console, platform.processes, platform.drives};
+  Platform quiet{platform.files, platform.clock, console, platform.processes, platform.drives,
+                 platform.locks};
   int status = kExitDone;
   try {
     WriteExport(quiet, request, settings, [&](std::string_view line) { lines.WriteLine(line); });

@@ -16,10 +16,10 @@
 
 namespace qv {
 
-Date ReadToday(Platform& platform, const std::optional<Date>& date_option) {
-  if (date_option) return *date_option;
+Date ReadToday(Platform& platform, const std::optional<RunDate>& date_option) {
+  if (date_option && date_option->fixed) return *date_option->fixed;
   std::optional<Date> today = platform.clock.Today();
-  if (today) return *today;
+  if (today) return DaysBefore(*today, date_option ? date_option->days_back : 0);
   std::string message = "Check \"";
   message += kDateVariable;
   message += "\" variable";

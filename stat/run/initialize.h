@@ -57,7 +57,8 @@ Detection DetectAmong(size_t count, const std::function<const IniFile*(size_t)>&
 // start.
 bool LogHoldsCallPhrase(TextReader& log, const IniFile& set);
 // The date of the run, taken once: the date of the command line (--date)
-// when there is one, else the clock's; a bad QUORVIK_DATE stops the run.
-Date ReadToday(Platform& platform, const std::optional<Date>& date_option = std::nullopt);
+// when it names one, else the clock's, less the days back the command line
+// counts; a bad QUORVIK_DATE stops the run.
+Date ReadToday(Platform& platform, const std::optional<RunDate>& date_option = std::nullopt);
 
 }  // namespace qv

@@ -407,7 +407,7 @@ class NoDateClock : public Clock {
 TEST(ReadToday, ABadDateVariableStopsTheRun) {
   FakePlatform fake;
   NoDateClock clock;
-  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
   fake.processes.env[kDateVariable] = "2026-13-40";
   EXPECT_TRUE(testing::StopShown(fake.console, [&] { ReadToday(platform); }));
   EXPECT_EQ(fake.terminal.text,
@@ -423,11 +423,25 @@ TEST(ReadToday, ABadDateVariableStopsTheRun) {
 TEST(ReadToday, TheDateOfTheCommandLineWinsOverTheClock) {
   FakePlatform fake;
   NoDateClock clock;  // as with a bad QUORVIK_DATE, which is then never read
-  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
-  const Date today = ReadToday(platform, Date{2026, 12, 22, 2});
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
+  const Date today = ReadToday(platform, RunDate{Date{2026, 12, 22, 2}, 0});
   EXPECT_EQ(today.Day, 22);
   EXPECT_EQ(today.DayOfWeek, 2);
   EXPECT_EQ(fake.terminal.text, "");
+}
+
+// today, yesterday and -N count back from the clock's day, QUORVIK_DATE's
+// too, so a bad variable stops them as it stops a run without --date.
+TEST(ReadToday, DaysBackCountFromTheClocksDay) {
+  FakePlatform fake;
+  fake.clock.Set(Date{2027, 1, 1, 5});
+  EXPECT_EQ(ReadToday(fake.platform, RunDate{}), (Date{2027, 1, 1, 5}));
+  EXPECT_EQ(ReadToday(fake.platform, RunDate{std::nullopt, 1}), (Date{2026, 12, 31, 4}));
+  EXPECT_EQ(ReadToday(fake.platform, RunDate{std::nullopt, 10}), (Date{2026, 12, 22, 2}));
+
+  NoDateClock clock;
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] { ReadToday(platform, RunDate{std::nullopt, 1}); }));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/text.h"
+#include "common/station_lock.h"
 #include "platform/dry_run.h"
+#include "platform/held_terminal.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
 #include "platform/station_folder.h"
@@ -43,12 +45,14 @@ void ShowLanguageSet(Console& console, const Config& config) {
 }
 
 // The hint of the sessions left out of the day because the archive's last
-// block holds them already.
+// block holds them already: it only informs, as a run late in the evening
+// and the next morning's leave some out every day.
 void ShowLeftOut(Console& console, size_t left_out) {
   if (left_out == 0) return;
   ShowHintLine(console, IntToText(static_cast<int64_t>(left_out)) +
                             (left_out == 1 ? " session is" : " sessions are") +
-                            " in the archive's last day block already and not counted again.");
+                            " in the archive's last day block already and not counted again.",
+               HintKind::kInformation);
 }
 
 // What a day's run made: the reports, with what went wrong with them, and
@@ -102,6 +106,10 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   // trouble is mended finishes the day from the same log and archive: it
   // counts the money once, posts only what was not posted, and cuts.
   run.notify_kept = !notify.WriteFailed();
+  // What --check calls an error would pass the run in silence: the run reads
+  // the files its way, and the operator learns of it at its end. Counted on
+  // the files the run read, before the cuts and while the day is still open.
+  const size_t problems = CountCheckErrors(platform, options.SettingsFile());
   if (run.Whole()) {
     if (settings.Purge_LogFile) {
       const LogFormatRow& format = FormatRow(settings.Log_Format);
@@ -116,6 +124,11 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   }
   for (const ReportTrouble& trouble : run.reports.troubles) {
     ShowHintLine(console, TroubleHint(trouble));
+  }
+  if (problems > 0) {
+    ShowHintLine(console, "The settings or templates have " + IntToText(int64_t(problems)) +
+                              (problems == 1 ? " problem" : " problems") +
+                              "; quorvik --check lists them.");
   }
   return run;
 }
@@ -240,7 +253,7 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   NamingFileSystem named(platform.files);
   MemoryOverlayFileSystem kept(named);
   ListingProcesses programs(platform.processes);
-  Platform dry{kept, platform.clock, console, programs, platform.drives};
+  Platform dry{kept, platform.clock, console, programs, platform.drives, platform.locks};
   const DayRun run = RunSteps(dry, options);
   if (!options.output.empty()) {
     RefuseStationFolder(platform, options.output, named.Names(), run.reports.reports);
@@ -278,20 +291,10 @@ DayRun DryRun(Platform& platform, const RunOptions& options) {
   return run;
 }
 
-}  // namespace
-
-int Main(Platform& platform, const std::vector<std::string>& args) {
-  const RunOptions options = ParseRunOptions(args);
+// The mode the command line asks for, on the station's folder: the export or
+// the page, the check, or the day's run (dry or not).
+int RunMode(Platform& platform, const RunOptions& options) {
   Console& console = platform.console;
-  if (!options.error.empty()) return ShowUsageError(console, options.error);
-  if (options.help) {
-    ShowHelp(console, RunHelp());
-    return kExitDone;
-  }
-  if (options.version) {
-    ShowVersion(console);
-    return kExitDone;
-  }
   int status = kExitDone;
   try {
     // -C DIR: the run works in the station's folder, as `make -C` does, every
@@ -308,6 +311,15 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
       console.Device().Flush();
       return status;
     }
+    // One run of a station at a time: a second one would count the day's
+    // money again and post its reports twice. A dry run changes nothing and
+    // needs none, so it also runs in a folder it may not write.
+    const std::unique_ptr<HeldLock> lock =
+        options.dry_run ? std::make_unique<HeldLock>() : LockStation(here, options.wait);
+    if (!lock) {
+      console.Device().Flush();
+      return kExitStationBusy;
+    }
     const DayRun run = options.dry_run ? DryRun(here, options) : RunSteps(here, options);
     if (!run.Whole()) status = kExitFinishedWithFailures;
   } catch (const StopError& stop) {
@@ -318,6 +330,32 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
     status = ExitStatusOfFileFailure(failure.error);
   }
   console.Device().Flush();
+  return status;
+}
+
+}  // namespace
+
+int Main(Platform& platform, const std::vector<std::string>& args) {
+  const RunOptions options = ParseRunOptions(args);
+  Console& console = platform.console;
+  if (!options.error.empty()) return ShowUsageError(console, options.error);
+  if (options.help) {
+    ShowHelp(console, RunHelp());
+    return kExitDone;
+  }
+  if (options.version) {
+    ShowVersion(console);
+    return kExitDone;
+  }
+  if (!options.quiet) return RunMode(platform, options);
+  // Silent when all is well, for cron, which mails whatever a job writes: a
+  // run that fails or has troubles shows its whole screen after all.
+  HeldTerminal held(console.Device());
+  Console held_console(held);
+  Platform quiet{platform.files,  platform.clock,  held_console,
+                 platform.processes, platform.drives, platform.locks};
+  const int status = RunMode(quiet, options);
+  held.Release(status != kExitDone);
   return status;
 }
 

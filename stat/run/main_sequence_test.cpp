@@ -62,12 +62,30 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
       {{"--date"}, 64, "Option --date needs a value, YYYY-MM-DD (try --help)\n", true},
       {{"--date", "2026-02-30"},
        64,
-       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD.\n",
+       "Option --date: \"2026-02-30\" is not a date of the form YYYY-MM-DD, today, yesterday or "
+       "-N.\n",
        true},
       {{"--date=22.12.2026"},
        64,
-       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD.\n",
+       "Option --date: \"22.12.2026\" is not a date of the form YYYY-MM-DD, today, yesterday or "
+       "-N.\n",
        true},
+      {{"--date", "tomorrow"},
+       64,
+       "Option --date: \"tomorrow\" is not a date of the form YYYY-MM-DD, today, yesterday or "
+       "-N.\n",
+       true},
+      {{"--wait", "a minute"},
+       64,
+       "Option --wait: \"a minute\" is not a number of seconds from 0 to 86400.\n",
+       true},
+      {{"--wait", "86401"},
+       64,
+       "Option --wait: \"86401\" is not a number of seconds from 0 to 86400.\n",
+       true},
+      {{"--check", "--wait", "5"}, 64, "Options --check and --wait do not go together.\n", true},
+      {{"--export=csv", "--wait", "5"}, 64, "Options --export and --wait do not go together.\n", true},
+      {{"-q", "--frobnicate"}, 64, "Unknown option --frobnicate (try --help)\n", true},
       {{"-C"}, 64, "Option -C needs a value, DIR (try --help)\n", true},
       {{"--station="}, 64, "Option --station names no folder.\n", true},
       {{"--export=csv", "--check"}, 64, "Options --export and --check do not go together.\n", true},
@@ -126,6 +144,90 @@ TEST(Main, TheDateAndStationOptionsSetTheDayAndTheFolderOfEveryFile) {
   ASSERT_FALSE(fake.processes.calls.empty());
   for (const FakeProcesses::Call& call : fake.processes.calls) {
     EXPECT_EQ(call.folder, "fido/station") << call.program;
+  }
+}
+
+// A cron line says "yesterday" or "-1": the day before the clock's, whole.
+TEST(Main, ADateCountedBackIsTheDayBeforeTheClocks) {
+  for (const char* date : {"yesterday", "-1"}) {
+    SCOPED_TRACE(date);
+    FakePlatform fake;  // its clock says 2026-12-23
+    testing::LoadStation(fake.files, "examples/station", "station");
+    ASSERT_EQ(Main(fake.platform, {"--date", date, "-C", "station"}), 0) << fake.terminal.text;
+    EXPECT_NE(fake.files.Get("station/archive.log").find("= Sessions archive_v3 : 22/12/2026\r\n"),
+              std::string::npos);
+    EXPECT_NE(fake.files.Get("station/report_en.txt").find("Report of 22/12/2026"),
+              std::string::npos);
+  }
+}
+
+// A second run of a station changes nothing and starts nothing: it says who
+// holds the station and ends with 75, at once or after --wait SECONDS.
+TEST(Main, ASecondRunOfTheStationChangesNothing) {
+  const struct {
+    std::vector<std::string> wait;
+    size_t sleeps;
+  } cases[] = {{{}, 0}, {{"--wait", "0"}, 0}, {{"--wait", "3"}, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sleeps);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station", "station");
+    const auto files = fake.files.Files();
+    fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+    std::vector<std::string> args = {"--date", "2026-12-22", "-C", "station"};
+    args.insert(args.end(), c.wait.begin(), c.wait.end());
+    EXPECT_EQ(Main(fake.platform, args), 75);
+    EXPECT_EQ(fake.terminal.text,
+              "Another run of this station is under way (process 4711, since 07:15:00).\n");
+    EXPECT_EQ(fake.terminal.diagnostics, fake.terminal.text);
+    EXPECT_EQ(fake.processes.slept, std::vector<uint32_t>(c.sleeps, 100));
+    EXPECT_EQ(fake.files.Files(), files);
+    EXPECT_TRUE(fake.processes.calls.empty());
+  }
+}
+
+// A run holds the lock from before its first file to its end, its postings
+// included; one that waits goes on once the other run lets go.
+TEST(Main, ARunHoldsTheStationWhileItWorks) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station", "station");
+  fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}, 5};
+  int locked_postings = 0;
+  fake.processes.behaviour = [&](const FakeProcesses::Call&, Console&) {
+    locked_postings += fake.locks.held.contains("station/Quorvik.lck") ? 1 : 0;
+    return ProgramResult{.started = true};
+  };
+  std::vector<std::string> opened;
+  fake.files.before_open = [&](const std::string& path) {
+    if (!fake.locks.held.contains("station/Quorvik.lck")) opened.push_back(path);
+  };
+  ASSERT_EQ(Main(fake.platform, {"--wait", "1", "--date", "2026-12-22", "-C", "station"}), 0)
+      << fake.terminal.text;
+  // Five tries refused, each followed by a pause; the template's own pause follows.
+  ASSERT_GE(fake.processes.slept.size(), 5u);
+  EXPECT_EQ(std::vector<uint32_t>(fake.processes.slept.begin(), fake.processes.slept.begin() + 5),
+            std::vector<uint32_t>(5, 100));
+  EXPECT_EQ(std::count(fake.processes.slept.begin(), fake.processes.slept.end(), 100u), 5);
+  EXPECT_EQ(opened, std::vector<std::string>{});
+  EXPECT_EQ(locked_postings, static_cast<int>(fake.processes.calls.size()));
+  EXPECT_FALSE(fake.processes.calls.empty());
+  EXPECT_TRUE(fake.locks.held.empty());
+}
+
+// The export, the page, the check and the dry run only read: a run of the
+// station under way does not hold them up.
+TEST(Main, ReadingRunsTakeNoLock) {
+  const std::vector<std::string> cases[] = {
+      {"--export=csv"}, {"--html=page.html"}, {"--check"}, {"--dry-run", "--date", "2026-12-22"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station", "station");
+    fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+    std::vector<std::string> all = {"-C", "station"};
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_NE(Main(fake.platform, all), 75) << fake.terminal.text;
+    EXPECT_TRUE(fake.locks.tries.empty());
   }
 }
 
@@ -413,8 +515,10 @@ TEST(Main, TheSecondPassFindsTheDayAgainInALogChangedMeanwhile) {
     fake.files.Put("report.tpl",
                    "@FileName(out.txt)@OpenFile()\r\nFailed @FailedSessionsPercent()\r\n");
     int opened = 0;
+    // The run's passes; the look for what --check would name follows the report.
     fake.files.before_open = [&](const std::string& path) {
-      if (path == "mail.log" && ++opened == 2 && changed) fake.files.Put("mail.log", after);
+      if (path != "mail.log" || fake.files.Has("out.txt")) return;
+      if (++opened == 2 && changed) fake.files.Put("mail.log", after);
     };
     EXPECT_EQ(Main(fake.platform, {}), 0) << fake.terminal.text;
     EXPECT_EQ(opened, 2);
@@ -565,7 +669,7 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   FakePlatform fake;
   testing::LoadStation(fake.files, "examples/station");
   MidnightClock clock;
-  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives};
+  Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
   ASSERT_EQ(Main(platform, {}), 0) << fake.terminal.text;
   EXPECT_EQ(clock.reads, 1);
   // The day searched, the archive block, the money note, the header, the
@@ -579,6 +683,86 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   for (const auto& [path, content] : fake.files.Files()) {
     EXPECT_EQ(content.find("23/12/2026"), std::string::npos) << path;
   }
+}
+
+ProgramResult Started(const FakeProcesses::Call&, Console&) { return ProgramResult{.started = true}; }
+
+// Standard error holds only what asks for the operator: a good run's hints
+// only inform and go to standard output with the status lines.
+TEST(Main, AGoodRunWritesNothingOnTheDiagnosticStream) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.processes.behaviour = Started;
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22"}), 0) << fake.terminal.text;
+  EXPECT_NE(fake.terminal.text.find("Language set file automaticaly detected."), std::string::npos);
+  EXPECT_EQ(fake.terminal.diagnostics, "");
+}
+
+// -q holds the screen: a good run shows nothing, one that fails or has
+// troubles shows all of it, piece by piece as without -q.
+TEST(Main, QuietShowsTheWholeScreenOnlyWhenTheRunFailsOrHasTroubles) {
+  const struct {
+    const char* name;
+    int status;
+    std::function<void(FakePlatform&)> spoil;
+  } cases[] = {
+      {"good", 0, [](FakePlatform&) {}},
+      {"a posting fails", 75,
+       [](FakePlatform& fake) {
+         fake.processes.behaviour = [](const FakeProcesses::Call&, Console&) {
+           return ProgramResult{.started = true, .exit_status = 1};
+         };
+       }},
+      {"stopped", 1, [](FakePlatform& fake) { ASSERT_TRUE(fake.files.Erase("quorvik.tpl")); }},
+      {"busy", 75,
+       [](FakePlatform& fake) {
+         fake.locks.others["Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform loud;
+    FakePlatform quiet;
+    for (FakePlatform* fake : {&loud, &quiet}) {
+      testing::LoadStation(fake->files, "examples/station");
+      fake->processes.behaviour = Started;
+      c.spoil(*fake);
+    }
+    ASSERT_EQ(Main(loud.platform, {"--date", "2026-12-22"}), c.status) << loud.terminal.text;
+    ASSERT_EQ(Main(quiet.platform, {"-q", "--date", "2026-12-22"}), c.status);
+    if (c.status == 0) {
+      EXPECT_TRUE(quiet.terminal.pieces.empty()) << quiet.terminal.text;
+    } else {
+      EXPECT_EQ(quiet.terminal.pieces, loud.terminal.pieces);
+      EXPECT_EQ(quiet.terminal.text, loud.terminal.text);
+    }
+    EXPECT_EQ(quiet.files.Files(), loud.files.Files());
+  }
+}
+
+// What --check calls an error does not pass a run in silence; the run still
+// does what it does with those files, and ends with its own status.
+TEST(Main, ARunNamesTheErrorsTheCheckWouldFind) {
+  FakePlatform fake;
+  testing::LoadStation(fake.files, "examples/station");
+  fake.processes.behaviour = Started;
+  std::string settings = fake.files.Get("Quorvik.ini");
+  settings.replace(settings.find("Work_Time: 08:00-23:00"), 22, "Work_Time: 8:00-23:00");
+  fake.files.Put("Quorvik.ini", settings);
+  fake.files.Put("quorvik.tpl", "@TotalNode()\r\n" + fake.files.Get("quorvik.tpl"));
+  ASSERT_EQ(Main(fake.platform, {"--date", "2026-12-22", "-q"}), 0) << fake.terminal.text;
+  EXPECT_NE(fake.terminal.diagnostics.find(
+                "The settings or templates have 2 problems; quorvik --check lists them.\n"),
+            std::string::npos)
+      << fake.terminal.diagnostics;
+
+  FakePlatform check;
+  check.files.Put("Quorvik.ini", settings);
+  for (const auto& [path, content] : fake.files.Files()) {
+    if (path != "Quorvik.ini") check.files.Put(path, content);
+  }
+  EXPECT_EQ(Main(check.platform, {"--check"}), 78);
+  EXPECT_NE(check.terminal.text.find(": 2 errors,"), std::string::npos) << check.terminal.text;
 }
 
 }  // namespace
@@ -683,7 +867,7 @@ TEST(Main, AKillBetweenNotingAndStartingAPostingNeverLosesTheReport) {
     std::vector<std::string> posted;
     KillingFiles killing(fake.files, kill_at);
     RecordPostings(fake, posted, [&killing] { killing.Call(); });
-    Platform dying{killing, fake.clock, fake.console, fake.processes, fake.drives};
+    Platform dying{killing, fake.clock, fake.console, fake.processes, fake.drives, fake.locks};
     try {
       Main(dying, {});
     } catch (const Killed&) {

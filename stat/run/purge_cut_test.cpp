@@ -177,7 +177,7 @@ TEST(PurgeWhileTheMailerWrites, EveryLineAppendedAtEachStepSurvives) {
   const auto host = MakeHostFileSystem();
   AppendingFiles files(*host, log);
   FakePlatform fake;
-  Platform platform{files, fake.clock, fake.console, fake.processes, fake.drives};
+  Platform platform{files, fake.clock, fake.console, fake.processes, fake.drives, fake.locks};
   SilentJournal journal;
 
   PurgeAFile(platform, journal, log, 1000000);
@@ -211,7 +211,7 @@ CutWhileWriting CutAWrittenLog(std::chrono::microseconds pause) {
   const auto host = MakeHostFileSystem();
   const auto pauses = MakeHostProcesses();  // the cut's pauses are real here
   FakePlatform fake;
-  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives};
+  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives, fake.locks};
   SilentJournal journal;
 
   std::atomic<bool> cut_done = false;
@@ -294,7 +294,7 @@ TEST(PurgeWhileTheMailerWrites, ALogOfRecordsKeepsEveryAppendedRecordWhole) {
   const auto host = MakeHostFileSystem();
   const auto pauses = MakeHostProcesses();
   FakePlatform fake;
-  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives};
+  Platform platform{*host, fake.clock, fake.console, *pauses, fake.drives, fake.locks};
   SilentJournal journal;
 
   std::atomic<bool> cut_done = false;

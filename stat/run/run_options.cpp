@@ -18,6 +18,7 @@ constexpr std::array kOptions = {
     OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json"},
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
+    OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
     OptionForm{"--repost", 0, ""},
 };
 
@@ -37,11 +38,16 @@ constexpr const char* kHelp[] = {
     "                        program starts (each is listed); the reports go to",
     "                        standard output",
     "  --output DIR          with --dry-run: the reports go into the folder DIR",
-    "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE",
+    "  --date YYYY-MM-DD     the date of the run; wins over QUORVIK_DATE; also",
+    "                        today, yesterday or -N (N days before today)",
     "  --repost              post again a report whose posting a run of the day",
     "                        that stopped had started (it may not have reached",
     "                        its area); without it such a run ends with 75",
     "  -C DIR, --station DIR run in the station folder DIR",
+    "  -q, --quiet           nothing on standard output unless the run fails or",
+    "                        has troubles (then all of it, as without -q)",
+    "  --wait SECONDS        wait up to SECONDS for another run of the station to",
+    "                        end (default 0); then exit 75, changing nothing",
     "  --export=csv|json     the archived days, or with --sessions the archived",
     "                        sessions, to standard output as CSV or JSON; --from",
     "                        and --to name the first and last day",
@@ -120,14 +126,23 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
   options.station = line.Value("--station").value_or("");
   options.check = line.Has("--check");
   options.dry_run = line.Has("--dry-run");
+  options.quiet = line.Has("--quiet");
   options.repost = line.Has("--repost");
   options.output = line.Value("--output").value_or("");
   options.settings = line.operands;
   if (const auto date = line.Value("--date")) {
-    options.date = ParseIsoDate(*date);
+    options.date = ParseRunDate(*date);
     if (!options.date) {
-      fail("Option --date: \"" + *date + "\" is not a date of the form YYYY-MM-DD.");
+      fail("Option --date: \"" + *date +
+           "\" is not a date of the form YYYY-MM-DD, today, yesterday or -N.");
     }
+  }
+  if (const auto wait = line.Value("--wait")) {
+    const std::optional<int> seconds = ParseWaitSeconds(*wait);
+    if (!seconds) {
+      fail("Option --wait: \"" + *wait + "\" is not a number of seconds from 0 to 86400.");
+    }
+    options.wait = seconds.value_or(0);
   }
   ReadExportOptions(line, options.exports, fail);
   if (line.Has("--station") && options.station.empty()) {
@@ -136,12 +151,14 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     fail("Option --output names the folder of a --dry-run's reports.");
   } else if (options.check && options.dry_run) {
     fail("Options --check and --dry-run do not go together.");
+  } else if (options.check && line.Has("--wait")) {
+    fail("Options --check and --wait do not go together.");
   } else if (options.check && options.repost) {
     fail("Options --check and --repost do not go together.");
   }
   if (options.exports.Wanted()) {
     const char* run = options.exports.format ? "--export" : "--html";
-    for (const char* other : {"--check", "--dry-run", "--date", "--repost"}) {
+    for (const char* other : {"--check", "--dry-run", "--date", "--wait", "--repost"}) {
       if (line.Has(other)) {
         fail("Options " + std::string(run) + " and " + other + " do not go together.");
       }

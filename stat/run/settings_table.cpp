@@ -196,9 +196,9 @@ class SettingsLoader {
   }
   // What only the run tells, on the console as the run goes (a hint that
   // belongs to a stop goes with it, Stop).
-  void Hint(const std::string& text, bool line_end = true) {
+  void Hint(const std::string& text, bool line_end = true, HintKind kind = HintKind::kTrouble) {
     if (Checking()) return;
-    ShowHint(platform_.console, text);
+    ShowHint(platform_.console, text, kind);
     if (line_end) platform_.console.LineEnd();
   }
 
@@ -473,7 +473,7 @@ void ReadBinkdLog(SettingsLoader& l) {
     const std::string text = "Binkd_Log_Path is left alone: Log_Path is the " +
                              std::string(row.name) + " log of this station";
     l.Note("Binkd_Log_Path", text);
-    l.Hint(text + ".");
+    l.Hint(text + ".", true, HintKind::kInformation);
     s.Binkd_Log_Path.clear();
     return;
   }
@@ -592,7 +592,9 @@ void ReadLanguageSet(SettingsLoader& l) {
   }
   if (!detected.empty()) {
     s.LangSet = detected;
-    if (!l.Value("LangSet").empty()) l.Hint("Language set file automaticaly detected.");
+    if (!l.Value("LangSet").empty()) {
+      l.Hint("Language set file automaticaly detected.", true, HintKind::kInformation);
+    }
     return;
   }
   l.Hint("Language set autodetection failed.", false);

@@ -148,7 +148,7 @@ std::optional<ReportTrouble> PostStatistics(const std::string& subject, const st
     const std::string text = "Report file " + Quoted(report.FileName()) + " was posted to " +
                              chosen_area +
                              " by a run of the day that did not finish; not posted again";
-    ShowHintLine(platform.console, text + ".");
+    ShowHintLine(platform.console, text + ".", HintKind::kInformation);
     journal.Note("TemplateEngine: " + text);
     report.SetPostFailed(false);
     return std::nullopt;
