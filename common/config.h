@@ -42,6 +42,9 @@ struct Settings {
   // Every Side_Log line, in the file's order.
   std::vector<SideLog> Side_Logs;
   BinlogWriter Binlog_Writer = BinlogWriter::kBinkd;
+  // The station's nodelist, a file or the folder of its NODELIST.nnn, for
+  // the names of the systems it talks to. Empty: none.
+  std::string Nodelist_Path;
   std::string Outbound_Path;
   int32_t LogFile_Size_Limit = 0;
   bool Purge_LogFile = false;

@@ -16,11 +16,11 @@ namespace qv {
 namespace {
 
 // The keys that came after the DOS program (Log_Format, Binkd_Log_Path,
-// Side_Log, Binlog_Writer) are found only as spelled: the typo-tolerant pass
+// Side_Log, Binlog_Writer, Nodelist_Path) are found only as spelled: the typo-tolerant pass
 // would take lines that the earlier versions' settings hold for them (a
 // "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a station
 // that uses none of them would read otherwise than before.
-constexpr std::array<SettingKey, 33> kSettingsKeys = {{
+constexpr std::array<SettingKey, 34> kSettingsKeys = {{
     {"Program_Version"},
     {"Work_Time"},
     {"Debug"},
@@ -54,6 +54,7 @@ constexpr std::array<SettingKey, 33> kSettingsKeys = {{
     {"Binkd_Log_Path", false},
     {"Side_Log", false, true},
     {"Binlog_Writer", false},
+    {"Nodelist_Path", false},
 }};
 
 constexpr std::array<SettingKey, 8> kLanguageSetKeys = {{

@@ -9,8 +9,10 @@ namespace qv {
 
 #ifdef _WIN32
 inline constexpr int kHostIoError = 1117;  // ERROR_IO_DEVICE
+inline constexpr int kHostNotFound = 2;    // ERROR_FILE_NOT_FOUND
 #else
 inline constexpr int kHostIoError = EIO;
+inline constexpr int kHostNotFound = ENOENT;
 #endif
 
 }  // namespace qv

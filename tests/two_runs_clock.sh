@@ -7,6 +7,9 @@
 set -euo pipefail
 export LC_ALL=C NO_COLOR=1 QUORVIK_PROGRAM_TIMEOUT=10
 unset QUORVIK_DATE
+# faketime's preloaded library comes before the sanitizers' runtime in a
+# sanitized build, which the runtime refuses unless told that is meant.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 if ! command -v faketime > /dev/null; then
   echo "two_runs_clock: faketime is not installed; skipped"
   exit 77

@@ -48,7 +48,7 @@ class BandRun {
       journal_ = std::make_unique<DebugLog>(fake.files, debug, false);
       store_ = std::make_unique<NotifyFile>(fake.files, fake.console, *journal_);
     }
-    NotifyListBand(section, notify_list, day, totals.CallsTime, today, *store_, report);
+    NotifyListBand(section, notify_list, day, totals.CallsTime, today, *store_, report, nodelist);
   }
 
   void Add(const SessionRecord& s) {
@@ -63,6 +63,7 @@ class BandRun {
   WeeklyTotals week;
   Date today{2026, 12, 23, 3};
   std::vector<FtnAddress> notify_list;
+  const Nodelist* nodelist = nullptr;  // the notify list band's book
   StringSink report;
   bool debug = false;  // whether the notify store's notes reach "debug.log"
 

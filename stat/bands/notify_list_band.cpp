@@ -10,6 +10,7 @@
 #include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
+#include "stat/bands/system_columns.h"
 #include "stat/bands/notify_file.h"
 
 namespace qv {
@@ -90,7 +91,8 @@ void KeepNotifyFile(NotifyStore& store, const Date& today, WatchedStation& stati
   station.NotifyStatus = kSilentNowText;
 }
 
-std::optional<std::string> StationColumn(const WatchedStation& station, const CludgeCall& call) {
+std::optional<std::string> StationColumn(const WatchedStation& station, const Nodelist* book,
+                                         const CludgeCall& call) {
   const std::string& name = call.Name;
   if (name == "@Address") return FormatColumn(station.Address.Text(), call);
   if (name == "@Busy") {
@@ -100,20 +102,20 @@ std::optional<std::string> StationColumn(const WatchedStation& station, const Cl
   if (name == "@InSessions") return station.HadIncoming ? call.Args[0] : call.Args[1];
   if (name == "@OutSessions") return station.HadOutgoing ? call.Args[0] : call.Args[1];
   if (name == "@Status") return station.NotifyStatus;
-  return std::nullopt;
+  return SystemColumn(book, station.Address, call);
 }
 
 }  // namespace
 
 void NotifyListBand(TextReader& template_file, const std::vector<FtnAddress>& notify_list,
                     const DayLog& day, int32_t calls_time, const Date& today, NotifyStore& store,
-                    ReportSink& report) {
+                    ReportSink& report, const Nodelist* book) {
   const BandSection section = CollectBandSection(template_file, kNotifyListEnd);
   for (const FtnAddress& address : notify_list) {
     WatchedStation station = Examine(day, calls_time, address);
     KeepNotifyFile(store, today, station);
     WriteBandLines(report, section,
-                   [&](const CludgeCall& call) { return StationColumn(station, call); });
+                   [&](const CludgeCall& call) { return StationColumn(station, book, call); });
   }
 }
 

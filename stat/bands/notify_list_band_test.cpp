@@ -89,6 +89,17 @@ TEST_F(NotifyListBandTest, WorkedExample) {
   EXPECT_EQ(BandRun::NextLine(*reader), "after");
 }
 
+TEST_F(NotifyListBandTest, SystemColumnsNameTheWatchedStationsFromTheNodelist) {
+  const Nodelist list = Nodelist::Read(
+      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,123,Net,M,H,0,300,\r\n"
+      "Hold,45,Far_Away,Tver,Olga_Ivanova,0,300,\r\n");
+  t.nodelist = &list;
+  t.notify_list = {AddressOf("2:123/45.0"), AddressOf("2:123/46.0")};
+  EXPECT_EQ(Band("@Address(11,r)@SystemName(10,r)@SystemLocation(6,c)|@SystemSysop()\r\n"),
+            "2:123/45.0 Far Away   Tver |Olga Ivanova\r\n"
+            "2:123/46.0                 |\r\n");
+}
+
 TEST_F(NotifyListBandTest, ASilentStationOnTwoRuns) {
   t.notify_list = {AddressOf("2:5020/1.0")};
   SetToday(2000, 1, 5);

@@ -6,6 +6,7 @@
 #include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
+#include "stat/bands/system_columns.h"
 
 namespace qv {
 
@@ -27,7 +28,8 @@ std::string SessionCps(Console& console, const SessionRecord& session) {
 }
 
 std::optional<std::string> SessionColumn(Console& console, std::string_view divider,
-                                         const SessionRecord& session, const CludgeCall& call) {
+                                         const Nodelist* book, const SessionRecord& session,
+                                         const CludgeCall& call) {
   const std::string& name = call.Name;
   std::string value;
   if (name == "@Time") {
@@ -53,7 +55,7 @@ std::optional<std::string> SessionColumn(Console& console, std::string_view divi
   } else if (name == "@Broken") {
     return session.Failed == 1 ? call.Args[0] : call.Args[1];
   } else {
-    return std::nullopt;
+    return SystemColumn(book, session.Address, call);
   }
   return FormatColumn(value, call);
 }
@@ -61,14 +63,15 @@ std::optional<std::string> SessionColumn(Console& console, std::string_view divi
 }  // namespace
 
 void SessionsListDetailBand(TextReader& template_file, const DayLog& day,
-                            std::string_view digits_divider, Console& console, ReportSink& report) {
+                            std::string_view digits_divider, Console& console, ReportSink& report,
+                            const Nodelist* book) {
   const BandSection section = CollectBandSection(template_file, kSessionsListEnd);
   const auto& sessions = day.Sessions;
   const size_t count = std::min<size_t>(std::max(day.Count(), 0), sessions.size());
   for (size_t i = 0; i < count; ++i) {
     const SessionRecord& session = sessions[i];
     WriteBandLines(report, section, [&](const CludgeCall& call) {
-      return SessionColumn(console, digits_divider, session, call);
+      return SessionColumn(console, digits_divider, book, session, call);
     });
   }
 }

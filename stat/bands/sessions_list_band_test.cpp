@@ -3,6 +3,7 @@
 #include "platform/text_reader.h"
 #include "stat/bands/band_test_support.h"
 #include "stat/bands/bands.h"
+#include "stat/log/nodelist.h"
 
 namespace qv {
 namespace {
@@ -27,11 +28,13 @@ class SessionsListDetailBandTest : public ::testing::Test {
                         "@/SessionsListDetailBand ignored\r\nafter\r\n");
     std::string directive;
     reader->ReadLine(directive);
-    SessionsListDetailBand(*reader, t.day, t.settings.Digits_Divider, t.fake.console, t.report);
+    SessionsListDetailBand(*reader, t.day, t.settings.Digits_Divider, t.fake.console, t.report,
+                           book);
     return t.Report();
   }
   BandRun t;
   std::unique_ptr<TextReader> reader;
+  const Nodelist* book = nullptr;
 };
 
 TEST_F(SessionsListDetailBandTest, WorkedLine) {
@@ -39,6 +42,29 @@ TEST_F(SessionsListDetailBandTest, WorkedLine) {
   EXPECT_EQ(Band("@Time(9,r)@Address(16,l) @Status(in,out)\r\n"),
             "12:34:56       2:123/45.6 out\r\n");
   EXPECT_EQ(BandRun::NextLine(*reader), "after");
+}
+
+TEST_F(SessionsListDetailBandTest, SystemColumnsNameTheSessionsSystemFromTheNodelist) {
+  // The location is code page 866, as the list holds it.
+  const Nodelist list = Nodelist::Read(
+      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n,52,Node_52," +
+      Cp("Москва") + ",Ivan_Petrov,0,300,\r\n");
+  Add(Session("01:00:00", "2:5020/52.0", 0));
+  Add(Session("02:00:00", "2:5020/52.3", 1));
+  Add(Session("03:00:00", "2:5020/99.0", 0));
+  Add(Session("04:00:00", "- Connect failed -", 1));
+  const std::string line =
+      "[@SystemName(9,r)|@SystemLocation(8,l)|@SystemSysop(13,c)|@SystemName()]\r\n";
+  book = &list;
+  const std::string named = Band(line);
+  EXPECT_EQ(named, "[Node 52  |  " + Cp("Москва") + "| Ivan Petrov |Node 52]\r\n" +
+                       "[Node 52  |  " + Cp("Москва") + "| Ivan Petrov |Node 52]\r\n" +
+                       "[         |        |             |]\r\n" +
+                       "[         |        |             |]\r\n");
+  // Without a nodelist every system is unknown; the fields keep their widths.
+  book = nullptr;
+  EXPECT_EQ(Band("[@SystemName(4,r)|@SystemSysop()]\r\n").substr(named.size()),
+            "[    |]\r\n[    |]\r\n[    |]\r\n[    |]\r\n");
 }
 
 TEST_F(SessionsListDetailBandTest, EachSessionGetsEveryLineTemplateInTurn) {

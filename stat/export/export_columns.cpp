@@ -14,6 +14,15 @@ using Real = ExportReal;
 using Text = ExportText;
 using Flag = ExportFlag;
 
+// A text of the session's system from the nodelist; unknown where the list
+// does not know the address.
+Text SystemText(const SessionRow& r, std::string NodelistEntry::*field) {
+  if (!r.Book) return std::nullopt;
+  const std::optional<NodelistEntry> entry = r.Book->Find(r.Session.Address);
+  if (!entry) return std::nullopt;
+  return Cp866ToUtf8((*entry).*field);
+}
+
 // A column's place here is its place in the CSV and in each JSON object;
 // docs/export.md describes each under its name, in the same order.
 constexpr DayColumn kDayColumns[] = {
@@ -63,12 +72,21 @@ constexpr SessionColumn kSessionColumns[] = {
     {"failed", [](const SessionRow& r) -> Flag { return r.Session.Failed; }},
     // The working day whose block holds the session.
     {"working_day", [](const SessionRow& r) -> Text { return IsoDate(r.Day.Day); }},
+    // Last, as only an export with a nodelist has them (kNodelistColumns).
+    {"name", [](const SessionRow& r) { return SystemText(r, &NodelistEntry::name); }},
+    {"location", [](const SessionRow& r) { return SystemText(r, &NodelistEntry::location); }},
+    {"sysop", [](const SessionRow& r) { return SystemText(r, &NodelistEntry::sysop); }},
 };
+constexpr size_t kNodelistColumns = 3;
 
 }  // namespace
 
 std::span<const DayColumn> DayColumns() { return kDayColumns; }
 std::span<const SessionColumn> SessionColumns() { return kSessionColumns; }
+std::span<const SessionColumn> SessionColumns(bool nodelist) {
+  const std::span<const SessionColumn> all = kSessionColumns;
+  return nodelist ? all : all.first(all.size() - kNodelistColumns);
+}
 
 std::string IsoDate(const Date& day) {
   if (day.Year > 9999 || day.Month > 99 || day.Day > 99) {

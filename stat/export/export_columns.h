@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "stat/archive/archive_history.h"
+#include "stat/log/nodelist.h"
 
 namespace qv {
 
@@ -28,6 +29,7 @@ using ExportFlag = std::optional<bool>;
 struct SessionRow {
   const ArchivedDay& Day;
   const ArchivedSession& Session;
+  const Nodelist* Book = nullptr;  // the station's nodelist, if one is set
 };
 
 template <class Row>
@@ -42,9 +44,12 @@ struct ExportColumn {
 using DayColumn = ExportColumn<ArchivedDay>;
 using SessionColumn = ExportColumn<SessionRow>;
 
-// The columns in their order.
+// The columns in their order. The session table ends with the columns that
+// name the session's system (name, location, sysop), which only an export
+// with a nodelist has.
 std::span<const DayColumn> DayColumns();
 std::span<const SessionColumn> SessionColumns();
+std::span<const SessionColumn> SessionColumns(bool nodelist);
 
 // YYYY-MM-DD.
 std::string IsoDate(const Date& day);

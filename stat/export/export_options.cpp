@@ -5,6 +5,7 @@
 
 #include "common/config.h"
 #include "common/ini.h"
+#include "common/messages.h"
 #include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
@@ -27,10 +28,29 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
     problem(archive + ":" + std::to_string(line) + ": " + std::string(what));
   };
 
+  // The sessions' rows and the page name systems; the days' rows do not.
+  // The list is read once, here; one that cannot be read leaves the names
+  // empty and the columns stand all the same.
+  std::optional<StationNodelist> book;
+  const std::string nodelist = setting("Nodelist_Path");
+  if (!nodelist.empty() && (request.sessions || !request.format)) {
+    IoResult<StationNodelist> read = ReadStationNodelist(
+        platform.files, nodelist, FtnAddress::Read(setting("Network_Address")).Zone());
+    if (read) {
+      for (const std::string& hint : read->hints) problem(hint);
+      book = std::move(*read);
+    } else {
+      problem("The nodelist \"" + nodelist + "\" cannot be read (" + ErrorText(read.error()) +
+              "); the systems are not named.");
+      book.emplace();
+    }
+  }
+
   if (request.format) {
     ExportWriter writer(
         *request.format, request.sessions, request.range,
-        [&](std::string_view bytes) { device.WriteData(bytes); }, problems);
+        [&](std::string_view bytes) { device.WriteData(bytes); }, problems,
+        book ? &book->book : nullptr);
     HistoryOptions options;
     options.Sessions = request.sessions;
     options.WorkStartHour = WorkStartHour(setting("Work_Time"));
@@ -46,6 +66,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.ArchiveName = archive;
   page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
+  if (book) page.Book = &book->book;
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
 }
 

@@ -69,12 +69,13 @@ bool DateRange::Holds(const Date& day) const {
 }
 
 ExportWriter::ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
-                           Problems problems)
+                           Problems problems, const Nodelist* book)
     : format_(format),
       sessions_(sessions),
       range_(range),
       output_(std::move(output)),
-      problems_(std::move(problems)) {}
+      problems_(std::move(problems)),
+      book_(book) {}
 
 void ExportWriter::Start() {
   if (started_) return;
@@ -90,7 +91,7 @@ void ExportWriter::Start() {
     }
   };
   if (sessions_) {
-    header(SessionColumns());
+    header(SessionColumns(book_ != nullptr));
   } else {
     header(DayColumns());
   }
@@ -165,7 +166,7 @@ void ExportWriter::Day(const ArchivedDay& day) {
 
 void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& session) {
   if (!sessions_ || !day_taken_) return;
-  Write(SessionColumns(), SessionRow{day, session});
+  Write(SessionColumns(book_ != nullptr), SessionRow{day, session, book_});
 }
 
 void ExportWriter::Problem(int64_t line, std::string_view what) { problems_(line, what); }

@@ -33,8 +33,9 @@ class ExportWriter : public HistoryVisitor {
   using Problems = std::function<void(int64_t line, std::string_view what)>;
   // `output` takes the bytes in pieces of some 64 KiB; `problems` what the
   // archive reader left out.
+  // `book` names the sessions' systems in three more columns (null: none).
   ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
-               Problems problems);
+               Problems problems, const Nodelist* book = nullptr);
 
   void Day(const ArchivedDay& day) override;
   void Session(const ArchivedDay& day, const ArchivedSession& session) override;
@@ -59,6 +60,7 @@ class ExportWriter : public HistoryVisitor {
   const DateRange range_;
   Output output_;
   Problems problems_;
+  const Nodelist* book_;
   bool started_ = false;
   bool day_taken_ = false;  // the day of the sessions that follow is in the range
   int64_t rows_ = 0;

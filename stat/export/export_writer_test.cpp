@@ -57,7 +57,8 @@ struct Written {
   int pieces = 0;
 };
 
-ExportWriter Writer(Written& out, ExportFormat format, bool sessions, DateRange range = {}) {
+ExportWriter Writer(Written& out, ExportFormat format, bool sessions, DateRange range = {},
+                    const Nodelist* book = nullptr) {
   return ExportWriter(
       format, sessions, range,
       [&out](std::string_view bytes) {
@@ -66,7 +67,8 @@ ExportWriter Writer(Written& out, ExportFormat format, bool sessions, DateRange 
       },
       [&out](int64_t line, std::string_view what) {
         out.problems.push_back(std::to_string(line) + ": " + std::string(what));
-      });
+      },
+      book);
 }
 
 TEST(ExportWriter, DaysAsCsvAndAsJson) {
@@ -170,6 +172,41 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
                            "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"},"
                            "\n" +
                            head + address + "\"a\\u0001b\\\\\"" + tail + "\n]\n");
+}
+
+TEST(ExportWriter, WithANodelistSessionsNameTheirSystems) {
+  // A node, a point of it (its node's entry), an address the list does not
+  // know and a failed connect; the sysop is code page 866 in the list.
+  const Nodelist list = Nodelist::Read(
+      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n"
+      "Pvt,1,Node_One,Moscow,\x88\xa2\xad_\x8f,0,300,\r\n");
+  const std::vector<ArchivedSession> sessions = {
+      MakeSession("2:5020/1.0"), MakeSession("2:5020/1.5"), MakeSession("2:5020/2.0"),
+      MakeSession("- Connect failed -", std::nullopt)};
+  Written csv;
+  ExportWriter c = Writer(csv, ExportFormat::kCsv, true, {}, &list);
+  c.Day(MakeDay(16));
+  for (const ArchivedSession& s : sessions) c.Session(MakeDay(16), s);
+  c.Finish();
+  const std::string row = "2026-12-16,09:52:34,";
+  const std::string values = ",out,TCP,79088,51750,0:01:04,64,false,2026-12-16,";
+  EXPECT_EQ(csv.data,
+            "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
+            "duration_seconds,failed,working_day,name,location,sysop\r\n" +
+                row + "2:5020/1.0" + values + "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" +
+                row + "2:5020/1.5" + values + "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" +
+                row + "2:5020/2.0" + values + ",,\r\n" +
+                "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false,2026-12-16,,,\r\n");
+
+  Written json;
+  ExportWriter j = Writer(json, ExportFormat::kJson, true, {}, &list);
+  j.Day(MakeDay(16));
+  j.Session(MakeDay(16), sessions[2]);
+  j.Finish();
+  EXPECT_NE(json.data.find("\"working_day\":\"2026-12-16\",\"name\":null,\"location\":null,"
+                           "\"sysop\":null}"),
+            std::string::npos)
+      << json.data;
 }
 
 // A CSV text field that a spreadsheet would run as a formula gets a leading

@@ -135,7 +135,12 @@ Html WatchedCard(const StationPage& page) {
   }
   const std::string day = h.Latest ? DayMonth(h.Latest->Day) : "the latest day";
   Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
-               Text(day) + "</th><th scope=\"col\">Status</th></tr></thead>\n<tbody>\n";
+               Text(day) + "</th><th scope=\"col\">Status</th>";
+  if (page.Book) {
+    table += Markup("<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
+                    "<th scope=\"col\">Sysop</th>");
+  }
+  table += Markup("</tr></thead>\n<tbody>\n");
   for (const WatchedStation& w : page.Watched) {
     const int64_t sessions = w.Incoming + w.Outgoing;
     Html count = Markup("none");
@@ -153,7 +158,14 @@ Html WatchedCard(const StationPage& page) {
       status = Markup("<span class=\"silent\">silent</span>");
     }
     table += "<tr><th scope=\"row\">" + Text(w.Address.Text()) + "</th><td>" + count + "</td><td>" +
-             status + "</td></tr>\n";
+             status + "</td>";
+    if (page.Book) {
+      // An address the list does not know gets empty cells.
+      const NodelistEntry entry = page.Book->Find(w.Address).value_or(NodelistEntry{});
+      table += "<td>" + Cp866Text(entry.name) + "</td><td>" + Cp866Text(entry.location) +
+               "</td><td>" + Cp866Text(entry.sysop) + "</td>";
+    }
+    table += Markup("</tr>\n");
   }
   return Card("watched", heading, table + "</tbody>\n</table>\n");
 }

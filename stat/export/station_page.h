@@ -19,6 +19,7 @@
 #include "stat/archive/archive_history.h"
 #include "stat/export/html.h"
 #include "stat/log/day_log.h"
+#include "stat/log/nodelist.h"
 
 namespace qv {
 
@@ -76,6 +77,9 @@ struct StationPage {
   std::vector<WatchedStation> Watched;
   const PageHistory* History = nullptr;
   HalfHourSeconds BusyGraph{};  // the latest day's, after SpillOver
+  // The station's nodelist: the watched stations' table names their
+  // systems. Null: no nodelist is set, and the table has no such columns.
+  const Nodelist* Book = nullptr;
 };
 
 // The page's HTML.

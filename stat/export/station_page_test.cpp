@@ -135,6 +135,31 @@ TEST(RenderStationPage, NoTextFromOutsideBecomesMarkup) {
   EXPECT_EQ(Count(html, "<title>&lt;i1&gt;"), "1");
 }
 
+TEST(RenderStationPage, WithANodelistTheWatchedStationsAreNamed) {
+  PageHistory h(nullptr);
+  h.Day(Day(0));
+  StationPage page;
+  page.History = &h;
+  page.Watched = {{AddressOf("2:5020/5.0"), "", 0, 0}, {AddressOf("2:5020/6.0"), "", 0, 0}};
+  const std::string bare = RenderStationPage(page).Str();
+  EXPECT_EQ(bare.find("<th scope=\"col\">Name</th>"), std::string::npos);
+
+  // The texts are code page 866 and escaped as every other text of the page.
+  const Nodelist list = Nodelist::Read(
+      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n"
+      ",5,<b>_Node,\x8c\xae\xe1\xaa\xa2\xa0,Ivan_Petrov,0,300,\r\n");
+  page.Book = &list;
+  const std::string html = RenderStationPage(page).Str();
+  EXPECT_NE(html.find("<th scope=\"col\">Status</th><th scope=\"col\">Name</th>"
+                      "<th scope=\"col\">Location</th><th scope=\"col\">Sysop</th></tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("</td><td>&lt;b&gt; Node</td><td>\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2"
+                      "\xd0\xb0</td><td>Ivan Petrov</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(html.find("</td><td></td><td></td><td></td></tr>"), std::string::npos)
+      << "2:5020/6 is not in the list";
+}
+
 TEST(RenderStationPage, AnArchiveWithoutADaySaysSo) {
   PageHistory h(nullptr);
   StationPage page;

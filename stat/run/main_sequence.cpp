@@ -21,6 +21,7 @@
 #include "stat/export/export_options.h"
 #include "stat/log/day_reader.h"
 #include "stat/log/log_format.h"
+#include "stat/log/nodelist.h"
 #include "stat/run/check.h"
 #include "stat/run/export_run.h"
 #include "stat/run/initialize.h"
@@ -63,6 +64,23 @@ struct DayRun {
   bool Whole() const { return !reports.Failed() && notify_kept; }
 };
 
+// The station's nodelist, read once for every report of the run. It only
+// names systems: one that cannot be read is a hint, and the reports go on
+// without names.
+Nodelist ReadAddressBook(Platform& platform, const Settings& settings) {
+  if (settings.Nodelist_Path.empty()) return {};
+  const int32_t zone = FtnAddress::Read(settings.Network_Address).Zone();
+  IoResult<StationNodelist> read = ReadStationNodelist(platform.files, settings.Nodelist_Path, zone);
+  if (!read) {
+    ShowHintLine(platform.console, "The nodelist \"" + settings.Nodelist_Path +
+                                       "\" cannot be read (" + ErrorText(read.error()) +
+                                       "); the reports name no systems.");
+    return {};
+  }
+  for (const std::string& hint : read->hints) ShowHintLine(platform.console, hint);
+  return std::move(read->book);
+}
+
 // The run goes to its end, so that the day is kept whole; what is left for
 // the operator to do by hand is named last.
 DayRun RunSteps(Platform& platform, const RunOptions& options) {
@@ -86,8 +104,9 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowLeftOut(console, read.left_out);
   ShowStatus(console, "Processing template . . .");
+  const Nodelist book = ReadAddressBook(platform, settings);
   NotifyFile notify(platform.files, console, journal);
-  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost},
+  DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost, &book},
                               platform, journal, notify)};
   // A program that failed is named below; the line tells of the reports.
   if (!run.reports.ReportsFailed()) {

@@ -18,6 +18,7 @@
 #include "stat/archive/day_block.h"
 #include "stat/log/binlog_log.h"
 #include "stat/log/log_format.h"
+#include "stat/log/nodelist.h"
 #include "stat/run/initialize.h"
 #include "stat/template/programs.h"
 
@@ -671,10 +672,31 @@ void ReadUsedChar(SettingsLoader& l) {
 void ReadNotUsedChar(SettingsLoader& l) {
   l.settings().BusyGraph_NotUsedChar = GraphCharacter(l, "BusyGraph_NotUsedChar");
 }
+// The nodelist only names systems: the run goes on without names when it
+// cannot be read, so the check tells what the run would read.
+void ReadNodelistPath(SettingsLoader& l) {
+  Settings& s = l.settings();
+  s.Nodelist_Path = l.Value("Nodelist_Path");
+  if (s.Nodelist_Path.empty() || !l.Checking()) return;
+  const auto target = l.platform().files.Target(s.Nodelist_Path);
+  if (target && target->kind == FileKind::kOther) {
+    l.Error("Nodelist_Path", "Nodelist_Path " + Quoted(s.Nodelist_Path) +
+                                 " is a device or FIFO; the run names no systems");
+    return;
+  }
+  const auto read = ReadStationNodelist(l.platform().files, s.Nodelist_Path);
+  if (!read) {
+    l.Error("Nodelist_Path", "Nodelist_Path " + Quoted(s.Nodelist_Path) + " cannot be read (" +
+                                 ErrorText(read.error()) + "); the run names no systems");
+    return;
+  }
+  for (const std::string& hint : read->hints) l.Note("Nodelist_Path", hint);
+}
+
 void ReadDivider(SettingsLoader& l) { l.settings().Digits_Divider = l.Value("Digits_Divider"); }
 
 // In the order the run stops at their problems.
-constexpr std::array<SettingRow, 33> kRows = {{
+constexpr std::array<SettingRow, 34> kRows = {{
     {"Program_Version", "", ReadVersion},
     {"Work_Time", "", ReadWorkTime},
     {"Debug", "No", ReadDebug},
@@ -708,6 +730,7 @@ constexpr std::array<SettingRow, 33> kRows = {{
     {"BusyGraph_NotUsedChar", "", ReadNotUsedChar},
     {"Digits_Divider", "", ReadDivider},
     {"FE_Directory", "", nullptr},
+    {"Nodelist_Path", "", ReadNodelistPath},
 }};
 
 const SettingRow* RowOf(std::string_view key) {

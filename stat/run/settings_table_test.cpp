@@ -12,6 +12,7 @@
 #include "common/stop_error_test_support.h"
 #include "common/text.h"
 #include "platform/fake_platform.h"
+#include "stat/log/nodelist.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
@@ -203,6 +204,35 @@ TEST(CheckSettings, ABinkdStationNeedsNoLanguageSetAndTheBinkdLogBesideTMailIsRe
             (Lines{"Quorvik.ini:32: error: Binkd_Log_Path \"binkd.log\" cannot be read (error 2, " +
                        SystemErrorText(2) + "); the run stops",
                    "read: 3"}));
+}
+
+TEST(CheckSettings, ANodelistThatCannotBeReadOrDoesNotAddUpIsNamed) {
+  const std::string from = "Template_FileName: quorvik.tpl";
+  const auto with = [&](const std::string& path, const std::string& list) {
+    FakePlatform fake;
+    testing::LoadStation(fake.files, "examples/station");
+    std::string settings = fake.files.Get("Quorvik.ini");
+    settings.replace(settings.find(from), from.size(), from + "\r\nNodelist_Path: " + path);
+    fake.files.Put("Quorvik.ini", settings);
+    if (!list.empty()) fake.files.Put("lists/NODELIST.001", list);
+    std::vector<std::string> found;
+    for (const Finding& f :
+         LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kCheck).findings) {
+      found.push_back(FindingLine(f));
+    }
+    return found;
+  };
+  using Lines = std::vector<std::string>;
+  const std::string body = ",1,One,Moscow,Sysop,0,300,\r\n";
+  const std::string header = ";A Day number 001 : " + std::to_string(NodelistCrc(body)) + "\r\n";
+  EXPECT_EQ(with("lists", header + body), Lines{});
+  EXPECT_EQ(with("lists/NODELIST.001", header + body), Lines{});
+  EXPECT_EQ(with("lists", ";A Day number 001 : 1\r\n" + body),
+            Lines{"Quorvik.ini:61: note: The nodelist lists/NODELIST.001 does not add up to the "
+                  "CRC its first line names; it is used all the same."});
+  EXPECT_EQ(with("missing", ""),
+            Lines{"Quorvik.ini:61: error: Nodelist_Path \"missing\" cannot be read (error 2, " +
+                  SystemErrorText(2) + "); the run names no systems"});
 }
 
 TEST(CheckSettings, SideLogs) {

@@ -95,7 +95,8 @@ TokenOutcome DiskSpace(EngineContext& e, Call, TextReader&, std::string&) {
 
 TokenOutcome NotifyList(EngineContext& e, Call, TextReader& template_file, std::string&) {
   NotifyListBand(template_file, e.inputs.config.NotifyList, e.inputs.day,
-                 e.inputs.figures.day.CallsTime, e.inputs.today, e.notify, e.report);
+                 e.inputs.figures.day.CallsTime, e.inputs.today, e.notify, e.report,
+                 e.inputs.nodelist);
   return TokenOutcome::kTaken;
 }
 
@@ -111,7 +112,7 @@ TokenOutcome BusyGraph(EngineContext& e, Call, TextReader&, std::string&) {
 
 TokenOutcome SessionsList(EngineContext& e, Call, TextReader& template_file, std::string&) {
   SessionsListDetailBand(template_file, e.inputs.day, SettingsOf(e).Digits_Divider,
-                         e.platform.console, e.report);
+                         e.platform.console, e.report, e.inputs.nodelist);
   return TokenOutcome::kTaken;
 }
 

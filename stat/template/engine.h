@@ -11,6 +11,7 @@
 #include "stat/archive/day_figures.h"
 #include "stat/bands/notify_file.h"
 #include "stat/log/day_log.h"
+#include "stat/log/nodelist.h"
 #include "stat/template/report_outcome.h"
 
 namespace qv {
@@ -37,6 +38,8 @@ struct ReportInputs {
   // Posts again a report whose posting a run of the day that stopped had
   // started without seeing its end (--repost).
   bool repost = false;
+  // The station's address book; null: no nodelist is set.
+  const Nodelist* nodelist = nullptr;
 };
 
 // Runs the main template (Template_FileName): the standard cludges first,
