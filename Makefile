@@ -99,19 +99,21 @@ test-windows:
 	cmake --build --preset mingw -j $(JOBS)
 	bash tests/run_windows.sh $(WINDOWS_DIR)
 
-# The zip holds the programs, the example stations (T-Mail's and
-# binkd's, CR LF already), and the
+# The zip holds the programs, the example stations (T-Mail's, binkd's,
+# the binary session log's and qico's, CR LF already), and the
 # README.txt for Windows operators, the references and manual pages as text
 # with CR LF line ends. The zip brings no echo-mail program, so its station
 # has the hpt settings of docs/posting.md with posting off, and copies with
 # the command interpreter's copy.
+MAILER_STATIONS = binkd-station binlog-station qico-station
 dist: windows
 	rm -rf $(WINDOWS_DIR)/$(DIST) $(WINDOWS_DIR)/$(DIST).zip
-	mkdir -p $(WINDOWS_DIR)/$(DIST)/station $(WINDOWS_DIR)/$(DIST)/binkd-station
+	mkdir -p $(WINDOWS_DIR)/$(DIST)
 	cp $(WINDOWS_DIR)/quorvik.exe $(WINDOWS_DIR)/qv_u.exe $(WINDOWS_DIR)/$(DIST)/
-	cp -R examples/station/. $(WINDOWS_DIR)/$(DIST)/station/
-	cp -R examples/binkd-station/. $(WINDOWS_DIR)/$(DIST)/binkd-station/
-	for station in station binkd-station; do \
+	for station in station $(MAILER_STATIONS); do \
+	  mkdir -p $(WINDOWS_DIR)/$(DIST)/$$station && cp -R examples/$$station/. $(WINDOWS_DIR)/$(DIST)/$$station/ || exit 1; \
+	done
+	for station in station $(MAILER_STATIONS); do \
 	  bash packaging/posting_recipe.sh apply hpt-settings-windows $(WINDOWS_DIR)/$(DIST)/$$station/Quorvik.ini && \
 	  sed -i -e 's|^Post_Statistics: .*\r$$|; This copy does not post: the zip holds no echo-mail program. Set Yes once\r\n; hpt.exe of husky is in C:\\husky (README.txt beside quorvik.exe).\r\nPost_Statistics: No\r|' \
 	    $(WINDOWS_DIR)/$(DIST)/$$station/Quorvik.ini && \
@@ -126,7 +128,9 @@ dist: windows
 	  if command -v man >/dev/null; then MANWIDTH=80 man -l -E ascii docs/$$page.1; \
 	  else nroff -man -Tascii docs/$$page.1; fi | col -bx > $(WINDOWS_DIR)/$(DIST)/$$page.txt; \
 	done
-	cd $(WINDOWS_DIR) && zip -qr $(DIST).zip $(DIST)/quorvik.exe $(DIST)/qv_u.exe $(DIST)/station $(DIST)/binkd-station \
-	    -x $(DIST)/station/README.txt $(DIST)/binkd-station/README.md \
-	  && zip -ql $(DIST).zip $(DIST)/*.md $(DIST)/*.txt $(DIST)/station/README.txt $(DIST)/binkd-station/README.md
+	cd $(WINDOWS_DIR) && zip -qr $(DIST).zip $(DIST)/quorvik.exe $(DIST)/qv_u.exe $(DIST)/station \
+	    $(addprefix $(DIST)/,$(MAILER_STATIONS)) \
+	    -x $(DIST)/station/README.txt $(addprefix $(DIST)/,$(addsuffix /README.md,$(MAILER_STATIONS))) \
+	  && zip -ql $(DIST).zip $(DIST)/*.md $(DIST)/*.txt $(DIST)/station/README.txt \
+	    $(addprefix $(DIST)/,$(addsuffix /README.md,$(MAILER_STATIONS)))
 	@echo "$(WINDOWS_DIR)/$(DIST).zip"

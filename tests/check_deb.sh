@@ -5,7 +5,7 @@
 # and hardened (PIE, full RELRO, stack protector, _FORTIFY_SOURCE); then the
 # package is unpacked into a scratch root (dpkg -x), where the installed
 # quorvik names the release and the licence, and the installed example
-# station runs to the end, as its README.txt says, without a failed posting.
+# stations run to the end, as their READMEs say, without a failed posting.
 set -euo pipefail
 deb=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,7 +65,10 @@ docs=$root/usr/share/doc/quorvik
 for file in copyright changelog.gz README.md.gz posting.md.gz running.md.gz \
             examples/station/README.txt examples/station/Quorvik.ini \
             examples/binkd-station/README.md examples/binkd-station/Quorvik.ini \
-            examples/binkd-station/binkd.log examples/cron.d/quorvik; do
+            examples/binkd-station/binkd.log examples/binlog-station/README.md \
+            examples/binlog-station/Quorvik.ini examples/binlog-station/binkd.sts \
+            examples/qico-station/README.md examples/qico-station/Quorvik.ini \
+            examples/qico-station/qico.log examples/cron.d/quorvik; do
   [ -f "$docs/$file" ] || fail "no /usr/share/doc/quorvik/$file"
 done
 # Debian's policy: a document over 4 kB is gzipped (the examples stay as
@@ -86,11 +89,15 @@ for script in postinst preinst; do
   if [ -e "$control/$script" ]; then fail "the package has a $script: it enables nothing"; fi
 done
 zcat "$docs/changelog.gz" | head -1 | grep -qF "quorvik ($version)" || fail "the changelog's first entry is not $version"
-for example in station binkd-station; do
+# Each example with the day its log ends on (its README says so).
+for example in station:2026-12-22 binkd-station:2026-12-22 binlog-station:2026-12-23 \
+               qico-station:2026-12-22; do
+  day=${example#*:}
+  example=${example%%:*}
   station=$scratch/$example
   cp -r "$docs/examples/$example" "$station"
   status=0
-  (cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date 2026-12-22 > run.out 2>&1) || status=$?
+  (cd "$station" && NO_COLOR=1 "$root/usr/bin/quorvik" --date "$day" > run.out 2>&1) || status=$?
   cat "$station/run.out"
   [ $status = 0 ] || fail "the example $example ended with status $status"
   if grep -aq 'Posting program' "$station/run.out"; then fail "a posting of $example failed"; fi

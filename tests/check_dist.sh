@@ -3,7 +3,8 @@
 #   tests/check_dist.sh quorvik-VERSION-windows.zip
 # unpacked into a scratch folder, quorvik.exe names the release of the zip's
 # name, the text files have CR LF line ends, and the example station runs
-# under Wine as its README.txt says, to the end and without a failed posting.
+# stations run under Wine as their READMEs say, to the end and without a
+# failed posting.
 set -euo pipefail
 zip=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,7 +36,8 @@ trap cleanup EXIT
 (cd "$scratch" && unzip -q "$zip")
 top=$scratch/$dist
 for file in README.txt LICENSE.txt posting.md settings.md templates.md export.md running.md CHANGELOG.md \
-            quorvik.txt qv_u.txt station/README.txt binkd-station/README.md; do
+            quorvik.txt qv_u.txt station/README.txt binkd-station/README.md \
+            binlog-station/README.md qico-station/README.md; do
   if [ ! -f "$top/$file" ]; then
     fail "the zip has no $file"
   elif grep -aqv $'\r$' "$top/$file"; then
@@ -47,10 +49,14 @@ shown=$("$wine" "$top/quorvik.exe" --version | tr -d '\r')
 echo "$shown"
 [ "$(head -1 <<< "$shown")" = "Quorvik $version" ] || fail "quorvik.exe --version does not name release $version"
 
-for station in station binkd-station; do
-  echo "== the unpacked example $station under Wine, as on 2026-12-22"
+# Each example with the day its log ends on (its README says so).
+for station in station:2026-12-22 binkd-station:2026-12-22 binlog-station:2026-12-23 \
+               qico-station:2026-12-22; do
+  day=${station#*:}
+  station=${station%%:*}
+  echo "== the unpacked example $station under Wine, as on $day"
   status=0
-  (cd "$top/$station" && NO_COLOR=1 "$wine" ../quorvik.exe --date 2026-12-22 > run.out 2>&1) || status=$?
+  (cd "$top/$station" && NO_COLOR=1 "$wine" ../quorvik.exe --date "$day" > run.out 2>&1) || status=$?
   tr -d '\r' < "$top/$station/run.out"
   [ $status = 0 ] || fail "the example $station ended with status $status"
   if grep -aq 'Posting program' "$top/$station/run.out"; then fail "a posting of $station failed"; fi

@@ -85,9 +85,10 @@ for case_dir in "$repo"/tests/stations-windows/*; do
 done
 
 # Every other station of tests/stations, set up the Windows way, against its
-# own expected files. The console and the screen shots are not compared (the
-# posting program is another, and so is what it shows), nor is what a case's
-# own check looks for in the POSIX poster's packets.
+# own expected files, after the case's own setup.sh and with its own
+# check.sh (unless the case has a file check-posix-only). The console and
+# the screen shots are not compared (the posting program is another, and so
+# is what it shows).
 for case_dir in "$repo"/tests/stations/*; do
   [ -d "$case_dir" ] && [ -f "$case_dir/runs" ] || continue
   name=$(basename "$case_dir")
@@ -97,12 +98,18 @@ for case_dir in "$repo"/tests/stations/*; do
   [ "$name" = example ] && [ -d "$repo/tests/stations-windows/paths" ] && continue
   variant="$scratch/cases/$name"
   mkdir -p "$variant"
-  for part in source station overlay runs mask expected; do
+  for part in source station overlay runs mask expected check.sh; do
     if [ -e "$case_dir/$part" ]; then ln -s "$case_dir/$part" "$variant/$part"; fi
   done
+  # A check of what the POSIX poster or the Linux setup leaves is not for Windows.
+  if [ -f "$case_dir/check-posix-only" ]; then rm -f "$variant/check.sh"; fi
   # A case may compare its console alone.
   grep -v -e '^console\.txt$' -e '^scrshot\.dat$' "$case_dir/outputs" > "$variant/outputs" || true
-  printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh" > "$variant/setup.sh"
+  # The case's own setting up (a log rotated, say) comes first, as on Linux.
+  {
+    if [ -f "$case_dir/setup.sh" ]; then printf 'bash "%s"\n' "$case_dir/setup.sh"; fi
+    printf '. "%s"\n' "$repo/tests/stations-windows/windows-setup.sh"
+  } > "$variant/setup.sh"
   echo "== station $name under Wine, Windows paths"
   bash "$repo/tests/run_station.sh" "$bin" "$variant" || failed=1
   echo "== station $name under Wine, Windows paths, started outside its folder with -C"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace qv {
 
 namespace {
@@ -44,7 +46,12 @@ std::vector<std::string> RotatedPredecessors(const std::string& name,
                                              const std::vector<DirEntry>& entries) {
   std::vector<Predecessor> found;
   for (const DirEntry& entry : entries) {
-    if (entry.directory || !entry.name.starts_with(name)) continue;
+    // Letter case aside, as the log itself is found (a Windows station may
+    // name BINKD.LOG for binkd.log).
+    if (entry.directory || entry.name.size() < name.size() ||
+        !EqualIgnoringCase(std::string_view(entry.name).substr(0, name.size()), name)) {
+      continue;
+    }
     Predecessor predecessor;
     predecessor.name = entry.name;
     if (Parse(std::string_view(entry.name).substr(name.size()), predecessor)) {

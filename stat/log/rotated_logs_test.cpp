@@ -42,8 +42,11 @@ TEST(RotatedPredecessors, TheNamesLogrotateLeavesNewestFirst) {
       {"names of other shapes, and of other logs",
        {"binkd.log.0", "binkd.log.", "binkd.log.1.bz2", "binkd.log.1x", "binkd.log-2026121",
         "binkd.log-202612150", "binkd.log-20261215.tar.gz", "binkd.log.old", "binkd.logs.1",
-        "binkd.log.gz", "xbinkd.log.1", "BINKD.LOG.1", "other.log.1", "binkd.log.2"},
+        "binkd.log.gz", "xbinkd.log.1", "other.log.1", "binkd.log.2"},
        {"binkd.log.2"}},
+      {"the log's name letter case aside, as the log itself is found; not the suffix",
+       {"Binkd.Log.2.gz", "BINKD.LOG.1", "binkd.log-20261215.GZ", "BINKD.LOGS.3"},
+       {"BINKD.LOG.1", "Binkd.Log.2.gz"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
