@@ -38,6 +38,8 @@ static void note(const char* what, const char* report) {
 }
 int main(int argc, char** argv) {
   note("begin", argc > 1 ? argv[1] : "?");
+  /* While the test holds the station, the posting does not end. */
+  for (int n = 0; n < 2000 && GetFileAttributesA("hold") != INVALID_FILE_ATTRIBUTES; ++n) Sleep(10);
   Sleep(200);
   note("end", argc > 1 ? argv[1] : "?");
   return 0;
@@ -61,6 +63,9 @@ make_station() {
   cat > "$1/poster.sh" <<'POSTER'
 #!/bin/sh
 echo "begin $1" >> posted.log
+# While the test holds the station, the posting does not end.
+n=0
+while [ -e hold ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n + 1)); done
 sleep 0.2
 echo "end $1" >> posted.log
 POSTER
@@ -86,11 +91,15 @@ blocks() { grep -c "= Sessions archive_v3 : 22/12/2026" "$1/archive.log" || true
 
 for i in $(seq 1 "$pairs"); do
   make_station "pair$i"
+  # The first run's posting waits for the second run to end, so that the
+  # second always meets the lock however slowly a program starts.
+  : > "pair$i/hold"
   (cd "pair$i" && exec $prefix "$bin/quorvik$exe" > first.out 2> first.err < /dev/null; ) &
   first=$!
   posting "pair$i"
   second=0
   (cd "pair$i" && run > second.out 2> second.err < /dev/null) || second=$?
+  rm -f "pair$i/hold"
   status=0
   wait "$first" || status=$?
   [ $status -eq 0 ] || fail "pair $i: the first run's exit $status"
