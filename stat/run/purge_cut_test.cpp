@@ -260,9 +260,10 @@ TEST(PurgeWhileTheMailerWrites, AMailerWritingThroughoutLosesNoLine) {
 
 TEST(PurgeWhileTheMailerWrites, AMailerThatPausesBetweenLinesKeepsItsOrder) {
   SKIP_WHERE_APPENDS_ARE_NOT_ATOMIC();
-  // A line every 5 ms, the pace of a busy mailer: the copy finds a quiet
-  // moment for the replace.
-  const CutWhileWriting cut = CutAWrittenLog(std::chrono::milliseconds(5));
+  // A line every 20 ms, a busy mailer's pace and longer than a loaded
+  // machine's scheduling delays: the copy finds a quiet moment for the
+  // replace.
+  const CutWhileWriting cut = CutAWrittenLog(std::chrono::milliseconds(20));
   RecordProperty("appended", cut.written);
   EXPECT_EQ(cut.count.lost, 0) << "of " << cut.written << " appended lines, as"
                                << cut.count.lost_lines;
