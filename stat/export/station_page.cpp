@@ -12,6 +12,8 @@
 #include "platform/console.h"
 #include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
+#include "stat/export/day_card.h"
+#include "stat/export/page_head.h"
 #include "stat/export/export_columns.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
@@ -24,21 +26,7 @@ namespace {
 constexpr size_t kWeek = 7;
 constexpr int32_t kHalfHour = 1800;
 
-constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
-                                     "May",       "June",     "July",     "August",
-                                     "September", "October",  "November", "December"};
-
 std::string Iso(const Date& d) { return IsoDate(d); }
-
-std::string LongDate(const Date& d) {
-  return std::string(kWeekdayNames[d.DayOfWeek % 7]) + ", " + std::to_string(d.Day) + " " +
-         kMonths[(d.Month + 11) % 12] + " " + std::to_string(d.Year);
-}
-
-std::string DayMonth(const Date& d) {
-  return std::to_string(d.Day) + " " + std::string(kMonths[(d.Month + 11) % 12]).substr(0, 3) +
-         " " + std::to_string(d.Year);
-}
 
 std::string ShortWeekday(const Date& d) {
   return std::string(kWeekdayNames[d.DayOfWeek % 7].substr(0, 3)) + " " + std::to_string(d.Day);
@@ -103,28 +91,6 @@ std::vector<double> PerDay(const PageHistory& h, int64_t PageHistory::Group::*fi
 }
 
 double Bytes(int64_t value) { return static_cast<double>(value); }
-
-Html FiguresCard(const ArchivedDay& d) {
-  Html rows;
-  rows += FigureRow("Sessions", Count(d.Sessions));
-  rows += FigureRow("Incoming", Count(d.Incoming));
-  rows += FigureRow("Outgoing", Count(d.Outgoing));
-  rows += FigureRow("Aborted", Count(d.Aborted));
-  rows += FigureRow("Stations", Count(d.Stations));
-  rows += FigureRow("Stations reached", Count(d.StationsReached));
-  rows += FigureRow("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes));
-  rows += FigureRow("Sent", Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
-  rows += FigureRow("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent));
-  rows += FigureRow("Failed calls", Figure(d.FailedSessionsPercent, ChartUnit::kPercent));
-  rows += FigureRow("Traffic the working time could carry",
-                    Figure(d.MaxKBytes * 1000, ChartUnit::kBytes));
-  rows += FigureRow("Sessions it could hold", Count(d.MaxSessions));
-  rows += FigureRow("Stations it could serve", Count(d.MaxNodes));
-  rows += FigureRow("Outbound", Figure(Bytes(d.OutboundSize), ChartUnit::kBytes));
-  return Card("figures", Markup("The day's figures"),
-              "<table class=\"figures\">\n<caption class=\"left when\">" + Text(LongDate(d.Day)) +
-                  "</caption>\n<tbody>\n" + rows + "</tbody>\n</table>\n");
-}
 
 Html WatchedCard(const StationPage& page) {
   const PageHistory& h = *page.History;
@@ -244,24 +210,11 @@ Html RenderStationPage(const StationPage& page) {
   const Html name =
       page.StationName.empty() ? Html(Markup("Station statistics")) : Cp866Text(page.StationName);
   const Html made_by = "Made by " + Text(kProgramName) + " " + Text(kProgramVersion);
-  Html html = Markup("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
-  html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  html += "<meta name=\"color-scheme\" content=\"light dark\">\n";
-  html += "<meta name=\"generator\" content=\"" + Text(kProgramName) + " " + Text(kProgramVersion) +
-          "\">\n";
-  html += "<title>" + name;
-  if (h.Latest) html += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
-  html += "</title>\n<style>" + StyleSheet() + "</style>\n</head>\n<body>\n";
-
-  html += "<header>\n<h1>" + name + "</h1>\n<p class=\"who\">";
-  std::vector<Html> who;
-  if (!page.Address.empty()) who.push_back("<strong>" + Cp866Text(page.Address) + "</strong>");
-  if (!page.Sysop.empty()) who.push_back("sysop " + Cp866Text(page.Sysop));
-  for (size_t i = 0; i < who.size(); ++i) {
-    if (i > 0) html += " \xC2\xB7 ";
-    html += who[i];
-  }
-  html += "</p>\n";
+  Html title = name;
+  if (h.Latest) title += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
+  Html html = PageHead(title);
+  html += "<header>\n" +
+          StationHeading(name, Cp866ToUtf8(page.Address), Cp866ToUtf8(page.Sysop));
   if (h.Latest) {
     html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Latest->Day)) +
             "</strong></p>\n";
@@ -278,17 +231,10 @@ Html RenderStationPage(const StationPage& page) {
   }
   const ArchivedDay& d = *h.Latest;
 
-  html += "<ul class=\"tiles\" aria-label=\"The latest day at a glance\">\n";
-  html += Tile("Sessions", Count(d.Sessions),
-               "in " + Count(d.Incoming) + " \xC2\xB7 out " + Count(d.Outgoing));
-  html += Tile("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes),
-               "sent " + Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
-  html += Tile("Stations", Count(d.Stations), Count(d.Aborted) + " sessions aborted");
-  html += Tile("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent),
-               "failed calls " + Figure(d.FailedSessionsPercent, ChartUnit::kPercent));
-  html += "</ul>\n<div class=\"cards\">\n";
+  html += DayTiles(d, "The latest day at a glance");
+  html += "<div class=\"cards\">\n";
 
-  html += FiguresCard(d);
+  html += DayFiguresCard(d);
 
   {
     BarChart busy;
