@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/wildcard.h"
@@ -41,11 +43,46 @@ int Absence(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 
+// A name with at most this many letters is looked for in its other letter
+// cases one by one rather than in a listing of its folder: creating each of
+// thousands of new files in one folder would otherwise list the folder each
+// time, and a name without letters needs no look at all.
+constexpr size_t kProbedLetters = 4;
+
 // The entry of `folder` that is `name` in another letter case; "" when none.
 // Of several, the first in byte order, so the choice does not depend on the
 // directory's order. `failure` tells a folder that could not be read; one
-// we may not list is searched no further.
+// we may not list is searched no further, except for a name of few letters,
+// whose variants are asked for by name.
 std::string FindCaseVariant(const std::string& folder, const std::string& name, int& failure) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size() && letters.size() <= kProbedLetters; ++i) {
+    const char c = name[i];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters.push_back(i);
+  }
+  if (letters.size() <= kProbedLetters) {
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::string best;
+    // Every spelling but the one as written, which is known to be missing.
+    for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+      std::string spelling = name;
+      for (size_t k = 0; k < letters.size(); ++k) {
+        char& c = spelling[letters[k]];
+        const bool upper = (mask >> k & 1) != 0;
+        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      if (spelling == name || (!best.empty() && best <= spelling)) continue;
+      const int absence = Absence(prefix + spelling);
+      if (absence == 0) {
+        best = spelling;
+      } else if (absence != ENOENT && absence != ENOTDIR && absence != EACCES) {
+        failure = absence;
+        return std::string();
+      }
+    }
+    return best;
+  }
   DIR* dir = opendir(FolderArgument(folder));
   if (dir == nullptr) {
     if (errno != EACCES && errno != ENOENT) failure = errno;

@@ -95,6 +95,36 @@ TEST_F(PosixFiles, CreateResolvesTheFolderAndKeepsANewName) {
   EXPECT_EQ(files_->Create(Dos("nowhere/x.txt")).error(), ENOENT);
 }
 
+// A name of few letters is asked for in each of its spellings rather than
+// looked for in a listing; both ways find the same file: the first in byte
+// order of the names that differ from it in letter case only.
+TEST_F(PosixFiles, ANameOfFewLettersFindsItsCaseVariantAsOfManyLettersDoes) {
+  Make("P/2026-12-22.HTML", "page");
+  Make("P/x.Ab", "1");
+  Make("P/X.aB", "2");
+  Make("P/x.ab.long", "3");
+  Make("P/X.AB.LONG", "4");
+  const struct {
+    const char* written;
+    const char* found;  // below the scratch folder; "" for none
+  } cases[] = {
+      {"P/2026-12-22.html", "P/2026-12-22.HTML"},  // four letters: asked for by name
+      {"p/X.AB", "P/X.aB"},                       // of two variants, the first in byte order
+      {"P/x.ab.LONG", "P/X.AB.LONG"},             // six letters: from the listing, the same way
+      {"P/1-2.$$$", ""},                          // no letter: no other spelling
+      {"P/2026-12-23.html", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string resolved = ResolveHostPath(root_ + "/" + c.written);
+    if (*c.found != '\0') {
+      EXPECT_EQ(resolved, root_ + "/" + c.found);
+    } else {
+      EXPECT_EQ(resolved, root_ + "/P/" + std::string(c.written).substr(2));
+    }
+  }
+}
+
 TEST_F(PosixFiles, DirectoriesAreNoFiles) {
   fsys::create_directories(fsys::path(root_) / "Outbound");
   EXPECT_EQ(files_->OpenRead(Dos("outbound")).error(), EISDIR);
