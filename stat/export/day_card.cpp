@@ -12,8 +12,6 @@ constexpr const char* kMonths[12] = {"January",   "February", "March",    "April
                                      "May",       "June",     "July",     "August",
                                      "September", "October",  "November", "December"};
 
-std::string Month(int month) { return kMonths[(month + 11) % 12]; }
-
 Html Count(int64_t value) { return Html::Escaped(GroupDigits(value)); }
 Html Figure(double value, ChartUnit unit) { return Html::Escaped(FormatFigure(value, unit)); }
 double Bytes(int64_t value) { return static_cast<double>(value); }
@@ -22,14 +20,17 @@ double Bytes(int64_t value) { return static_cast<double>(value); }
 
 std::string LongDate(const Date& d) {
   return std::string(kWeekdayNames[d.DayOfWeek % 7]) + ", " + std::to_string(d.Day) + " " +
-         Month(d.Month) + " " + std::to_string(d.Year);
+         MonthName(d.Month) + " " + std::to_string(d.Year);
 }
 
 std::string DayMonth(const Date& d) {
-  return std::to_string(d.Day) + " " + Month(d.Month).substr(0, 3) + " " + std::to_string(d.Year);
+  return std::to_string(d.Day) + " " + MonthName(d.Month).substr(0, 3) + " " +
+         std::to_string(d.Year);
 }
 
-std::string MonthYear(int year, int month) { return Month(month) + " " + std::to_string(year); }
+std::string MonthName(int month) { return kMonths[(month + 11) % 12]; }
+
+std::string MonthYear(int year, int month) { return MonthName(month) + " " + std::to_string(year); }
 
 Html DayTiles(const ArchivedDay& d, Markup label) {
   Html html = "<ul class=\"tiles\" aria-label=\"" + Html(label) + "\">\n";

@@ -16,7 +16,9 @@ namespace qv {
 std::string LongDate(const Date& day);
 // "22 Dec 2026".
 std::string DayMonth(const Date& day);
-// "December 2026"; `month` from 1.
+// "December"; `month` from 1.
+std::string MonthName(int month);
+// "December 2026".
 std::string MonthYear(int year, int month);
 
 // The day at a glance: sessions, traffic, stations, line load; `label`

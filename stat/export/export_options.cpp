@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
+#include "stat/export/day_pages.h"
 #include "stat/export/station_page.h"
 
 namespace qv {
@@ -67,6 +68,10 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
   if (book) page.Book = &book->book;
+  if (request.pages) {
+    WriteStationPages(platform.files, std::move(page), *request.pages, problems);
+    return;
+  }
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
 }
 

@@ -2,6 +2,7 @@
 // and change no file but the page they are asked to write:
 //   quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--sessions] [settings-file]
 //   quorvik --html=FILE [settings-file]
+//   quorvik --html-dir=DIR [settings-file]
 // The command line is read with the others (stat/run/run_options.h). The
 // data goes to the standard output, every message to the standard error.
 #pragma once
@@ -19,12 +20,13 @@ namespace qv {
 struct ExportRequest {
   std::optional<ExportFormat> format;  // --export=csv|json
   std::optional<std::string> page;     // --html=FILE
+  std::optional<std::string> pages;    // --html-dir=DIR
   DateRange range;                     // --from, --to
   bool sessions = false;               // --sessions
-  bool Wanted() const { return format.has_value() || page.has_value(); }
+  bool Wanted() const { return format.has_value() || page.has_value() || pages.has_value(); }
 };
 
-// Makes the export or the page of `request` from the station that the
+// Makes the export, the page or the folder of pages of `request` from the station that the
 // settings file `settings` describes: the export's bytes to the console's
 // device as they are, each line of the archive left out to `problem`.
 // Throws StopError and IoFailure; the run shows them (stat/run/export_run.h).

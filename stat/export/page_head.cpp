@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "platform/console.h"
 #include "stat/export/page_parts.h"
 
 namespace qv {
@@ -15,6 +16,14 @@ Html PageHead(const Html& title, const Html& more_style) {
           Html::Escaped(kProgramVersion) + "\">\n";
   html += "<title>" + title + "</title>\n<style>" + StyleSheet() + more_style + "</style>\n";
   return html + "</head>\n<body>\n";
+}
+
+Html StationName(std::string_view cp866) {
+  return cp866.empty() ? Html(Markup("Station statistics")) : Html::Escaped(Cp866ToUtf8(cp866));
+}
+
+Html MadeBy() {
+  return "Made by " + Html::Escaped(kProgramName) + " " + Html::Escaped(kProgramVersion);
 }
 
 Html StationHeading(const Html& name, std::string_view address, std::string_view sysop) {

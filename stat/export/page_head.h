@@ -13,6 +13,11 @@ namespace qv {
 // both colour schemes, the generator, `title`, and the style sheet with
 // `more_style` (rules only some pages need) behind it.
 Html PageHead(const Html& title, const Html& more_style = Html());
+// The station's name as the pages show it, from the settings' code page 866
+// text; a station without one is "Station statistics".
+Html StationName(std::string_view cp866);
+// "Made by" the program and its version, as a footer begins.
+Html MadeBy();
 // The station's name as the page's heading, and its address and sysop
 // (UTF-8, each left out when empty) in the line below.
 Html StationHeading(const Html& name, std::string_view address, std::string_view sysop);

@@ -207,9 +207,8 @@ void PageHistory::Problem(int64_t line, std::string_view what) {
 
 Html RenderStationPage(const StationPage& page) {
   const PageHistory& h = *page.History;
-  const Html name =
-      page.StationName.empty() ? Html(Markup("Station statistics")) : Cp866Text(page.StationName);
-  const Html made_by = "Made by " + Text(kProgramName) + " " + Text(kProgramVersion);
+  const Html name = StationName(page.StationName);
+  const Html made_by = MadeBy();
   Html title = name;
   if (h.Latest) title += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
   Html html = PageHead(title);
@@ -321,6 +320,7 @@ Html RenderStationPage(const StationPage& page) {
 
   html += WatchedCard(page);
   html += ArchiveCard(page);
+  html += page.DayPages;
   html += "</div>\n</main>\n<footer><p>" + made_by +
           " from the sessions archive; the figures of a day are the ones its daily run "
           "wrote.</p></footer>\n</body>\n</html>\n";
@@ -383,8 +383,7 @@ class LatestDay : public HistoryVisitor {
 
 }  // namespace
 
-void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
-                      const ProblemSink& problems) {
+Html MakeStationPage(FileSystem& files, StationPage page, const ProblemSink& problems) {
   PageHistory history(problems);
   ReadArchiveHistory(files, page.ArchiveName, history);
   page.History = &history;
@@ -393,7 +392,12 @@ void WriteStationPage(FileSystem& files, StationPage page, const std::string& pa
     ReadArchivedBlock(files, page.ArchiveName, *history.Latest, page.WorkStartHour, latest);
     page.BusyGraph = SpillOver(latest.Busy());
   }
-  const Html html = RenderStationPage(page);
+  return RenderStationPage(page);
+}
+
+void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
+                      const ProblemSink& problems) {
+  const Html html = MakeStationPage(files, std::move(page), problems);
   ReplaceFile(files, path, [&](OutputFile& out) { out.Write(html.Str()); });
 }
 

@@ -80,6 +80,9 @@ struct StationPage {
   // The station's nodelist: the watched stations' table names their
   // systems. Null: no nodelist is set, and the table has no such columns.
   const Nodelist* Book = nullptr;
+  // The card that leads to the pages of every archived day and month, on
+  // the index of --html-dir; empty on the page of --html.
+  Html DayPages;
 };
 
 // The page's HTML.
@@ -91,8 +94,10 @@ Html RenderStationPage(const StationPage& page);
 std::vector<WatchedStation> ReadWatchedStations(Platform& platform,
                                                 const std::vector<FtnAddress>& notify_list);
 
-// Reads the archive, fills in the latest day's sessions and writes the page
-// to `path`, replaced atomically. Throws IoFailure.
+// Reads the archive, fills in the latest day's sessions and makes the page.
+// Throws IoFailure.
+Html MakeStationPage(FileSystem& files, StationPage page, const ProblemSink& problems);
+// The same page written to `path`, replaced atomically. Throws IoFailure.
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems);
 

@@ -20,6 +20,7 @@ constexpr std::array kOptions = {
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
     OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
     OptionForm{"--repost", 0, ""},
+    OptionForm{"--html-dir", 0, "DIR"},
 };
 
 constexpr const char* kHelp[] = {
@@ -27,6 +28,7 @@ constexpr const char* kHelp[] = {
     "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
     "               [--sessions] [settings-file]",
     "       quorvik --html=FILE [settings-file]",
+    "       quorvik --html-dir=DIR [settings-file]",
     "Reads the mailer log of the working day, keeps the sessions archive,",
     "writes and posts the reports its templates describe, and cuts the",
     "log and archive to size. The settings file defaults to Quorvik.ini.",
@@ -52,6 +54,8 @@ constexpr const char* kHelp[] = {
     "                        sessions, to standard output as CSV or JSON; --from",
     "                        and --to name the first and last day",
     "  --html=FILE           a web page of the station's figures and charts",
+    "  --html-dir=DIR        that page as DIR/index.html, and a page for each",
+    "                        archived day and month; rewrites only what changed",
     "                        (--export and --html only read the station's files)",
     "  --help, --version",
     "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
@@ -82,6 +86,12 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
     request.page = *line.Value("--html");
     if (request.page->empty()) fail("--html needs the page's file: --html=FILE (try --help)");
   }
+  if (once("--html-dir")) {
+    request.pages = *line.Value("--html-dir");
+    if (request.pages->empty()) {
+      fail("--html-dir needs the pages' folder: --html-dir=DIR (try --help)");
+    }
+  }
   const auto date = [&](std::string_view name, std::optional<Date>& end) {
     if (!once(name)) return;
     const std::string text = *line.Value(name);
@@ -96,6 +106,19 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
   request.sessions = line.Has("--sessions");
   if (request.format && request.page) {
     fail("--export and --html are two runs: give one of them (try --help)");
+  }
+  if (request.pages) {
+    if (request.format || request.page) {
+      fail(std::string(request.format ? "--export" : "--html") +
+           " and --html-dir are two runs: give one of them (try --help)");
+    }
+    // Every archived day has its page, whatever the range.
+    for (const char* name : {"--from", "--to", "--sessions"}) {
+      if (line.Has(name)) {
+        fail(std::string(name) + " does not go with --html-dir, which writes a page for every "
+                                 "archived day (try --help)");
+      }
+    }
   }
   if (!request.format) {
     for (const char* name : {"--from", "--to", "--sessions"}) {
@@ -157,7 +180,9 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     fail("Options --check and --repost do not go together.");
   }
   if (options.exports.Wanted()) {
-    const char* run = options.exports.format ? "--export" : "--html";
+    const char* run = options.exports.format ? "--export"
+                      : options.exports.pages ? "--html-dir"
+                                              : "--html";
     for (const char* other : {"--check", "--dry-run", "--date", "--wait", "--repost"}) {
       if (line.Has(other)) {
         fail("Options " + std::string(run) + " and " + other + " do not go together.");
