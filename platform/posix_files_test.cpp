@@ -109,9 +109,9 @@ TEST_F(PosixFiles, ANameOfFewLettersFindsItsCaseVariantAsOfManyLettersDoes) {
     const char* found;  // below the scratch folder; "" for none
   } cases[] = {
       {"P/2026-12-22.html", "P/2026-12-22.HTML"},  // four letters: asked for by name
-      {"p/X.AB", "P/X.aB"},                       // of two variants, the first in byte order
-      {"P/x.ab.LONG", "P/X.AB.LONG"},             // six letters: from the listing, the same way
-      {"P/1-2.$$$", ""},                          // no letter: no other spelling
+      {"p/X.AB", "P/X.aB"},                        // of two variants, the first in byte order
+      {"P/x.ab.LONG", "P/X.AB.LONG"},              // six letters: from the listing, the same way
+      {"P/1-2.$$$", ""},                           // no letter: no other spelling
       {"P/2026-12-23.html", ""},
   };
   for (const auto& c : cases) {

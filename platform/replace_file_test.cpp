@@ -109,8 +109,8 @@ TEST(FileReplacer, AFailureKeepsTheRoundsOldFilesAndNoTemporaryFile) {
     const char* operation;
     int nth;
     size_t renamed;  // of the round's two files, before the failure
-  } cases[] = {{"create", 2, 0}, {"write", 2, 0}, {"sync", 2, 0}, {"close", 1, 0},
-               {"rename", 2, 1}};
+  } cases[] = {
+      {"create", 2, 0}, {"write", 2, 0}, {"sync", 2, 0}, {"close", 1, 0}, {"rename", 2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
     FakeFileSystem fs;

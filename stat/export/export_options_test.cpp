@@ -86,6 +86,12 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
       {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
       {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
+      {{"--html-dir="}, "--html-dir needs the pages' folder: --html-dir=DIR"},
+      {{"--html-dir=www", "--html=a.html"}, "--html and --html-dir are two runs"},
+      {{"--export=csv", "--html-dir=www"}, "--export and --html-dir are two runs"},
+      {{"--html-dir=www", "--to=2026-12-01"},
+       "--to does not go with --html-dir, which writes a page for every archived day"},
+      {{"--html-dir=www", "--sessions"}, "--sessions does not go with --html-dir"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -228,6 +234,33 @@ TEST(RunExportOptions, AFifoAsTheArchiveIsRefusedBeforeItIsRead) {
   EXPECT_EQ(fake.terminal.data, "");
 }
 #endif
+
+// The folder's pages, its state file and nothing else; a folder that is not
+// there stops the run.
+TEST(RunExportOptions, TheFolderOfPagesHoldsTheOnlyFilesWritten) {
+  Station s;
+  s.fake.files.MakeDirectory("www");
+  const auto before = s.fake.files.Files();
+  EXPECT_EQ(s.Run({"--html-dir=www"}), 0);
+  EXPECT_EQ(s.fake.terminal.text, "");
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : s.fake.files.Files()) {
+    if (!before.contains(name)) written.push_back(name);
+  }
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"www/2026-12-16.html", "www/2026-12-17.html",
+                                      "www/2026-12.html", "www/Quorvik.pages", "www/index.html"}));
+  EXPECT_NE(s.fake.files.Get("www/index.html").find("<h1>Test Station</h1>"), std::string::npos);
+
+  Station t;
+  EXPECT_EQ(t.Run({"--html-dir", "nowhere"}), kExitStopped);
+  EXPECT_EQ(t.fake.terminal.diagnostics,
+            "Error: Cannot write the pages into the folder \"nowhere\" (error 2, " +
+                SystemErrorText(ENOENT) + ").\n");
+  EXPECT_EQ(s.Run({"--html-dir=www", "--date", "2026-12-22"}), kExitUsage);
+  EXPECT_NE(s.fake.terminal.diagnostics.find("Options --html-dir and --date do not go together."),
+            std::string::npos);
+}
 
 TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   Station s;
