@@ -18,10 +18,11 @@ namespace {
 // The rules only these pages need, behind the station page's style sheet.
 constexpr char kPagesStyle[] =
     R"css(a{color:var(--accent)}
-.pager{display:flex;flex-wrap:wrap;gap:6px 18px;margin:12px 0 0}
+.pager{display:flex;flex-wrap:wrap;gap:6px 18px;margin:12px 0 16px}
 .pager a{padding:4px 0}
 .pager a[rel=next]{margin-left:auto}
 .wide-table{overflow-x:auto}
+.wide-table th,.wide-table td{white-space:nowrap}
 tfoot th,tfoot td{font-weight:600;border-bottom:0}
 )css";
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The station page in a real browser: headless Chromium renders the example
 station's page at a phone's width and at a desktop's, in the light scheme
-and the dark one.
+and the dark one; and walks the folder of pages of --html-dir.
 
     browser_test.py BIN_DIR [--out DIR] [--docs FILE]
 
@@ -9,7 +9,12 @@ The example station makes its daily run of 2026-12-22 and writes its page.
 For each width the page is loaded (the DOM as Chromium built it must pass
 check_page.py: every chart is there) and shot to PNG. A shot fails when it
 is blank (one colour, or next to nothing but the background) or when a
-chart's colours do not show in it. --out keeps the shots; --docs writes the
+chart's colours do not show in it. The station's --html-dir folder is
+loaded page by page: each DOM must pass check_page.py, every link must lead
+to a page of the folder, each day page to its month and the index, and the
+days' "prev" and "next" links must agree and run through every day in
+order; its first and last day pages and its month page are shot at both
+widths, light and dark, and must not be blank. --out keeps the shots; --docs writes the
 desktop shot of the example station with a generated archive of some
 months, cropped to the page, for the documentation.
 
@@ -19,6 +24,7 @@ alone.
 
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -169,7 +175,66 @@ def make_station(root, name, bin_dir, archive_size=None):
     quorvik = os.path.join(bin_dir, "quorvik")
     subprocess.run([quorvik], cwd=folder, env=env, stdout=subprocess.DEVNULL, check=True)
     subprocess.run([quorvik, "--html=page.html"], cwd=folder, env=env, check=True)
+    os.mkdir(os.path.join(folder, "site"))
+    subprocess.run([quorvik, "--html-dir=site"], cwd=folder, env=env, check=True)
     return os.path.join(folder, "page.html")
+
+
+# --- the folder of pages ---------------------------------------------------------
+
+DAY_PAGE = re.compile(r"[0-9]{4}-[0-9]{2}-[0-9]{2}\.html")
+MONTH_PAGE = re.compile(r"[0-9]{4}-[0-9]{2}\.html")
+
+
+def walk_pages(site):
+    """What is wrong with the folder's pages as the browser loads them, and
+    the day pages in the order their links run."""
+    failures = []
+    names = sorted(n for n in os.listdir(site) if n.endswith(".html"))
+    days = [n for n in names if DAY_PAGE.fullmatch(n)]
+    months = [n for n in names if MONTH_PAGE.fullmatch(n)]
+    if "index.html" not in names or not days or not months:
+        return [f"the folder holds {names}: no index, day or month pages"], []
+    prev, nxt = {}, {}
+    for name in names:
+        dom = browse(os.path.join(site, name), "--dump-dom")
+        if dom.returncode != 0 or not dom.stdout:
+            failures.append(f"{name} did not load: status {dom.returncode}")
+            continue
+        checked = check_page.check(dom.stdout, len(days), 3) if name == "index.html" \
+            else check_page.check_plain(dom.stdout)
+        failures += [f"{name} as loaded: {e}" for e in checked]
+        found = check_page.links(dom.stdout)
+        targets = {href for href, _ in found}
+        for href, rel in found:
+            if href not in names:
+                failures.append(f"{name} links {href!r}, which is no page of the folder")
+            if rel == "prev":
+                prev[name] = href
+            elif rel == "next":
+                nxt[name] = href
+        if name in days:
+            for must in (name[:7] + ".html", "index.html"):
+                if must not in targets:
+                    failures.append(f"{name} does not link {must}")
+        if name in months:
+            own = {d for d in days if d.startswith(name[:7])}
+            if not own <= targets:
+                failures.append(f"{name} does not link {sorted(own - targets)}")
+        if name == "index.html" and not set(months) <= targets:
+            failures.append(f"the index does not link {sorted(set(months) - targets)}")
+    for a, b in nxt.items():
+        if prev.get(b) != a:
+            failures.append(f"{a} leads on to {b}, which leads back to {prev.get(b)}")
+    for b, a in prev.items():
+        if nxt.get(a) != b:
+            failures.append(f"{b} leads back to {a}, which leads on to {nxt.get(a)}")
+    chain = [d for d in days if d not in prev and d in nxt or len(days) == 1][:1]
+    while chain and chain[-1] in nxt and len(chain) <= len(days):
+        chain.append(nxt[chain[-1]])
+    if chain != days:
+        failures.append(f"the days' links run {chain}, not through {days}")
+    return failures, days
 
 
 def main():
@@ -205,6 +270,28 @@ def main():
                     problems.append(f"the background {tuple(background)} is not {scheme}")
                 failures += [f"{name}, {scheme}: {p}" for p in problems]
                 print(f"{name} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}  {shot}")
+
+        site = os.path.join(os.path.dirname(page), "site")
+        walked, days = walk_pages(site)
+        failures += walked
+        shots = [days[0], days[-1]] if days else []
+        shots += sorted(n for n in os.listdir(site) if MONTH_PAGE.fullmatch(n))[:1]
+        for name in shots:
+            for width, height, kind in SHOTS:
+                for scheme in ("light", "dark"):
+                    shot = os.path.join(out, f"{name[:-5]}-{kind}-{scheme}.png")
+                    extra = ["--force-dark-mode"] if scheme == "dark" else []
+                    done = browse(os.path.join(site, name), f"--window-size={width},{height // 2}",
+                                  f"--screenshot={shot}", *extra)
+                    if done.returncode != 0 or not os.path.exists(shot):
+                        failures.append(f"{name}, {kind}, {scheme}: no screenshot")
+                        continue
+                    problems, _, background = look_at(shot, {})
+                    if (sum(background) < 3 * 80) != (scheme == "dark"):
+                        problems.append(f"the background {tuple(background)} is not {scheme}")
+                    failures += [f"{name}, {kind}, {scheme}: {p}" for p in problems]
+                    print(f"{name} {kind} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}")
+        print(f"the folder of pages: {len(days)} days walked")
 
         if args.docs:
             demo = make_station(root, "demo", bin_dir, archive_size="700K")

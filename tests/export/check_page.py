@@ -2,6 +2,7 @@
 """Checks a station page written by `quorvik --html=FILE`.
 
     check_page.py FILE [--days N] [--watched N]
+    check_page.py --plain FILE...
 
 The page must be UTF-8, well formed (every element closed in order), load
 nothing from elsewhere and run no script, declare its language, character
@@ -10,8 +11,12 @@ week, traffic, sessions, load), each an SVG image with a title and a
 description, with a legend where it has more than one series and a table of
 its figures beside it. With --days the history tables have a row per day
 (or per group of days beyond 128), with --watched the watched stations'
-table has that many rows. Prints what is wrong and exits 1; imported, use
-check().
+table has that many rows. With --plain, the pages of --html-dir other than
+the index (a day's, a month's) get the checks every page gets, charts
+aside. A link may lead to another page of the folder (index.html,
+YYYY-MM.html, YYYY-MM-DD.html) and nowhere else. Prints what is wrong and
+exits 1; imported, use check() and check_plain(); links() lists a page's
+links.
 """
 
 import argparse
@@ -26,6 +31,8 @@ VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "met
 FORBIDDEN = {"script", "iframe", "object", "embed", "img", "link", "audio", "video", "source",
              "base", "form", "frame"}
 MAX_BARS = 128
+# The pages of --html-dir, which a page may link to.
+PAGE_LINK = re.compile(r"(index|[0-9]{4}-[0-9]{2}(-[0-9]{2})?)\.html")
 
 
 def history_rows(days):
@@ -50,6 +57,7 @@ class Page(html.parser.HTMLParser):
         self.sections = []  # ids of the sections' headings, in order
         self.legends = []  # section of each legend
         self.details = 0
+        self.links = []  # (href, rel) of each <a>
         self._svg = None
         self._in = None  # "title"/"desc" inside an svg
         self._text = ""
@@ -72,10 +80,14 @@ class Page(html.parser.HTMLParser):
             v = (value or "").strip().lower()
             if name.startswith("on"):
                 self.error(f"a script in the attribute {name}")
+            if tag == "a" and name == "href" and PAGE_LINK.fullmatch(value or ""):
+                continue  # another page of the folder
             if name in ("src", "href", "xlink:href", "action", "srcset", "poster") and v:
                 self.error(f"{name}=\"{value}\" refers to something to load")
             if "url(" in v or "javascript:" in v:
                 self.error(f"{name}=\"{value}\" refers to something to load")
+        if tag == "a":
+            self.links.append((a.get("href"), a.get("rel")))
         if tag == "html":
             self.lang = a.get("lang")
         if tag == "meta":
@@ -143,18 +155,36 @@ class Page(html.parser.HTMLParser):
             self.style += data
 
 
-def check(text, days=None, watched=None):
-    """The list of what is wrong with the page's text (bytes or str)."""
-    errors = []
+def parse(text):
+    """The page read (a Page), or the reason it is not UTF-8."""
     if isinstance(text, bytes):
         try:
             text = text.decode("utf-8")
         except UnicodeDecodeError as e:
-            return [f"not UTF-8: {e}"]
+            return f"not UTF-8: {e}"
     p = Page()
     p.feed(text)
     p.close()
-    errors += p.errors
+    return p
+
+
+def links(text):
+    """The (href, rel) of each link of the page."""
+    p = parse(text)
+    return [] if isinstance(p, str) else p.links
+
+
+def check_plain(text):
+    """What is wrong with a page of any kind: its markup, its head, what it
+    would load or run."""
+    p = parse(text)
+    if isinstance(p, str):
+        return [p]
+    return plain_errors(p)
+
+
+def plain_errors(p):
+    errors = list(p.errors)
     for tag, line in p.stack:
         errors.append(f"<{tag}> of line {line} is never closed")
     if not p.doctype:
@@ -169,6 +199,15 @@ def check(text, days=None, watched=None):
         errors.append("no dark colour scheme")
     if re.search(r"url\(|@import", p.style):
         errors.append("the style sheet loads something")
+    return errors
+
+
+def check(text, days=None, watched=None):
+    """The list of what is wrong with the page's text (bytes or str)."""
+    p = parse(text)
+    if isinstance(p, str):
+        return [p]
+    errors = plain_errors(p)
     for chart in CHARTS:
         svg = p.svgs.get(chart)
         if svg is None:
@@ -209,15 +248,20 @@ def check(text, days=None, watched=None):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("page")
+    ap.add_argument("page", nargs="+")
     ap.add_argument("--days", type=int)
     ap.add_argument("--watched", type=int)
+    ap.add_argument("--plain", action="store_true", help="a day's or a month's page")
     args = ap.parse_args()
-    with open(args.page, "rb") as f:
-        errors = check(f.read(), args.days, args.watched)
-    for e in errors:
-        print(f"{args.page}: {e}")
-    return 1 if errors else 0
+    failed = False
+    for page in args.page:
+        with open(page, "rb") as f:
+            text = f.read()
+        errors = check_plain(text) if args.plain else check(text, args.days, args.watched)
+        for e in errors:
+            print(f"{page}: {e}")
+        failed = failed or bool(errors)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -8,8 +8,10 @@ and notify.log are as a station has them. Then: the JSON export is read by
 Python's json module and the CSV export by its csv module and both must
 agree with the archive; a hand-edited line and a block cut short are named
 on standard error with their line numbers and left out; the page passes
-check_page.py; and every file but the page is left as it was. The same for
-a first day of a single block and for a year of generated archive.
+check_page.py; and every file but the page is left as it was; the folder of
+pages of --html-dir is checked page by page and rewritten only where a page
+changed. The same for a first day of a single block and for a year of
+generated archive.
 """
 
 import csv
@@ -278,6 +280,12 @@ def check_figures(root, example, what):
                       "Outbound": "OutboundSize"}.items():
         value, off = shown_bytes(shown[row])
         expect(abs(value - cludge[name]) <= off, f"{what}: the page's {row} {shown[row]} is @{name}")
+    # The day's own page of --html-dir shows the same figures.
+    os.makedirs(os.path.join(folder, "pages"))
+    r = run(folder, "--html-dir=pages")
+    with open(os.path.join(folder, "pages", DAY + ".html"), encoding="utf-8") as f:
+        expect(r.returncode == 0 and page_rows(f.read()) == shown,
+               f"{what}: the day's page shows the figures of the page")
 
 
 def check_sessions_dated(root):
@@ -333,6 +341,75 @@ def check_page_of(folder, days, watched, what):
     return page
 
 
+def stamps(folder):
+    """Each file of the folder: its inode and modification time, which a
+    rewrite changes."""
+    return {n: (os.stat(os.path.join(folder, n)).st_ino, os.stat(os.path.join(folder, n)).st_mtime_ns)
+            for n in os.listdir(folder)}
+
+
+def check_pages_of(folder, days, watched, what):
+    """--html-dir: every page checked and its links inside the folder, the
+    index the page of --html with its card of the days, nothing else
+    written; a second run rewrites nothing, and after the archive grew by a
+    day only the new day, the day before, the month and the index."""
+    pages = os.path.join(folder, "pages")
+    os.makedirs(pages, exist_ok=True)
+    before = digests(folder)
+    r = run(folder, "--html-dir=pages")
+    if not expect(r.returncode == 0 and r.stdout == b"" and r.stderr == b"",
+                  f"{what}: --html-dir: {r.returncode} {r.stderr!r}"):
+        return
+    names = sorted(n for n in os.listdir(pages) if n.endswith(".html"))
+    expect(len(names) == days + len({n[:7] for n in names if len(n) == 15}) + 1,
+           f"{what}: a page a day, a page a month and the index: {len(names)}")
+    for name in names:
+        with open(os.path.join(pages, name), "rb") as f:
+            text = f.read()
+        errors = check_page.check(text, days, watched) if name == "index.html" else check_page.check_plain(text)
+        for e in errors:
+            fail(f"{what}: {name}: {e}")
+        for href, _ in check_page.links(text):
+            expect(href in names, f"{what}: {name} links {href}, which is not written")
+    after = digests(folder)
+    expect(all(after.get(k) == v for k, v in before.items() if not k.startswith("pages")),
+           f"{what}: only the folder's pages are written")
+    r = run(folder, "--html=page.html")
+    with open(os.path.join(folder, "page.html"), encoding="utf-8") as f:
+        page = f.read()
+    os.remove(os.path.join(folder, "page.html"))
+    with open(os.path.join(pages, "index.html"), encoding="utf-8") as f:
+        index = f.read()
+    card = re.search(r'<section class="card" aria-labelledby="days-h">.*?</section>\n', index, re.S)
+    expect(card is not None and index.replace(card.group(0), "") == page,
+           f"{what}: the index is the page of --html with the card of the days")
+
+    seen = stamps(pages)
+    run(folder, "--html-dir=pages")
+    expect(stamps(pages) == seen, f"{what}: a second run rewrites nothing")
+
+    # A day more in the archive, as the next daily run appends it.
+    archive = os.path.join(folder, "archive.log")
+    with open(archive, "rb") as f:
+        text = f.read()
+    last = text.rfind(b"= Sessions archive_v3 : ")
+    block = text[last:]
+    date = block[24:block.index(b"\r\n")].decode("ascii")
+    d, m, y = (int(x) for x in date.split("/"))
+    nxt = datetime.date(y, m, d) + datetime.timedelta(days=1)
+    new = f"{nxt.day}/{nxt.month}/{nxt.year}".encode("ascii")
+    with open(archive, "ab") as f:
+        f.write(block.replace(date.encode("ascii"), new))
+    run(folder, "--html-dir=pages")
+    now = stamps(pages)
+    changed = sorted(n for n in now if seen.get(n) != now[n] and n != "Quorvik.pages")
+    want = sorted({iso(date) + ".html", nxt.isoformat() + ".html", iso(date)[:7] + ".html",
+                   nxt.isoformat()[:7] + ".html", "index.html"})
+    expect(changed == want, f"{what}: after a day more, rewritten {changed}, not {want}")
+    with open(archive, "wb") as f:
+        f.write(text)
+
+
 def main():
     if not os.access(QUORVIK, os.X_OK):
         print(f"no program at {QUORVIK}")
@@ -351,11 +428,13 @@ def main():
         page = check_page_of(folder, 7, 3, "the example station")
         if page:
             expect("silent since 22 Dec 2026" in page.decode("utf-8"), "notify.log's silent days")
+        check_pages_of(folder, 7, 3, "the example station")
 
         first = station(root, "first-day")
         os.remove(os.path.join(first, "archive.log"))
         expect(run(first).returncode == 0, "the first daily run")
         check_page_of(first, 1, 3, "a first day")
+        check_pages_of(first, 1, 3, "a first day")
 
         year = station(root, "year")
         subprocess.run([sys.executable, os.path.join(REPO, "bench", "gen_archive.py"), "-o",
@@ -365,6 +444,7 @@ def main():
         days = sum(1 for line in open(os.path.join(year, "archive.log"), "rb")
                    if line.startswith(b"= Sessions archive_v3"))
         check_page_of(year, days, 3, f"{days} days")
+        check_pages_of(year, days, 3, f"{days} days")
     print(f"end to end: {len(failures)} faults" if failures else "end to end: all passed")
     return 1 if failures else 0
 
