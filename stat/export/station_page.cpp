@@ -13,9 +13,9 @@
 #include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/day_card.h"
-#include "stat/export/page_head.h"
 #include "stat/export/export_columns.h"
 #include "stat/export/html.h"
+#include "stat/export/page_head.h"
 #include "stat/export/page_parts.h"
 #include "stat/export/svg_chart.h"
 
@@ -212,8 +212,7 @@ Html RenderStationPage(const StationPage& page) {
   Html title = name;
   if (h.Latest) title += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
   Html html = PageHead(title);
-  html += "<header>\n" +
-          StationHeading(name, Cp866ToUtf8(page.Address), Cp866ToUtf8(page.Sysop));
+  html += "<header>\n" + StationHeading(name, Cp866ToUtf8(page.Address), Cp866ToUtf8(page.Sysop));
   if (h.Latest) {
     html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Latest->Day)) +
             "</strong></p>\n";

@@ -56,7 +56,7 @@ constexpr const char* kHelp[] = {
     "  --html=FILE           a web page of the station's figures and charts",
     "  --html-dir=DIR        that page as DIR/index.html, and a page for each",
     "                        archived day and month; rewrites only what changed",
-    "                        (--export and --html only read the station's files)",
+    "                        (these three only read the station's files)",
     "  --help, --version",
     "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
     "",
@@ -115,8 +115,9 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
     // Every archived day has its page, whatever the range.
     for (const char* name : {"--from", "--to", "--sessions"}) {
       if (line.Has(name)) {
-        fail(std::string(name) + " does not go with --html-dir, which writes a page for every "
-                                 "archived day (try --help)");
+        fail(std::string(name) +
+             " does not go with --html-dir, which writes a page for every "
+             "archived day (try --help)");
       }
     }
   }
@@ -180,7 +181,7 @@ RunOptions ParseRunOptions(const std::vector<std::string>& args) {
     fail("Options --check and --repost do not go together.");
   }
   if (options.exports.Wanted()) {
-    const char* run = options.exports.format ? "--export"
+    const char* run = options.exports.format  ? "--export"
                       : options.exports.pages ? "--html-dir"
                                               : "--html";
     for (const char* other : {"--check", "--dry-run", "--date", "--wait", "--repost"}) {
