@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kFlushBytes = 64 * 1024;
 
-int32_t Key(const Date& day) { return day.Year * 10000 + day.Month * 100 + day.Day; }
-
 // The shortest text that reads back as the same number: "4933.97", "2".
 void AppendReal(std::string& out, double value) {
   char text[32];
@@ -63,10 +61,6 @@ void AppendJsonText(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-bool DateRange::Holds(const Date& day) const {
-  return (!From || Key(day) >= Key(*From)) && (!To || Key(day) <= Key(*To));
-}
 
 ExportWriter::ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
                            Problems problems, const Nodelist* book)

@@ -14,18 +14,12 @@
 
 #include "platform/clock.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/date_range.h"
 #include "stat/export/export_columns.h"
 
 namespace qv {
 
 enum class ExportFormat { kCsv, kJson };
-
-// The days to export, both ends included; an end left open takes all.
-struct DateRange {
-  std::optional<Date> From;
-  std::optional<Date> To;
-  bool Holds(const Date& day) const;
-};
 
 class ExportWriter : public HistoryVisitor {
  public:

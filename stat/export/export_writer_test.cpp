@@ -271,15 +271,5 @@ TEST(ExportWriter, HandsOnTheBytesInPieces) {
   EXPECT_EQ(std::count(out.data.begin(), out.data.end(), '\n'), 3001);
 }
 
-TEST(DateRange, BothEndsAreIncluded) {
-  const DateRange range{MakeDay(10).Day, MakeDay(20).Day};
-  EXPECT_FALSE(range.Holds(MakeDay(9).Day));
-  EXPECT_TRUE(range.Holds(MakeDay(10).Day));
-  EXPECT_TRUE(range.Holds(MakeDay(20).Day));
-  EXPECT_FALSE(range.Holds(MakeDay(21).Day));
-  EXPECT_FALSE(range.Holds(MakeDay(15, 12, 2025).Day));
-  EXPECT_TRUE(DateRange{}.Holds(MakeDay(1, 1, 1990).Day));
-}
-
 }  // namespace
 }  // namespace qv
