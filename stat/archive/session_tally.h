@@ -1,6 +1,8 @@
 // What a day's sessions add up to: the one definition of the figures that
 // the report shows (from the day's log) and the history shows (from the
-// archive's blocks). Both feed each session to a SessionTally.
+// archive's blocks). Both feed each session to a SessionTally. What a
+// remote station's sessions add up to over many days (StationTally) counts
+// by the same definitions.
 #pragma once
 
 #include <cstdint>
