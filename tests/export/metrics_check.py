@@ -46,7 +46,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import end_to_end as e2e  # noqa: E402
-from end_to_end import expect, fail, run, station  # noqa: E402
+from end_to_end import expect, run, station  # noqa: E402
 
 DAY = e2e.DAY
 
