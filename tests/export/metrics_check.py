@@ -11,8 +11,9 @@ Cyrillic letters:
 
 - promtool: `promtool check metrics` (Debian's prometheus package) finds
   nothing to say; the cron line and the timer's ExecStart of docs/export.md
-  write the collector's file whole, leaving no temporary file; the samples
-  the document shows are the example station's.
+  write the collector's file whole, leaving no temporary file, and its
+  units pass systemd-analyze verify (where it can verify); the samples the
+  document shows are the example station's.
 - client: the Python client's parser (python3-prometheus-client) reads
   every family with its help and type; every sample names the station as
   its settings do; the latest day's figures are the report's cludges, and
@@ -149,7 +150,53 @@ def check_doc_commands(root, folder):
             with open(os.path.join(collector, name), "rb") as f:
                 written.append((what, f.read()))
         shutil.rmtree(collector)
+    check_doc_units(root)
     return written
+
+
+def doc_block(after):
+    """The indented block of docs/export.md that follows the line ending in
+    `after`."""
+    doc = doc_lines()
+    start = next((i for i, line in enumerate(doc) if line.endswith(after)), None)
+    if start is None:
+        return ""
+    block = []
+    for line in doc[start + 2:]:
+        if line and not line.startswith("    "):
+            break
+        block.append(line[4:])
+    return "\n".join(block).strip() + "\n"
+
+
+def check_doc_units(root):
+    """The units docs/export.md shows, as systemd-analyze verify reads them
+    (where it can verify here, as tests/check_units.sh finds out)."""
+    analyze = shutil.which("systemd-analyze")
+    units = os.path.join(root, "units")
+    os.makedirs(units)
+    probe = os.path.join(units, "probe.service")
+    with open(probe, "w") as f:
+        f.write("[Service]\nType=oneshot\nExecStart=/bin/true\n")
+    if not analyze or subprocess.run([analyze, "verify", "--man=no", probe],
+                                     stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL).returncode != 0:
+        print("metrics: systemd-analyze cannot verify units here: the documented units unchecked")
+        return
+    os.remove(probe)
+    names = []
+    for kind in ("service", "timer"):
+        text = doc_block(f"`/etc/systemd/system/quorvik-metrics@.{kind}`:")
+        expect(f"[{kind.capitalize()}]" in text, f"docs/export.md shows the {kind}: {text!r}")
+        names.append(f"quorvik-metrics@srv-fido-station.{kind}")
+        with open(os.path.join(units, names[-1]), "w") as f:
+            # The folder of the instance and its user are the machine's.
+            f.write(text.replace("/usr/bin/quorvik", os.path.join(e2e.BIN, "quorvik"))
+                    .replace("User=fido", "User=root"))
+    r = subprocess.run([analyze, "verify", "--man=no", *(f"./{n}" for n in names)], cwd=units,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    expect(r.returncode == 0 and r.stdout == b"",
+           f"systemd-analyze verify of the documented units: {r.returncode} {r.stdout!r}")
 
 
 def promtool_check(root):
