@@ -34,9 +34,8 @@ TEST(ReadArchiveTotals, SumsTheWholeBlocksAndCountsWhatIsLeftOut) {
   files.Put("archive.log", kBlock16 + kCutShort + kBlock18);
   std::vector<std::pair<int64_t, std::string>> named;
   const ArchiveTotals t = ReadArchiveTotals(
-      files, "archive.log", [&](int64_t line, std::string_view what) {
-        named.emplace_back(line, std::string(what));
-      });
+      files, "archive.log",
+      [&](int64_t line, std::string_view what) { named.emplace_back(line, std::string(what)); });
   EXPECT_EQ(t.Days, 2);
   EXPECT_EQ(t.First, (Date{2026, 12, 16, 3}));
   ASSERT_TRUE(t.Latest.has_value());
