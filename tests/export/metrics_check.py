@@ -46,6 +46,7 @@ print(json.dumps([{"name": f.name, "type": f.type, "documentation": f.documentat
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import end_to_end as e2e  # noqa: E402
 from end_to_end import expect, run, station  # noqa: E402
 
