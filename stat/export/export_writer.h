@@ -20,7 +20,9 @@
 
 namespace qv {
 
-enum class ExportFormat { kCsv, kJson };
+// kCsv and kJson are the ExportWriter's; kOpenMetrics is RenderMetrics'
+// (stat/export/metrics_export.h), never handed to an ExportWriter.
+enum class ExportFormat { kCsv, kJson, kOpenMetrics };
 // What a row is: an archived day, an archived session (--sessions) or a
 // remote station (--stations).
 enum class ExportRows { kDays, kSessions, kStations };
