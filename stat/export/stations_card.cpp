@@ -17,6 +17,7 @@ namespace {
 
 Html Text(std::string_view utf8) { return Html::Escaped(utf8); }
 Html Count(int64_t value) { return Text(GroupDigits(value)); }
+std::string Grouped(size_t value) { return GroupDigits(static_cast<long long>(value)); }
 Html Bytes(int64_t value) {
   return Text(FormatFigure(static_cast<double>(value), ChartUnit::kBytes));
 }
@@ -106,15 +107,15 @@ Html StationsCard(const StationsCardInput& input) {
   const size_t shown = std::min(stations.size(), kStationsWithBars);
   const std::string days = input.Days == 1
                                ? "the one archived day, " + IsoDate(input.First)
-                               : "the " + std::to_string(input.Days) + " archived days from " +
+                               : "the " + GroupDigits(input.Days) + " archived days from " +
                                      IsoDate(input.First) + " to " + IsoDate(input.Last);
   std::string about = "The sessions of " + days + ": ";
   if (shown < stations.size()) {
     about += "the " + std::to_string(shown) + " stations with the most traffic of the " +
-             std::to_string(stations.size()) + " in the archive, the others summed";
+             Grouped(stations.size()) + " in the archive, the others summed";
   } else {
     about += stations.size() == 1 ? std::string("the one station")
-                                  : "all " + std::to_string(stations.size()) + " stations";
+                                  : "all " + Grouped(stations.size()) + " stations";
     about += ", by traffic";
   }
   about += ". A bar is a station's traffic, received and sent, beside the busiest one's.";
@@ -135,10 +136,10 @@ Html StationsCard(const StationsCardInput& input) {
   }
   if (shown < stations.size()) {
     const std::span<const StationTotals> rest = std::span(stations).subspan(shown);
-    table += "<tr class=\"rest\"><th scope=\"row\">" +
-             Text(std::to_string(rest.size()) +
-                  (rest.size() == 1 ? " other station" : " other stations")) +
-             "</th>" + Cells(Summed(rest), Html());
+    table +=
+        "<tr class=\"rest\"><th scope=\"row\">" +
+        Text(Grouped(rest.size()) + (rest.size() == 1 ? " other station" : " other stations")) +
+        "</th>" + Cells(Summed(rest), Html());
   }
   if (never != nullptr) {
     table += "<tr class=\"rest\"><th scope=\"row\">Calls that never connected</th>" +
