@@ -214,16 +214,20 @@ TEST(Main, ARunHoldsTheStationWhileItWorks) {
   EXPECT_TRUE(fake.locks.held.empty());
 }
 
-// The export, the page, the check and the dry run only read: a run of the
-// station under way does not hold them up.
+// The export, the page, the folder of pages, the check and the dry run only
+// read: a run of the station under way does not hold them up.
 TEST(Main, ReadingRunsTakeNoLock) {
-  const std::vector<std::string> cases[] = {
-      {"--export=csv"}, {"--html=page.html"}, {"--check"}, {"--dry-run", "--date", "2026-12-22"}};
+  const std::vector<std::string> cases[] = {{"--export=csv"},
+                                            {"--html=page.html"},
+                                            {"--html-dir=www"},
+                                            {"--check"},
+                                            {"--dry-run", "--date", "2026-12-22"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
     FakePlatform fake;
     testing::LoadStation(fake.files, "examples/station", "station");
     fake.locks.others["station/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}};
+    fake.files.MakeDirectory("station/www");
     std::vector<std::string> all = {"-C", "station"};
     all.insert(all.end(), args.begin(), args.end());
     EXPECT_NE(Main(fake.platform, all), 75) << fake.terminal.text;
