@@ -493,6 +493,14 @@ spoil_planted_link_page() { victim_file; mkdir shared && chmod 1777 shared && pl
 check_planted_link_page() { victim_intact; }
 spoil_planted_link_dangling() { victim_file; mkdir shared && chmod 1777 shared && plant_link shared/page.html ../made.html; }
 check_planted_link_dangling() { victim_intact; }
+# A day's page of --html-dir, planted in a shared folder of pages.
+spoil_planted_link_day_page() {
+  victim_file; mkdir shared && chmod 1777 shared && plant_link shared/2026-12-21.html ../victim.txt
+}
+check_planted_link_day_page() {
+  victim_intact
+  [ -z "$(find shared -name '*.html' -type f)" ] || echo "  pages were written beside the refused one"
+}
 spoil_planted_link_report() { victim_file; chmod 1777 . && plant_link report_en.txt victim.txt; }
 check_planted_link_report() {
   victim_intact
@@ -642,6 +650,8 @@ if as_root; then
   bad_case planted_link_dangling 'exit=13:Runtime error 13 (Permission denied) at open of "shared/page.html".' \
     quorvik --html=shared/page.html
   bad_case planted_link_report 'finished:Cannot create report file "report_en.txt" (error 13, Permission denied).' quorvik
+  bad_case planted_link_day_page \
+    'exit=13:Runtime error 13 (Permission denied) at open of "shared/2026-12-21.html".' quorvik --html-dir=shared
 fi
 bad_case dry_run_output_station "exit=1:The folder \".\" of --output is the station's folder" \
   quorvik --dry-run --output .
