@@ -40,7 +40,10 @@
 // ends (so a long session's record follows shorter ones that began after
 // it), the start in local time as binkd keeps it. The records carry the
 // year, so the older days need no quiet hours; the size is rounded down to
-// whole records, and the oldest day loses its oldest records.
+// whole records, and the oldest day loses its oldest records. With --argus
+// as well the records are Argus's: every record has the remote's address,
+// the status bits are Argus's, and the start is UTC (the generator's days
+// taken as days of UTC).
 //
 // Built by bench/build_gen_log; plain POSIX, as it is a tool beside the
 // product, not part of it.
@@ -318,6 +321,7 @@ struct Options {
   std::string cancelled = "Session cancelled";
   bool binkd = false;
   bool binlog = false;
+  bool argus = false;  // the binary session log as Argus writes it
   bool qico = false;
 };
 
@@ -1516,7 +1520,13 @@ class QicoDayWriter {
           b.Add(f.name);
           b.Add(", ");
           b.Num(part);
-          b.Add(" bytes, ");
+          b.Add(" bytes");
+          if (f.from) {
+            b.Add(" (from ");
+            b.Num(f.from);
+            b.Add(')');
+          }
+          b.Add(", ");
           b.Num(static_cast<uint64_t>(cps));
           b.Add(" cps [error]");
         });
@@ -1704,6 +1714,19 @@ class BinlogDayWriter {
       s.sent = moved ? static_cast<uint32_t>(r.Below(500000)) : 0;
       s.files_received = static_cast<uint8_t>(moved ? r.Below(10) : 0);
       s.files_sent = static_cast<uint8_t>(moved ? r.Below(5) : 0);
+      if (o_.argus) {
+        // Argus writes a record only for a remote whose address it has, and
+        // keeps the direction apart from the outcome: 0x01 in, 0x02 out,
+        // 0x04 successful, 0x08 protected, 0x10 over IP.
+        if (kind < 8) {
+          s.zone = 2;
+          s.net = static_cast<uint16_t>(5000 + r.Below(100));
+          s.node = static_cast<uint16_t>(r.Below(1000));
+        }
+        const bool outgoing = kind < 12 ? r.Chance(0.5) : kind < 55;
+        s.status = static_cast<uint16_t>((outgoing ? 0x02 : 0x01) | (kind < 12 ? 0 : 0x04) |
+                                         (r.Chance(0.7) ? 0x08 : 0) | (r.Chance(0.6) ? 0x10 : 0));
+      }
     }
     std::stable_sort(sessions.begin(), sessions.end(), [](const Session& a, const Session& b) {
       return uint64_t{a.start} + a.length < uint64_t{b.start} + b.length;
@@ -1852,7 +1875,7 @@ const char kUsage[] =
     "usage: gen_log -o FILE [--size BYTES] [--seed N] [--last-day YYYY-MM-DD]\n"
     "               [--work-start-hour H] [--early-day-match] [--sessions-per-day N]\n"
     "               [--incoming-phrase TEXT] [--outgoing-phrase TEXT] [--cancelled-phrase TEXT]\n"
-    "               [--binkd | --binlog | --qico]\n"
+    "               [--binkd | --binlog [--argus] | --qico]\n"
     "Writes a seeded mailer log of exactly BYTES bytes (k, M, G count 1024, 1024^2, 1024^3;\n"
     "default 100M) that ends on the last day (default 2026-12-22). Phrases are given in UTF-8\n"
     "and written in code page 866 (defaults \"Incoming call\", \"Outgoing call\",\n"
@@ -1861,7 +1884,8 @@ const char kUsage[] =
     "--binkd writes the log of a binkd station instead (LF line ends; the phrases\n"
     "are not used), --qico the log of a qico station (LF line ends, no phrases).\n"
     "--binlog writes a binary session log of 28-byte records (the size rounded down\n"
-    "to whole records; --sessions-per-day defaults to 2400 for it).\n";
+    "to whole records; --sessions-per-day defaults to 2400 for it), with --argus\n"
+    "in Argus's status bits and its start times in UTC.\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
@@ -1897,6 +1921,8 @@ Options ParseOptions(int argc, char** argv) {
       o.binkd = true;
     } else if (a == "--binlog") {
       o.binlog = true;
+    } else if (a == "--argus") {
+      o.argus = true;
     } else if (a == "--qico") {
       o.qico = true;
     } else if (a == "-h" || a == "--help") {
@@ -1914,6 +1940,7 @@ Options ParseOptions(int argc, char** argv) {
   if (int{o.binkd} + int{o.binlog} + int{o.qico} > 1) {
     Die("--binkd, --binlog and --qico exclude each other");
   }
+  if (o.argus && !o.binlog) Die("--argus is a kind of --binlog");
   // A record's start counts seconds from 1970: a gigabyte of records must
   // fit in the years since.
   if (o.binlog && !sessions_given) o.sessions_per_day = 2400;
