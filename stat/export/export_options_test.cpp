@@ -72,8 +72,8 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{"--export=xml"}, "--export takes csv or json (--export=csv), not \"xml\""},
-      {{"--export"}, "Option --export needs a value, csv|json"},
+      {{"--export=xml"}, "--export takes csv, json or openmetrics (--export=csv), not \"xml\""},
+      {{"--export"}, "Option --export needs a value, csv|json|openmetrics"},
       {{"--export=csv", "--export=json"}, "--export is given twice"},
       {{"--html="}, "--html needs the page's file: --html=FILE"},
       {{"--html=a.html", "--export=csv"}, "--export and --html are two runs"},
@@ -83,9 +83,18 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--export=csv", "--from=2026-12-02", "--from=2026-12-03"}, "--from is given twice"},
       {{"--export=csv", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
       {{"--sessions"}, "--sessions goes with --export"},
+      {{"--stations", "--html=a.html"}, "--stations goes with --export"},
+      {{"--export=csv", "--stations", "--sessions"},
+       "--sessions and --stations are two kinds of rows"},
       {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
       {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
       {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
+      {{"--export=openmetrics", "--sessions"},
+       "--sessions goes with --export=csv or --export=json"},
+      {{"--export=openmetrics", "--to=2026-12-16"}, "--to goes with --export=csv or --export=json"},
+      {{"--export=openmetrics", "--stations"},
+       "--stations goes with --export=csv or --export=json"},
+      {{"--export=openmetrics", "--html=a.html"}, "--export and --html are two runs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -117,6 +126,57 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
             "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":10,\"bytes_sent\":20,"
             "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false,"
             "\"working_day\":\"2026-12-16\"}\n]\n");
+}
+
+TEST(RunExportOptions, ExportsTheStationsOfTheRange) {
+  Station s;
+  s.fake.files.Put("days.log", kBlock16 + kBlock17 +
+                                   "= Sessions archive_v3 : 18/12/2026\r\n2:5020/1.0\r\nTCP\r\n"
+                                   "5\r\n?\r\n12:00:00\r\n0:01:00\r\nFALSE\r\nTRUE\r\n"
+                                   "= Analyze archive : 18/12/2026\r\n1\r\n1\r\n1\r\n1\r\n"
+                                   "1\r\n1\r\n1\r\n");
+  EXPECT_EQ(s.Run({"--export=csv", "--stations", "--from=2026-12-16"}), 0);
+  EXPECT_EQ(s.fake.terminal.data,
+            "address,sessions_in,sessions_out,bytes_received,bytes_sent,aborted,failed_calls,"
+            "first_day,last_day\r\n"
+            "2:5020/1.0,1,1,15,20,1,,2026-12-16,2026-12-18\r\n"
+            "2:5020/2.0,1,0,30,40,0,,2026-12-17,2026-12-17\r\n");
+  EXPECT_EQ(s.fake.terminal.diagnostics, "");
+
+  Station j;
+  EXPECT_EQ(j.Run({"--export=json", "--stations", "--from=2026-12-17", "--to=2026-12-17"}), 0);
+  EXPECT_EQ(j.fake.terminal.data,
+            "[\n{\"address\":\"2:5020/2.0\",\"sessions_in\":1,\"sessions_out\":0,"
+            "\"bytes_received\":30,\"bytes_sent\":40,\"aborted\":0,\"failed_calls\":null,"
+            "\"first_day\":\"2026-12-17\",\"last_day\":\"2026-12-17\"}\n]\n");
+}
+
+// The station's metrics go to standard output alone, its address as the
+// settings give it on every sample; a stretch left out is named and counted.
+TEST(RunExportOptions, TheMetricsOfTheStationToStandardOutput) {
+  Station s;
+  s.fake.files.Put("days.log", kBlock16 + kBlock17 + kBlock17.substr(0, 60));
+  EXPECT_EQ(s.Run({"--export=openmetrics"}), 0);
+  const std::string& data = s.fake.terminal.data;
+  EXPECT_EQ(data.substr(0, 28), "# HELP quorvik_station_info ");
+  for (const char* line : {
+           "\nquorvik_station_info{station=\"2:5020/9999\",name=\"Test Station\",sysop=\"Ivan\"} "
+           "1\n",
+           "\nquorvik_day_timestamp_seconds{station=\"2:5020/9999\"} 1797465600\n",
+           "\nquorvik_day_received_bytes{station=\"2:5020/9999\"} 30\n",
+           "\nquorvik_day_max_bytes{station=\"2:5020/9999\"} 1500\n",
+           "\nquorvik_day_line_load_ratio{station=\"2:5020/9999\"} 0.02\n",
+           "\nquorvik_archive_day_blocks_total{station=\"2:5020/9999\"} 2\n",
+           "\nquorvik_archive_sessions_total{station=\"2:5020/9999\",direction=\"out\"} 1\n",
+           "\nquorvik_archive_received_bytes_total{station=\"2:5020/9999\"} 40\n",
+           "\nquorvik_archive_left_out{station=\"2:5020/9999\"} 1\n",
+       }) {
+    EXPECT_NE(data.find(line), std::string::npos) << line << data;
+  }
+  EXPECT_EQ(s.fake.terminal.diagnostics,
+            "days.log:35: the day block of 17/12/2026 is not whole (a run was stopped while it "
+            "wrote the block): left out\n");
+  EXPECT_TRUE(s.OnlyDiagnosticsShown());
 }
 
 TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {
