@@ -36,7 +36,6 @@ namespace {
 
 constexpr size_t kShownWidth = 40;
 
-constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
@@ -168,7 +167,7 @@ Date DayBefore(const Date& day) {
 class BlockParser {
  public:
   BlockParser(TextReader& reader, int64_t end, int64_t lines_before, bool unterminated_tail,
-              HistoryVisitor& visitor, bool sessions, int work_start_hour)
+              HistoryVisitor& visitor, SessionSink* sessions, int work_start_hour)
       : reader_(reader),
         end_(end),
         line_(lines_before),
@@ -410,7 +409,7 @@ class BlockParser {
       return false;
     }
     visitor_.Day(day);
-    if (sessions_) {
+    if (sessions_ != nullptr) {
       // The records were found whole above; they are read again rather than
       // held, so that a day of any size costs no memory.
       const int64_t end_offset = reader_.Offset();
@@ -430,7 +429,7 @@ class BlockParser {
         if (!Record(line, &session_)) break;
         const bool evening = k < crossing && session_.StartSeconds >= first_second;
         session_.Day = evening ? before : day.Day;
-        visitor_.Session(day, session_);
+        sessions_->Session(day, session_);
       }
       reader_.Seek(end_offset);
       line_ = end_line;
@@ -445,7 +444,7 @@ class BlockParser {
   int64_t line_offset_ = 0;
   const bool unterminated_tail_;
   HistoryVisitor& visitor_;
-  const bool sessions_;
+  SessionSink* const sessions_;  // null: the sessions are not read
   const int work_start_hour_;
   int64_t header_line_ = 0;
   std::string date_text_;
@@ -481,6 +480,13 @@ int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
   }
 }
 
+// Where a read on one thread sends the sessions: to the visitor, in order,
+// or to the first sink.
+SessionSink* Sessions(HistoryVisitor& visitor, const HistoryOptions& options) {
+  if (options.Sessions) return &visitor;
+  return options.SessionSinks.empty() ? nullptr : options.SessionSinks.front();
+}
+
 #if defined(QV_HISTORY_THREADS)
 
 // What a part of the archive held, in the order of the archive: each
@@ -512,10 +518,12 @@ class PartCollector : public HistoryVisitor {
 
 // The parts are cut at day headers, read by the workers a few ahead of the
 // one handed on, and handed on in order; line numbers are counted within a
-// part and made whole when it is handed on. False when no thread could be
-// started.
+// part and made whole when it is handed on. The sessions, where there are
+// sinks, go from each worker to its own sink as the worker reads them. False
+// when no thread could be started.
 bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size,
-                 bool unterminated_tail, int64_t part, HistoryVisitor& visitor) {
+                 bool unterminated_tail, int64_t part, HistoryVisitor& visitor,
+                 const std::vector<SessionSink*>& sinks, int work_start_hour) {
   const int64_t parts = (size + part - 1) / part;
   const size_t window = 2 * readers.size();
   std::vector<PartResult> slots(window);
@@ -525,7 +533,7 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
   int64_t consumed = 0;
   bool stop = false;
 
-  const auto work = [&](TextReader& reader) {
+  const auto work = [&](TextReader& reader, SessionSink* sessions) {
     while (true) {
       int64_t k = 0;
       {
@@ -542,8 +550,8 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
         const int64_t to = PartStart(reader, (k + 1) * part, size);
         PartCollector collector(result);
         reader.Seek(from);
-        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false,
-                           0);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, sessions,
+                           work_start_hour);
         parser.ReadRange();
         result.lines = parser.Lines();
       } catch (...) {
@@ -573,9 +581,9 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       for (std::thread& thread : threads) thread.join();
     }
   } joiner{threads, mutex, changed, stop};
-  for (auto& reader : readers) {
+  for (size_t w = 0; w < readers.size(); ++w) {
     try {
-      threads.emplace_back(work, std::ref(*reader));
+      threads.emplace_back(work, std::ref(*readers[w]), sinks.empty() ? nullptr : sinks[w]);
     } catch (const std::system_error&) {
       break;  // the threads started do all parts
     }
@@ -650,12 +658,14 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
 #if defined(QV_HISTORY_THREADS)
   unsigned workers = options.Workers;
   if (workers == 0) {
-    workers = std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::min(kMaxHistoryWorkers, std::max(1u, std::thread::hardware_concurrency()));
   }
   int64_t part = options.PartBytes;
   if (part <= 0) {
     part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
   }
+  const std::vector<SessionSink*>& sinks = options.SessionSinks;
+  if (!sinks.empty()) workers = std::min(workers, static_cast<unsigned>(sinks.size()));
   if (!options.Sessions && workers > 1 && archive.size > part) {
     std::vector<std::unique_ptr<TextReader>> readers;
     readers.push_back(std::move(archive.reader));
@@ -665,13 +675,16 @@ void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisit
     // Each mapped here, before the workers start: a mapping made while the
     // others read stalls them.
     for (auto& reader : readers) reader->Seek(0);
-    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor)) return;
+    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor, sinks,
+                    options.WorkStartHour)) {
+      return;
+    }
     archive.reader = std::move(readers.front());
     archive.reader->Seek(0);
   }
 #endif
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     options.Sessions, options.WorkStartHour);
+                     Sessions(visitor, options), options.WorkStartHour);
   parser.ReadRange();
 }
 
@@ -681,7 +694,7 @@ int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail
   const int64_t from = PartStart(*archive.reader, archive.size - tail, archive.size);
   archive.reader->Seek(from);
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     options.Sessions, options.WorkStartHour);
+                     Sessions(visitor, options), options.WorkStartHour);
   parser.ReadRange();
   return from;
 }
@@ -691,7 +704,7 @@ void ReadArchivedBlock(FileSystem& files, const std::string& path, const Archive
   OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
   BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
-                     true, work_start_hour);
+                     &visitor, work_start_hour);
   parser.ReadOneBlock();
 }
 

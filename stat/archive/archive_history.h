@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ftn_address.h"
 #include "platform/clock.h"
@@ -59,13 +60,19 @@ struct ArchivedDay {
   int64_t OutboundSize = 0;
 };
 
-class HistoryVisitor {
+// What takes the sessions of whole day blocks, one after another.
+class SessionSink {
  public:
-  virtual ~HistoryVisitor() = default;
+  virtual ~SessionSink() = default;
+  virtual void Session(const ArchivedDay& day, const ArchivedSession& session) = 0;
+};
+
+class HistoryVisitor : public SessionSink {
+ public:
   virtual void Day(const ArchivedDay& day) = 0;
   // When sessions are asked for: each session of the day, in archive order,
   // right after its Day.
-  virtual void Session(const ArchivedDay& /*day*/, const ArchivedSession& /*session*/) {}
+  void Session(const ArchivedDay& /*day*/, const ArchivedSession& /*session*/) override {}
   // What was left out, named by the line (counted from 1) that shows it.
   virtual void Problem(int64_t line, std::string_view what) = 0;
 };
@@ -80,7 +87,18 @@ struct HistoryOptions {
   // The hour the working hours start at (Work_Time's, 0 for CM), which
   // tells the sessions of the evening before from the day's own.
   int WorkStartHour = 20;
+  // For figures that are sums of the sessions, whatever their order (not
+  // with Sessions): every session of every whole block goes to one of these
+  // sinks, while the visitor gets the days and the problems in order, without
+  // sessions. A big archive is then read in parts by as many workers as
+  // there are sinks (at most kMaxHistoryWorkers), each worker's sessions to
+  // its own sink; the day a session comes with has its Line counted within
+  // the part.
+  std::vector<SessionSink*> SessionSinks{};
 };
+
+// The most workers a read of the history uses.
+inline constexpr unsigned kMaxHistoryWorkers = 12;
 
 // The archive at `path`, read once. Throws IoFailure when it cannot be
 // opened or read, and whatever the visitor throws.

@@ -26,6 +26,10 @@ uint64_t Hash(const FtnAddress& address) {
 
 int32_t SessionBytes(std::string_view text) { return TextToInt(text); }
 
+int32_t SessionBytes(std::optional<int64_t> count) {
+  return count && *count >= 0 && *count <= INT32_MAX ? static_cast<int32_t>(*count) : 0;
+}
+
 void SessionTally::AddressSet::Clear() {
   ++generation_;
   count_ = 0;

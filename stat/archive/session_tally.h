@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ struct SessionTotals {
 // tell) and anything that is no 32-bit number count 0, as ByteCount::Count
 // gives the day's.
 int32_t SessionBytes(std::string_view text);
+// The same of a count as the history gives it (none for "?").
+int32_t SessionBytes(std::optional<int64_t> count);
 
 class SessionTally {
  public:
