@@ -12,13 +12,14 @@ struct Colour {
 };
 
 // In the order of their rules in the style sheet.
-constexpr std::array<Colour, 6> kColours = {{
+constexpr std::array<Colour, 7> kColours = {{
     {SeriesColour::kReceived, "rx"},
     {SeriesColour::kSent, "tx"},
     {SeriesColour::kIncoming, "in"},
     {SeriesColour::kOutgoing, "out"},
     {SeriesColour::kLoad, "load"},
     {SeriesColour::kBusy, "busy"},
+    {SeriesColour::kBytes, "bytes"},
 }};
 
 // The custom properties name the colours of both schemes; a series' rule
@@ -26,10 +27,10 @@ constexpr std::array<Colour, 6> kColours = {{
 constexpr char kStyleHead[] = R"css(
 :root{color-scheme:light dark;--bg:#f3f5f9;--card:#fff;--fg:#1b2330;--muted:#5a6577;
 --line:#dce2eb;--grid:#e7ebf1;--accent:#2563c9;--rx:#2f6fdd;--tx:#ee9a2c;--in:#17998a;
---out:#8656d3;--load:#d64c45;--busy:#2f6fdd}
+--out:#8656d3;--load:#d64c45;--busy:#2f6fdd;--bytes:#3d8b37}
 @media (prefers-color-scheme:dark){:root{--bg:#0e131a;--card:#17202b;--fg:#e3e8f0;
 --muted:#9ba7b9;--line:#2a3544;--grid:#253040;--accent:#7aa7ff;--rx:#6c9cff;--tx:#f3b65a;
---in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff}}
+--in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff;--bytes:#6fc76a}}
 *{box-sizing:border-box}
 html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
 body{margin:0;background:var(--bg);color:var(--fg);
@@ -76,6 +77,7 @@ summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
 footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
 @media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
 h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
+.none{fill:var(--grid)}
 )css";
 
 }  // namespace
@@ -114,6 +116,12 @@ Html Tile(std::string_view label, const Html& value, const Html& note) {
 
 Html FigureRow(std::string_view label, const Html& value) {
   return "<tr><th scope=\"row\">" + Html::Escaped(label) + "</th><td>" + value + "</td></tr>\n";
+}
+
+Html FiguresTable(std::string_view title, const Html& table) {
+  return "<details><summary>The figures as a table</summary>\n<div class=\"scroll\" "
+         "tabindex=\"0\" role=\"region\" aria-label=\"" +
+         Html::Escaped(title) + ", table\">\n" + table + "</div></details>\n";
 }
 
 }  // namespace qv

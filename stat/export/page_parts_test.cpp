@@ -20,7 +20,7 @@ TEST(StyleSheet, EveryColourHasItsRuleAndBothSchemesColour) {
   std::set<std::string> classes;
   for (const SeriesColour colour :
        {SeriesColour::kReceived, SeriesColour::kSent, SeriesColour::kIncoming,
-        SeriesColour::kOutgoing, SeriesColour::kLoad, SeriesColour::kBusy}) {
+        SeriesColour::kOutgoing, SeriesColour::kLoad, SeriesColour::kBusy, SeriesColour::kBytes}) {
     const std::string name = ColourClass(colour).Str();
     SCOPED_TRACE(name);
     ASSERT_FALSE(name.empty());

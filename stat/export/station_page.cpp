@@ -13,6 +13,7 @@
 #include "platform/replace_file.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/export_columns.h"
+#include "stat/export/heat_map.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
 #include "stat/export/svg_chart.h"
@@ -137,8 +138,9 @@ Html WatchedCard(const StationPage& page) {
   Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
                Text(day) + "</th><th scope=\"col\">Status</th>";
   if (page.Book) {
-    table += Markup("<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
-                    "<th scope=\"col\">Sysop</th>");
+    table += Markup(
+        "<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
+        "<th scope=\"col\">Sysop</th>");
   }
   table += Markup("</tr></thead>\n<tbody>\n");
   for (const WatchedStation& w : page.Watched) {
@@ -168,6 +170,64 @@ Html WatchedCard(const StationPage& page) {
     table += Markup("</tr>\n");
   }
   return Card("watched", heading, table + "</tbody>\n</table>\n");
+}
+
+// The sessions of the range by weekday and hour: a map of their number and
+// one of their traffic.
+Html HoursCards(const HourGrid& grid) {
+  std::string span;
+  if (grid.Days == 0) {
+    span = "No archived working day lies in the range";
+  } else if (grid.Days == 1) {
+    span = "The archived working day " + DayMonth(grid.First);
+  } else {
+    span = "The " + std::to_string(grid.Days) + " archived working days from " +
+           DayMonth(grid.First) + " to " + DayMonth(grid.Last);
+  }
+  const std::string over =
+      grid.Days == 0
+          ? std::string("no archived working day")
+          : (grid.Days == 1 ? "the archived working day " : "the archived working days from ") +
+                Iso(grid.First) + (grid.Days == 1 ? "" : " to " + Iso(grid.Last));
+  const auto map = [&](std::string id, std::string title, std::string what, ChartUnit unit,
+                       SeriesColour colour, int64_t HourCell::*field) {
+    HeatMap m;
+    m.Id = std::move(id);
+    m.Title = std::move(title);
+    m.Description = what + " in each hour of each day of the week, Monday to Sunday, over " + over +
+                    ". A session of the evening before a working day lies on the day it "
+                    "started. The darker a cell, the more; the palest holds none.";
+    m.ColumnHeading = "Hour";
+    m.Unit = unit;
+    m.Colour = colour;
+    for (size_t row = 0; row < HourGrid::kRows; ++row) {
+      const std::string_view name = WeekRowName(row);
+      m.RowLabels.emplace_back(name.substr(0, 3));
+      m.RowNames.emplace_back(name);
+      std::vector<double> values;
+      for (size_t hour = 0; hour < HourGrid::kHours; ++hour) {
+        values.push_back(static_cast<double>(grid.At(row, hour).*field));
+      }
+      m.Values.push_back(std::move(values));
+    }
+    for (size_t hour = 0; hour < HourGrid::kHours; ++hour) {
+      char label[8];
+      std::snprintf(label, sizeof label, "%02zu:00", hour);
+      m.ColumnNames.emplace_back(label);
+    }
+    for (size_t hour = 0; hour <= HourGrid::kHours; hour += 3) {
+      m.Ticks.emplace_back(hour, std::to_string(hour));
+    }
+    return m;
+  };
+  return HeatMapCard(
+             map("hour-sessions", "Sessions by hour of the week", "The sessions that started",
+                 ChartUnit::kCount, SeriesColour::kBusy, &HourCell::Sessions),
+             "Sessions by hour of the week", span) +
+         HeatMapCard(map("hour-traffic", "Traffic by hour of the week",
+                         "The bytes received and sent in the sessions that started",
+                         ChartUnit::kBytes, SeriesColour::kBytes, &HourCell::Bytes),
+                     "Traffic by hour of the week", span);
 }
 
 Html ArchiveCard(const StationPage& page) {
@@ -372,6 +432,7 @@ Html RenderStationPage(const StationPage& page) {
     load.Series.push_back(std::move(series));
     html += ChartCard(load, "Line load per day", note);
   }
+  if (page.Hours) html += HoursCards(*page.Hours);
 
   html += WatchedCard(page);
   html += ArchiveCard(page);
@@ -440,8 +501,10 @@ class LatestDay : public HistoryVisitor {
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems) {
   PageHistory history(problems);
-  ReadArchiveHistory(files, page.ArchiveName, history);
+  const HourGrid hours =
+      ReadHistoryWithHours(files, page.ArchiveName, history, page.Range, page.WorkStartHour);
   page.History = &history;
+  page.Hours = &hours;
   if (history.Latest) {
     LatestDay latest(page, problems);
     ReadArchivedBlock(files, page.ArchiveName, *history.Latest, page.WorkStartHour, latest);

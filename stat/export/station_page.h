@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
+#include "stat/export/hour_grid.h"
 #include "stat/export/html.h"
 #include "stat/log/day_log.h"
 #include "stat/log/nodelist.h"
@@ -80,6 +81,10 @@ struct StationPage {
   // The station's nodelist: the watched stations' table names their
   // systems. Null: no nodelist is set, and the table has no such columns.
   const Nodelist* Book = nullptr;
+  // The working days of the hours of the week (--from, --to), and their
+  // sessions by weekday and hour; null: the page has no hours.
+  DateRange Range;
+  const HourGrid* Hours = nullptr;
 };
 
 // The page's HTML.

@@ -26,7 +26,8 @@ constexpr const char* kHelp[] = {
     "Usage: quorvik [options] [settings-file]",
     "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
     "               [--sessions] [settings-file]",
-    "       quorvik --html=FILE [settings-file]",
+    "       quorvik --html=FILE [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
+    "               [settings-file]",
     "Reads the mailer log of the working day, keeps the sessions archive,",
     "writes and posts the reports its templates describe, and cuts the",
     "log and archive to size. The settings file defaults to Quorvik.ini.",
@@ -52,7 +53,8 @@ constexpr const char* kHelp[] = {
     "                        sessions, to standard output as CSV or JSON; --from",
     "                        and --to name the first and last day",
     "  --html=FILE           a web page of the station's figures and charts",
-    "                        (--export and --html only read the station's files)",
+    "                        (--export and --html only read the station's files);",
+    "                        --from and --to name the days of its hours of the week",
     "  --help, --version",
     "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
     "",
@@ -97,9 +99,13 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
   if (request.format && request.page) {
     fail("--export and --html are two runs: give one of them (try --help)");
   }
-  if (!request.format) {
-    for (const char* name : {"--from", "--to", "--sessions"}) {
-      if (line.Has(name)) fail(std::string(name) + " goes with --export (try --help)");
+  if (!request.format && line.Has("--sessions")) {
+    fail("--sessions goes with --export (try --help)");
+  }
+  // The page takes a range too: the days of its hours of the week.
+  if (!request.Wanted()) {
+    for (const char* name : {"--from", "--to"}) {
+      if (line.Has(name)) fail(std::string(name) + " goes with --export or --html (try --help)");
     }
   }
   const DateRange& r = request.range;
