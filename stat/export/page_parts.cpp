@@ -80,6 +80,26 @@ h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
 .none{fill:var(--grid)}
 )css";
 
+// Printed, the page is black on white whatever the reader's scheme: the
+// series in black and grey, so that a printer without colour tells them
+// apart, and nothing that carries meaning as a background, which browsers
+// leave out of a print (the legend's keys are kept). No card, tile or footer
+// is cut by a page's end; the tables behind "The figures as a table" stay
+// folded away, and a card with a table of its own takes the whole width.
+constexpr char kPrintStyle[] = R"css(@media print{
+:root{color-scheme:light;--bg:#fff;--card:#fff;--fg:#000;--muted:#333;--line:#999;--grid:#ddd;
+--accent:#000;--rx:#000;--tx:#999;--in:#000;--out:#999;--load:#000;--busy:#000;--bytes:#000}
+body{background:#fff;color:#000}
+header,main,footer{max-width:none;padding-left:0;padding-right:0}
+header,.tile,.card,footer{break-inside:avoid}
+.tile,.card{border-color:#999}
+.cards{gap:10px}
+.card:has(>table:not(.figures)){grid-column:1/-1}
+.none{fill:#fff;stroke:#999;stroke-width:.6}
+details{display:none}
+.key{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
+)css";
+
 }  // namespace
 
 Html ColourClass(SeriesColour colour) {
@@ -95,7 +115,7 @@ Html StyleSheet() {
     const Html name = c.css_class;
     css += "." + name + "{fill:var(--" + name + ");background:var(--" + name + ")}\n";
   }
-  return css + kStyleTail;
+  return css + kStyleTail + kPrintStyle;
 }
 
 Html Card(std::string_view id, const Html& heading, const Html& body) {

@@ -28,8 +28,8 @@ Html NoteCard(const Html& body);
 Html Tile(std::string_view label, const Html& value, const Html& note);
 // A row of a table of figures: the figure's name and its value.
 Html FigureRow(std::string_view label, const Html& value);
-// A chart's table of its figures, in a part the reader opens, scrolled
-// within the card; `title` is the chart's.
+// A chart's table of its figures, in a part the reader opens (and that is
+// not printed), scrolled within the card; `title` is the chart's.
 Html FiguresTable(std::string_view title, const Html& table);
 
 }  // namespace qv
