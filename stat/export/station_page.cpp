@@ -175,26 +175,34 @@ Html WatchedCard(const StationPage& page) {
 // The sessions of the range by weekday and hour: a map of their number and
 // one of their traffic.
 Html HoursCards(const HourGrid& grid) {
+  const DateRange& range = grid.Range();
   std::string span;
+  std::string over;
   if (grid.Days == 0) {
-    span = "No archived working day lies in the range";
+    std::string where = "in the archive";
+    if (range.From && range.To) {
+      where = "from " + DayMonth(*range.From) + " to " + DayMonth(*range.To);
+    } else if (range.From) {
+      where = "from " + DayMonth(*range.From) + " on";
+    } else if (range.To) {
+      where = "up to " + DayMonth(*range.To);
+    }
+    span = "No archived working day lies " + where + ".";
+    over = "none: no archived working day lies " + where;
   } else if (grid.Days == 1) {
     span = "The archived working day " + DayMonth(grid.First);
+    over = "over the archived working day " + Iso(grid.First);
   } else {
     span = "The " + std::to_string(grid.Days) + " archived working days from " +
            DayMonth(grid.First) + " to " + DayMonth(grid.Last);
+    over = "over the archived working days from " + Iso(grid.First) + " to " + Iso(grid.Last);
   }
-  const std::string over =
-      grid.Days == 0
-          ? std::string("no archived working day")
-          : (grid.Days == 1 ? "the archived working day " : "the archived working days from ") +
-                Iso(grid.First) + (grid.Days == 1 ? "" : " to " + Iso(grid.Last));
   const auto map = [&](std::string id, std::string title, std::string what, ChartUnit unit,
                        SeriesColour colour, int64_t HourCell::*field) {
     HeatMap m;
     m.Id = std::move(id);
     m.Title = std::move(title);
-    m.Description = what + " in each hour of each day of the week, Monday to Sunday, over " + over +
+    m.Description = what + " in each hour of each day of the week, Monday to Sunday, " + over +
                     ". A session of the evening before a working day lies on the day it "
                     "started. The darker a cell, the more; the palest holds none.";
     m.ColumnHeading = "Hour";

@@ -286,5 +286,32 @@ TEST(WriteStationPage, TheHoursOfTheWeekOfTheRange) {
             std::string::npos);
 }
 
+TEST(RenderStationPage, HoursOfARangeWithoutArchivedDaysSaySo) {
+  PageHistory h(nullptr);
+  h.Day(Day(0));
+  const struct {
+    DateRange range;
+    const char* says;
+  } cases[] = {
+      {{ParseIsoDate("2027-01-01"), std::nullopt},
+       "No archived working day lies from 1 Jan 2027 on."},
+      {{std::nullopt, ParseIsoDate("2019-01-01")},
+       "No archived working day lies up to 1 Jan 2019."},
+      {{ParseIsoDate("2019-01-01"), ParseIsoDate("2019-01-02")},
+       "No archived working day lies from 1 Jan 2019 to 2 Jan 2019."},
+      {{}, "No archived working day lies in the archive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const HourGrid grid(c.range);
+    StationPage page;
+    page.History = &h;
+    page.Hours = &grid;
+    const std::string html = RenderStationPage(page).Str();
+    EXPECT_EQ(Count(html, std::string("<p class=\"when small\">") + c.says + "</p>"), "2");
+    EXPECT_EQ(Count(html, "<svg class=\"chart heat\""), "2");
+  }
+}
+
 }  // namespace
 }  // namespace qv
