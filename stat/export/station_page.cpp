@@ -138,9 +138,8 @@ Html WatchedCard(const StationPage& page) {
   Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
                Text(day) + "</th><th scope=\"col\">Status</th>";
   if (page.Book) {
-    table += Markup(
-        "<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
-        "<th scope=\"col\">Sysop</th>");
+    table += Markup("<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
+                    "<th scope=\"col\">Sysop</th>");
   }
   table += Markup("</tr></thead>\n<tbody>\n");
   for (const WatchedStation& w : page.Watched) {
