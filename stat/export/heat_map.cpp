@@ -101,7 +101,8 @@ Html SvgHeatMap(const HeatMap& map) {
 }
 
 Html HeatMapTable(const HeatMap& map) {
-  Html html = "<table>\n<thead><tr><th scope=\"col\">" + Text(map.ColumnHeading) + "</th>";
+  Html html =
+      "<table class=\"map\">\n<thead><tr><th scope=\"col\">" + Text(map.ColumnHeading) + "</th>";
   for (const std::string& name : map.RowNames) html += "<th scope=\"col\">" + Text(name) + "</th>";
   html += Markup("</tr></thead>\n<tbody>\n");
   for (size_t c = 0; c < map.ColumnNames.size(); ++c) {

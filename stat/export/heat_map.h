@@ -21,7 +21,7 @@ struct HeatMap {
   std::string Title;                   // UTF-8, as every text here
   std::string Description;             // what the map shows, in words
   std::vector<std::string> RowLabels;  // drawn left of each row: "Mon"
-  std::vector<std::string> RowNames;   // the table's headings of the rows: "Monday"
+  std::vector<std::string> RowNames;   // the table's headings of the rows
   // The table has a row per column of the map: its heading ("Hour") and the
   // columns' names ("00:00 to 01:00").
   std::string ColumnHeading;
@@ -43,7 +43,8 @@ int HeatShade(double value, double highest);
 // The <svg> element, its scale of shades below the cells.
 Html SvgHeatMap(const HeatMap& map);
 // The figures as an HTML table: a row per column of the map, a column per
-// row, so that a phone shows it without scrolling sideways.
+// row, so that the table of a map of 24 columns and 7 rows is 8 columns
+// wide, not 25.
 Html HeatMapTable(const HeatMap& map);
 // The page's card of a map: the heading, a note below it when there is one,
 // the map and its table in a part the reader opens.

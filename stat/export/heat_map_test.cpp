@@ -104,7 +104,7 @@ TEST(HeatMapTable, TheMapTurnedOnItsSide) {
   HeatMap m = Map();
   m.Unit = ChartUnit::kBytes;
   EXPECT_EQ(HeatMapTable(m).Str(),
-            "<table>\n<thead><tr><th scope=\"col\">Hour</th><th scope=\"col\">Monday</th>"
+            "<table class=\"map\">\n<thead><tr><th scope=\"col\">Hour</th><th scope=\"col\">Monday</th>"
             "<th scope=\"col\">Tuesday</th></tr></thead>\n<tbody>\n"
             "<tr><th scope=\"row\">c0</th><td>0\xC2\xA0"
             "B</td><td>1\xC2\xA0"

@@ -78,6 +78,7 @@ footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
 @media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
 h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
 .none{fill:var(--grid)}
+.map th,.map td{padding-left:3px;padding-right:3px}
 )css";
 
 // Printed, the page is black on white whatever the reader's scheme: the

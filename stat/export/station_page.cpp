@@ -208,8 +208,9 @@ Html HoursCards(const HourGrid& grid) {
     m.Unit = unit;
     m.Colour = colour;
     for (size_t row = 0; row < HourGrid::kRows; ++row) {
-      const std::string_view name = WeekRowName(row);
-      m.RowLabels.emplace_back(name.substr(0, 3));
+      // Short in the table too, which a phone then shows nearly whole.
+      const std::string_view name = WeekRowName(row).substr(0, 3);
+      m.RowLabels.emplace_back(name);
       m.RowNames.emplace_back(name);
       std::vector<double> values;
       for (size_t hour = 0; hour < HourGrid::kHours; ++hour) {
