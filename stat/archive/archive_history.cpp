@@ -36,6 +36,7 @@ namespace {
 
 constexpr size_t kShownWidth = 40;
 
+constexpr unsigned kMaxWorkers = 12;
 constexpr int64_t kMinPart = int64_t{1} << 20;
 constexpr int64_t kMaxPart = int64_t{4} << 20;
 
@@ -167,7 +168,7 @@ Date DayBefore(const Date& day) {
 class BlockParser {
  public:
   BlockParser(TextReader& reader, int64_t end, int64_t lines_before, bool unterminated_tail,
-              HistoryVisitor& visitor, SessionSink* sessions, int work_start_hour)
+              HistoryVisitor& visitor, bool sessions, int work_start_hour)
       : reader_(reader),
         end_(end),
         line_(lines_before),
@@ -409,7 +410,7 @@ class BlockParser {
       return false;
     }
     visitor_.Day(day);
-    if (sessions_ != nullptr) {
+    if (sessions_) {
       // The records were found whole above; they are read again rather than
       // held, so that a day of any size costs no memory.
       const int64_t end_offset = reader_.Offset();
@@ -429,7 +430,7 @@ class BlockParser {
         if (!Record(line, &session_)) break;
         const bool evening = k < crossing && session_.StartSeconds >= first_second;
         session_.Day = evening ? before : day.Day;
-        sessions_->Session(day, session_);
+        visitor_.Session(day, session_);
       }
       reader_.Seek(end_offset);
       line_ = end_line;
@@ -444,7 +445,7 @@ class BlockParser {
   int64_t line_offset_ = 0;
   const bool unterminated_tail_;
   HistoryVisitor& visitor_;
-  SessionSink* const sessions_;  // null: the sessions are not read
+  const bool sessions_;
   const int work_start_hour_;
   int64_t header_line_ = 0;
   std::string date_text_;
@@ -480,13 +481,6 @@ int64_t PartStart(TextReader& reader, int64_t nominal, int64_t size) {
   }
 }
 
-// Where a read on one thread sends the sessions: to the visitor, in order,
-// or to the first sink.
-SessionSink* Sessions(HistoryVisitor& visitor, const HistoryOptions& options) {
-  if (options.Sessions) return &visitor;
-  return options.SessionSinks.empty() ? nullptr : options.SessionSinks.front();
-}
-
 #if defined(QV_HISTORY_THREADS)
 
 // What a part of the archive held, in the order of the archive: each
@@ -499,6 +493,7 @@ struct PartResult {
   };
   std::vector<ArchivedDay> days;
   std::vector<Found> problems;
+  std::unique_ptr<SessionSummary> summary;  // the part's sessions, when they are summed
   int64_t lines = 0;
   std::exception_ptr failure;
   bool done = false;
@@ -508,6 +503,9 @@ class PartCollector : public HistoryVisitor {
  public:
   explicit PartCollector(PartResult& result) : result_(result) {}
   void Day(const ArchivedDay& day) override { result_.days.push_back(day); }
+  void Session(const ArchivedDay& day, const ArchivedSession& session) override {
+    result_.summary->Add(day, session);
+  }
   void Problem(int64_t line, std::string_view what) override {
     result_.problems.push_back(PartResult::Found{result_.days.size(), line, std::string(what)});
   }
@@ -518,12 +516,11 @@ class PartCollector : public HistoryVisitor {
 
 // The parts are cut at day headers, read by the workers a few ahead of the
 // one handed on, and handed on in order; line numbers are counted within a
-// part and made whole when it is handed on. The sessions, where there are
-// sinks, go from each worker to its own sink as the worker reads them. False
-// when no thread could be started.
+// part and made whole when it is handed on. False when no thread could be
+// started.
 bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size,
                  bool unterminated_tail, int64_t part, HistoryVisitor& visitor,
-                 const std::vector<SessionSink*>& sinks, int work_start_hour) {
+                 SessionSummary* summary, int work_start_hour) {
   const int64_t parts = (size + part - 1) / part;
   const size_t window = 2 * readers.size();
   std::vector<PartResult> slots(window);
@@ -533,7 +530,7 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
   int64_t consumed = 0;
   bool stop = false;
 
-  const auto work = [&](TextReader& reader, SessionSink* sessions) {
+  const auto work = [&](TextReader& reader) {
     while (true) {
       int64_t k = 0;
       {
@@ -548,10 +545,11 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       try {
         const int64_t from = PartStart(reader, k * part, size);
         const int64_t to = PartStart(reader, (k + 1) * part, size);
+        if (summary != nullptr) result.summary = summary->Part();
         PartCollector collector(result);
         reader.Seek(from);
-        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, sessions,
-                           work_start_hour);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector,
+                           summary != nullptr, work_start_hour);
         parser.ReadRange();
         result.lines = parser.Lines();
       } catch (...) {
@@ -581,9 +579,9 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       for (std::thread& thread : threads) thread.join();
     }
   } joiner{threads, mutex, changed, stop};
-  for (size_t w = 0; w < readers.size(); ++w) {
+  for (auto& reader : readers) {
     try {
-      threads.emplace_back(work, std::ref(*readers[w]), sinks.empty() ? nullptr : sinks[w]);
+      threads.emplace_back(work, std::ref(*reader));
     } catch (const std::system_error&) {
       break;  // the threads started do all parts
     }
@@ -613,12 +611,72 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       day.Line += base;
       visitor.Day(day);
     }
+    if (summary != nullptr) summary->Join(*result.summary);
     base += result.lines;
   }
   return true;
 }
 
 #endif
+
+// The days and problems to one visitor, the sessions to a summary.
+class SummingVisitor : public HistoryVisitor {
+ public:
+  SummingVisitor(HistoryVisitor& days, SessionSummary& summary) : days_(days), summary_(summary) {}
+  void Day(const ArchivedDay& day) override { days_.Day(day); }
+  void Session(const ArchivedDay& day, const ArchivedSession& session) override {
+    summary_.Add(day, session);
+  }
+  void Problem(int64_t line, std::string_view what) override { days_.Problem(line, what); }
+
+ private:
+  HistoryVisitor& days_;
+  SessionSummary& summary_;
+};
+
+// The sessions go to the visitor (options.Sessions, on one thread, in
+// order) or to `summary` (in parts) or nowhere.
+void ReadHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                 SessionSummary* summary, const HistoryOptions& options) {
+  OpenedArchive archive = OpenHistory(files, path);
+  const bool in_order = summary == nullptr && options.Sessions;
+#if defined(QV_HISTORY_THREADS)
+  unsigned workers = options.Workers;
+  if (workers == 0) {
+    workers = std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
+  }
+  int64_t part = options.PartBytes;
+  if (part <= 0) {
+    part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
+  }
+  if (!in_order && workers > 1 && archive.size > part) {
+    std::vector<std::unique_ptr<TextReader>> readers;
+    readers.push_back(std::move(archive.reader));
+    for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
+      readers.push_back(OpenHistory(files, path).reader);
+    }
+    // Each mapped here, before the workers start: a mapping made while the
+    // others read stalls them.
+    for (auto& reader : readers) reader->Seek(0);
+    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor, summary,
+                    options.WorkStartHour)) {
+      return;
+    }
+    archive.reader = std::move(readers.front());
+    archive.reader->Seek(0);
+  }
+#endif
+  if (summary != nullptr) {
+    SummingVisitor summing(visitor, *summary);
+    BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', summing, true,
+                       options.WorkStartHour);
+    parser.ReadRange();
+    return;
+  }
+  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor, in_order,
+                     options.WorkStartHour);
+  parser.ReadRange();
+}
 
 }  // namespace
 
@@ -654,38 +712,12 @@ std::optional<Date> ParseArchiveDate(std::string_view text) {
 
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options) {
-  OpenedArchive archive = OpenHistory(files, path);
-#if defined(QV_HISTORY_THREADS)
-  unsigned workers = options.Workers;
-  if (workers == 0) {
-    workers = std::min(kMaxHistoryWorkers, std::max(1u, std::thread::hardware_concurrency()));
-  }
-  int64_t part = options.PartBytes;
-  if (part <= 0) {
-    part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
-  }
-  const std::vector<SessionSink*>& sinks = options.SessionSinks;
-  if (!sinks.empty()) workers = std::min(workers, static_cast<unsigned>(sinks.size()));
-  if (!options.Sessions && workers > 1 && archive.size > part) {
-    std::vector<std::unique_ptr<TextReader>> readers;
-    readers.push_back(std::move(archive.reader));
-    for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
-      readers.push_back(OpenHistory(files, path).reader);
-    }
-    // Each mapped here, before the workers start: a mapping made while the
-    // others read stalls them.
-    for (auto& reader : readers) reader->Seek(0);
-    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor, sinks,
-                    options.WorkStartHour)) {
-      return;
-    }
-    archive.reader = std::move(readers.front());
-    archive.reader->Seek(0);
-  }
-#endif
-  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     Sessions(visitor, options), options.WorkStartHour);
-  parser.ReadRange();
+  ReadHistory(files, path, visitor, nullptr, options);
+}
+
+void SummarizeArchiveSessions(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                              SessionSummary& summary, const HistoryOptions& options) {
+  ReadHistory(files, path, visitor, &summary, options);
 }
 
 int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail,
@@ -694,7 +726,7 @@ int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail
   const int64_t from = PartStart(*archive.reader, archive.size - tail, archive.size);
   archive.reader->Seek(from);
   BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     Sessions(visitor, options), options.WorkStartHour);
+                     options.Sessions, options.WorkStartHour);
   parser.ReadRange();
   return from;
 }
@@ -704,7 +736,7 @@ void ReadArchivedBlock(FileSystem& files, const std::string& path, const Archive
   OpenedArchive archive = OpenHistory(files, path);
   archive.reader->Seek(day.Offset);
   BlockParser parser(*archive.reader, archive.size, day.Line - 1, archive.last != '\n', visitor,
-                     &visitor, work_start_hour);
+                     true, work_start_hour);
   parser.ReadOneBlock();
 }
 

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/ftn_address.h"
 #include "platform/clock.h"
@@ -60,19 +60,13 @@ struct ArchivedDay {
   int64_t OutboundSize = 0;
 };
 
-// What takes the sessions of whole day blocks, one after another.
-class SessionSink {
+class HistoryVisitor {
  public:
-  virtual ~SessionSink() = default;
-  virtual void Session(const ArchivedDay& day, const ArchivedSession& session) = 0;
-};
-
-class HistoryVisitor : public SessionSink {
- public:
+  virtual ~HistoryVisitor() = default;
   virtual void Day(const ArchivedDay& day) = 0;
   // When sessions are asked for: each session of the day, in archive order,
   // right after its Day.
-  void Session(const ArchivedDay& /*day*/, const ArchivedSession& /*session*/) override {}
+  virtual void Session(const ArchivedDay& /*day*/, const ArchivedSession& /*session*/) {}
   // What was left out, named by the line (counted from 1) that shows it.
   virtual void Problem(int64_t line, std::string_view what) = 0;
 };
@@ -87,23 +81,33 @@ struct HistoryOptions {
   // The hour the working hours start at (Work_Time's, 0 for CM), which
   // tells the sessions of the evening before from the day's own.
   int WorkStartHour = 20;
-  // For figures that are sums of the sessions, whatever their order (not
-  // with Sessions): every session of every whole block goes to one of these
-  // sinks, while the visitor gets the days and the problems in order, without
-  // sessions. A big archive is then read in parts by as many workers as
-  // there are sinks (at most kMaxHistoryWorkers), each worker's sessions to
-  // its own sink; the day a session comes with has its Line counted within
-  // the part.
-  std::vector<SessionSink*> SessionSinks{};
 };
-
-// The most workers a read of the history uses.
-inline constexpr unsigned kMaxHistoryWorkers = 12;
 
 // The archive at `path`, read once. Throws IoFailure when it cannot be
 // opened or read, and whatever the visitor throws.
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options = {});
+
+// A sum over sessions that does not depend on their order: the parts of a
+// big archive are then summed on several processors, as the days alone are
+// read, and the parts' sums joined.
+class SessionSummary {
+ public:
+  virtual ~SessionSummary() = default;
+  // An empty summary of the same kind, for one part of the archive; called
+  // on the part's thread.
+  virtual std::unique_ptr<SessionSummary> Part() const = 0;
+  virtual void Add(const ArchivedDay& day, const ArchivedSession& session) = 0;
+  // Adds what `part`, made by Part(), summed.
+  virtual void Join(const SessionSummary& part) = 0;
+};
+
+// The archive read once: the days and problems to `visitor` as
+// ReadArchiveHistory gives them without sessions, and every session of the
+// days handed on to `summary` (options.Sessions is not read). Throws as
+// ReadArchiveHistory does.
+void SummarizeArchiveSessions(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                              SessionSummary& summary, const HistoryOptions& options = {});
 
 // The days of the archive's last `tail` bytes, from the first day header in
 // them on (the whole archive when it is no longer), for a reader that wants

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -10,51 +9,19 @@
 
 #include "common/ftn_address_test_support.h"
 #include "platform/fake_platform.h"
+#include "stat/archive/archive_blocks_test_support.h"
 
 namespace qv {
 namespace {
 
 constexpr const char* kArchive = "archive.log";
 
-struct Rec {
-  std::string address;
-  std::string received;
-  std::string sent;
-  std::string start = "10:00:00";
-  std::string duration = "0:01:00";
-  bool outgoing = false;
-  bool failed = false;
-  std::string speed = "TCP";
-};
-
-using Figures = std::array<std::string, 7>;
-const Figures kFigures = {"2", "4933.97", "2.39", "22.84", "673", "132", "1500000"};
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::vector<std::string> BlockLines(const std::string& date, const std::vector<Rec>& records,
-                                    const Figures& figures = kFigures) {
-  std::vector<std::string> lines = {"= Sessions archive_v3 : " + date};
-  for (const Rec& r : records) {
-    for (const std::string& line :
-         {r.address, r.speed, r.received, r.sent, r.start, r.duration,
-          std::string(r.outgoing ? "TRUE" : "FALSE"), std::string(r.failed ? "TRUE" : "FALSE")}) {
-      lines.push_back(line);
-    }
-  }
-  lines.push_back("= Analyze archive : " + date);
-  lines.insert(lines.end(), figures.begin(), figures.end());
-  return lines;
-}
-
-std::string Block(const std::string& date, const std::vector<Rec>& records,
-                  const Figures& figures = kFigures) {
-  return Lines(BlockLines(date, records, figures));
-}
+using testing::Block;
+using testing::BlockLines;
+using testing::Figures;
+using testing::kFigures;
+using testing::Lines;
+using testing::Rec;
 
 // A plain day of two sessions.
 std::string Plain(const std::string& date) {
@@ -386,21 +353,16 @@ TEST(ReadArchiveHistory, LinesOutsideTheBlocksAreNamedOncePerStretch) {
   EXPECT_EQ(r.problems[1].first, 54);
 }
 
-// 120 days, some of them spoilt, some with sessions of the evening before.
-std::string SpoiltArchive() {
+// The parts are cut at day headers; whatever their size, the calls are the
+// ones of a read on one thread, line numbers included.
+TEST(ReadArchiveHistory, ReadInPartsItGivesWhatOneReadGives) {
   std::string archive = "tail of a cut block\r\nFALSE\r\n";
   for (int k = 0; k < 120; ++k) {
     const std::string date =
         std::to_string(k % 28 + 1) + "/" + std::to_string(k / 28 + 1) + "/2026";
     std::vector<Rec> records;
     for (int s = 0; s <= k % 5; ++s) {
-      std::string start = "21:00:00";  // the evening before, where a later one is earlier
-      if (k % 3 != 0 || s > 0) {
-        start[0] = '1';
-        start[1] = static_cast<char>('0' + s);
-      }
-      records.push_back(
-          {"2:50" + std::to_string(s % 3) + "/1.0", std::to_string(k * 10 + s), "1", start});
+      records.push_back({"2:50" + std::to_string(s % 3) + "/1.0", std::to_string(k * 10 + s), "1"});
     }
     std::string block = Block(date, records);
     if (k % 17 == 3) block = block.substr(0, block.size() / 2);       // killed
@@ -409,13 +371,6 @@ std::string SpoiltArchive() {
     if (k % 31 == 9) block += "stray line\r\n";
     archive += block;
   }
-  return archive;
-}
-
-// The parts are cut at day headers; whatever their size, the calls are the
-// ones of a read on one thread, line numbers included.
-TEST(ReadArchiveHistory, ReadInPartsItGivesWhatOneReadGives) {
-  const std::string archive = SpoiltArchive();
   const Recorder one = Read(archive, HistoryOptions{false, 1, 0});
   EXPECT_GT(one.days.size(), 100u);
   EXPECT_GT(one.problems.size(), 10u);
@@ -423,54 +378,6 @@ TEST(ReadArchiveHistory, ReadInPartsItGivesWhatOneReadGives) {
     for (const unsigned workers : {2u, 5u}) {
       SCOPED_TRACE(std::to_string(part) + " bytes a part, " + std::to_string(workers) + " workers");
       EXPECT_EQ(Read(archive, HistoryOptions{false, workers, part}).trace, one.trace);
-    }
-  }
-}
-
-// A session as the sinks compare it: its block's day, its own and its fields.
-struct SessionKeys : SessionSink {
-  std::vector<std::string> keys;
-  void Session(const ArchivedDay& day, const ArchivedSession& s) override {
-    keys.push_back(DateText(day.Day) + " " + DateText(s.Day) + " " + s.StartTime + " " +
-                   s.Address.Text() + " " + std::to_string(s.BytesReceived.value_or(-1)));
-  }
-};
-
-struct OrderedKeys : HistoryVisitor {
-  SessionKeys sessions;
-  void Day(const ArchivedDay& /*day*/) override {}
-  void Session(const ArchivedDay& day, const ArchivedSession& s) override {
-    sessions.Session(day, s);
-  }
-  void Problem(int64_t /*line*/, std::string_view /*what*/) override {}
-};
-
-// With sinks the visitor gets what it gets without them, and the sinks
-// together every session of the whole blocks once, dated as an ordered read
-// dates it; in what order does not matter.
-TEST(ReadArchiveHistory, SessionSinksGetEverySessionOnceBesideTheDaysInOrder) {
-  const std::string archive = SpoiltArchive();
-  FakeFileSystem files;
-  files.Put(kArchive, archive);
-  OrderedKeys ordered;
-  HistoryOptions one_read;
-  one_read.Sessions = true;
-  ReadArchiveHistory(files, kArchive, ordered, one_read);
-  std::vector<std::string> expected = ordered.sessions.keys;
-  ASSERT_GT(expected.size(), 200u);
-  std::sort(expected.begin(), expected.end());
-  const Recorder days = Read(archive, HistoryOptions{false, 1, 0});
-  for (const int64_t part : {97, 1000, 100000}) {
-    for (const size_t sinks : {1u, 2u, 5u}) {
-      SCOPED_TRACE(std::to_string(part) + " bytes a part, " + std::to_string(sinks) + " sinks");
-      std::vector<SessionKeys> keys(sinks);
-      HistoryOptions options{false, 0, part};
-      for (SessionKeys& k : keys) options.SessionSinks.push_back(&k);
-      EXPECT_EQ(Read(archive, options).trace, days.trace);
-      std::vector<std::string> got;
-      for (const SessionKeys& k : keys) got.insert(got.end(), k.keys.begin(), k.keys.end());
-      std::sort(got.begin(), got.end());
-      EXPECT_EQ(got, expected);
     }
   }
 }

@@ -65,21 +65,6 @@ TEST(SessionTally, ByteCountsAsTheReportReadsAndSumsThem) {
   }
 }
 
-// A count as the history reads it (digits, or none for "?") counts as its
-// text does.
-TEST(SessionBytes, ACountReadCountsAsItsText) {
-  const struct {
-    const char* text;
-    std::optional<int64_t> count;
-  } cases[] = {{"?", std::nullopt},        {"0", 0},
-               {"2147483647", 2147483647}, {"2147483648", int64_t{2147483648}},
-               {"9999999999", 9999999999}, {"999999999999999999", 999999999999999999}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SessionBytes(c.count), SessionBytes(c.text));
-  }
-}
-
 TEST(SessionTally, ClearStartsADayAfresh) {
   SessionTally tally;
   tally.Add(AddressOf("2:5020/1.0"), false, false, 1, 1);

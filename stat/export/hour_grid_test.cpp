@@ -41,7 +41,12 @@ HourGrid Read(const std::string& archive, const DateRange& range = {}, int start
   FakeFileSystem files;
   files.Put(kArchive, archive);
   Days days;
-  return ReadHistoryWithHours(files, kArchive, days, range, start_hour);
+  HourGrid grid(range);
+  CountedDays counted(days, grid);
+  HistoryOptions options;
+  options.WorkStartHour = start_hour;
+  SummarizeArchiveSessions(files, kArchive, counted, grid, options);
+  return grid;
 }
 
 Date On(int year, int month, int day) {
@@ -126,18 +131,18 @@ TEST(HourGrid, ARangeWithoutArchivedDaysOrAnEmptyArchiveCountsNothing) {
   }
 }
 
-// A big count counts as the day's figures count it: one that is no 32-bit
-// number adds nothing; the grid's sum is not kept in 32 bits.
-TEST(HourGrid, TrafficCountsAsTheDaysFiguresCountIt) {
-  const HourGrid grid = Read(Block(
-      "21/12/2026",
-      {{"10:00:00", "2147483647", "0"}, {"10:30:00", "2147483647", "9999999999"}, {"11:00:00"}}));
-  EXPECT_EQ(grid.At(kMonday, 10).Bytes, int64_t{2} * 2147483647);
-  EXPECT_EQ(grid.At(kMonday, 11).Bytes, 120);
+// The traffic of many days is summed in 64 bits, as the stations' is: a
+// count the log did not tell adds nothing, a big one adds in full.
+TEST(HourGrid, TrafficSumsEveryCountTold) {
+  const HourGrid grid = Read(Block("21/12/2026", {{"10:00:00", "2147483647", "0"},
+                                                  {"10:30:00", "2147483648", "9999999999"},
+                                                  {"11:00:00", "?", "?"}}));
+  EXPECT_EQ(grid.At(kMonday, 10).Bytes, int64_t{2147483647} + 2147483648 + 9999999999);
+  EXPECT_EQ(grid.At(kMonday, 11), (HourCell{1, 0}));
 }
 
 // An archive of some megabytes is read in parts on several processors;
-// each part's grid adds up to what one ordered read counts.
+// the parts' grids join to what one ordered read counts.
 TEST(HourGrid, ReadInPartsItCountsWhatOneOrderedReadCounts) {
   std::string archive;
   for (int k = 0; archive.size() < (size_t{3} << 20); ++k) {
@@ -154,9 +159,7 @@ TEST(HourGrid, ReadInPartsItCountsWhatOneOrderedReadCounts) {
   struct Ordered : HistoryVisitor {
     HourGrid grid;
     void Day(const ArchivedDay& /*day*/) override {}
-    void Session(const ArchivedDay& day, const ArchivedSession& s) override {
-      grid.Session(day, s);
-    }
+    void Session(const ArchivedDay& day, const ArchivedSession& s) override { grid.Add(day, s); }
     void Problem(int64_t /*line*/, std::string_view /*what*/) override {}
   } ordered;
   FakeFileSystem files;

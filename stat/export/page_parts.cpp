@@ -73,6 +73,13 @@ summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
 .small{font-size:.85rem;margin:-6px 0 6px}
 .silent{color:var(--load)}
 .heard{color:var(--in)}
+.across{overflow-x:auto}
+.stations th[scope=row]{color:var(--fg);white-space:nowrap}
+.stations .sys{display:block;color:var(--muted);font-size:.8rem;white-space:normal}
+.stations .rest th[scope=row]{color:var(--muted);font-style:italic}
+.stations td{white-space:nowrap}
+.stations .traffic{width:30%;min-width:90px}
+.bar{display:block;width:100%;height:.8em;margin-top:.35em}
 .note-box{padding:14px}
 footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
 @media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
@@ -86,7 +93,8 @@ h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
 // apart, and nothing that carries meaning as a background, which browsers
 // leave out of a print (the legend's keys are kept). No card, tile or footer
 // is cut by a page's end; the tables behind "The figures as a table" stay
-// folded away, and a card with a table of its own takes the whole width.
+// folded away, a card with a table of its own takes the whole width, and a
+// table that scrolls sideways on a screen is set small enough to fit paper.
 constexpr char kPrintStyle[] = R"css(@media print{
 :root{color-scheme:light;--bg:#fff;--card:#fff;--fg:#000;--muted:#333;--line:#999;--grid:#ddd;
 --accent:#000;--rx:#000;--tx:#999;--in:#000;--out:#999;--load:#000;--busy:#000;--bytes:#000}
@@ -96,6 +104,9 @@ header,.tile,.card,footer{break-inside:avoid}
 .tile,.card{border-color:#999}
 .cards{gap:10px}
 .card:has(>table:not(.figures)){grid-column:1/-1}
+.across{overflow:visible}
+table{font-size:.8rem}
+.stations .traffic{width:20%;min-width:50px}
 .none{fill:#fff;stroke:#999;stroke-width:.6}
 details{display:none}
 .key{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
@@ -123,6 +134,12 @@ Html Card(std::string_view id, const Html& heading, const Html& body) {
   const Html anchor = Html::Escaped(id) + "-h";
   return "<section class=\"card\" aria-labelledby=\"" + anchor + "\">\n<h2 id=\"" + anchor + "\">" +
          heading + "</h2>\n" + body + "</section>\n";
+}
+
+Html WideCard(std::string_view id, const Html& heading, const Html& body) {
+  const Html anchor = Html::Escaped(id) + "-h";
+  return "<section class=\"card wide\" aria-labelledby=\"" + anchor + "\">\n<h2 id=\"" + anchor +
+         "\">" + heading + "</h2>\n" + body + "</section>\n";
 }
 
 Html NoteCard(const Html& body) {

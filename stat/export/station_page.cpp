@@ -11,11 +11,13 @@
 #include "common/text.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
+#include "stat/archive/station_summary.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/export_columns.h"
 #include "stat/export/heat_map.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
+#include "stat/export/stations_card.h"
 #include "stat/export/svg_chart.h"
 
 namespace qv {
@@ -442,6 +444,7 @@ Html RenderStationPage(const StationPage& page) {
   }
   if (page.Hours) html += HoursCards(*page.Hours);
 
+  html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += "</div>\n</main>\n<footer><p>" + made_by +
@@ -504,13 +507,50 @@ class LatestDay : public HistoryVisitor {
   std::array<int64_t, kHalfHours> busy_{};
 };
 
+// Two sums over the sessions read in one pass: each session goes to both,
+// and a part of the archive has a part of each.
+class BothSummaries : public SessionSummary {
+ public:
+  BothSummaries(SessionSummary& first, SessionSummary& second) : first_(first), second_(second) {}
+  BothSummaries(std::unique_ptr<SessionSummary> first, std::unique_ptr<SessionSummary> second)
+      : own_first_(std::move(first)),
+        own_second_(std::move(second)),
+        first_(*own_first_),
+        second_(*own_second_) {}
+  std::unique_ptr<SessionSummary> Part() const override {
+    return std::make_unique<BothSummaries>(first_.Part(), second_.Part());
+  }
+  void Add(const ArchivedDay& day, const ArchivedSession& session) override {
+    first_.Add(day, session);
+    second_.Add(day, session);
+  }
+  void Join(const SessionSummary& part) override {
+    // Part() makes every part; a summary of another kind is never handed in.
+    const auto& other = static_cast<const BothSummaries&>(part);
+    first_.Join(other.first_);
+    second_.Join(other.second_);
+  }
+
+ private:
+  std::unique_ptr<SessionSummary> own_first_;  // a part's, which it owns
+  std::unique_ptr<SessionSummary> own_second_;
+  SessionSummary& first_;
+  SessionSummary& second_;
+};
+
 }  // namespace
 
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems) {
   PageHistory history(problems);
-  const HourGrid hours =
-      ReadHistoryWithHours(files, page.ArchiveName, history, page.Range, page.WorkStartHour);
+  StationSummary stations;
+  HourGrid hours(page.Range);
+  BothSummaries sums(stations, hours);
+  CountedDays days(history, hours);
+  HistoryOptions options;
+  options.WorkStartHour = page.WorkStartHour;
+  SummarizeArchiveSessions(files, page.ArchiveName, days, sums, options);
+  page.Stations = stations.Stations();
   page.History = &history;
   page.Hours = &hours;
   if (history.Latest) {

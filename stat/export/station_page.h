@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/session_tally.h"
 #include "stat/export/hour_grid.h"
 #include "stat/export/html.h"
 #include "stat/log/day_log.h"
@@ -81,6 +82,9 @@ struct StationPage {
   // The station's nodelist: the watched stations' table names their
   // systems. Null: no nodelist is set, and the table has no such columns.
   const Nodelist* Book = nullptr;
+  // The remote stations of the whole archive (StationSummary); they grow
+  // with the stations, not with the archive.
+  std::vector<StationTotals> Stations;
   // The working days of the hours of the week (--from, --to), and their
   // sessions by weekday and hour; null: the page has no hours.
   DateRange Range;

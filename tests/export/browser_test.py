@@ -16,7 +16,7 @@ archive of some months, cropped to the page, for the documentation.
 The page is printed in the light scheme and the dark one, of the example
 station and of one with a year of generated archive. A print fails when its
 text (pdftotext) lacks the footer whole on one page, a card's heading or a
-column of the watched stations' table, when a card is split across pages (a
+column of a table that is printed (one cut at the page's edge), when a card is split across pages (a
 copy of the page with a mark behind each card's heading and one at its end
 is printed: both marks of a card must be on the same page), or when a page
 rendered (pdftoppm) shows a colour other than grey or is not white behind
@@ -234,7 +234,7 @@ def marked(page_html):
     """The page with a mark behind each card's heading and one at its end."""
     cards, out = [], []
     for part in re.split(r"(?=<section )", page_html):
-        m = re.match(r'<section class="card" aria-labelledby="([^"]+)-h">', part)
+        m = re.match(r'<section class="card[^"]*" aria-labelledby="([^"]+)-h">', part)
         if m:
             name = m.group(1)
             cards.append(name)
@@ -252,8 +252,10 @@ def check_print(page, folder, name):
                                         .split("</footer>", 1)[0])))
     headings = [words(html.unescape(re.sub(r"<[^>]+>", "", h)))
                 for h in re.findall(r"<h2 id=\"[^\"]*\">(.*?)</h2>", source)]
-    columns = [words(html.unescape(c)) for c in re.findall(
-        r'<th scope="col">([^<]*)</th>', source.split('id="watched-h"', 1)[1].split("</table>", 1)[0])]
+    # The columns of every table that is printed (the charts' tables are not).
+    printed = re.sub(r"<details>.*?</details>", "", source, flags=re.S)
+    columns = [words(html.unescape(re.sub(r"<[^>]+>", "", c)))
+               for c in re.findall(r'<th scope="col"[^>]*>(.*?)</th>', printed)]
     copy, cards = marked(source)
     failures = [] if len(cards) == len(headings) > 0 else [f"{name}: {len(cards)} cards marked"]
     copy_path = os.path.join(folder, f"{name}-marked.html")
@@ -271,8 +273,7 @@ def check_print(page, folder, name):
         if not any(footer in p for p in pages):
             failures.append(f"{what}: the footer \"{footer}\" is not whole on one page")
         failures += [f"{what}: the heading \"{h}\" is missing" for h in headings if h not in whole]
-        failures += [f"{what}: the watched stations' column \"{c}\" is missing"
-                     for c in columns if c not in whole]
+        failures += [f"{what}: the column \"{c}\" is missing" for c in columns if c not in whole]
         failures += [f"{what}: {p}" for p in look_at_print(pdf, folder)]
 
         marked_pdf = os.path.join(folder, f"{name}-{scheme}-marked.pdf")
