@@ -104,6 +104,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
   if (book) page.Book = &book->book;
+  page.Range = request.range;
   if (request.pages) {
     WriteStationPages(platform.files, std::move(page), *request.pages, problems);
     return;

@@ -61,10 +61,18 @@ TEST(RunExportOptions, OnlyItsOwnOptionsAskForTheExport) {
   EXPECT_EQ(csv.exports.format, ExportFormat::kCsv);
   EXPECT_TRUE(csv.exports.sessions);
   EXPECT_EQ(csv.exports.range.To, ParseIsoDate("2026-12-16"));
+  // The folder's index takes the range of the page's hours, as --html does.
+  const RunOptions pages = ParseRunOptions({"--html-dir=www", "--from=2026-12-01"});
+  EXPECT_EQ(pages.error, "");
+  EXPECT_EQ(pages.exports.pages, "www");
+  EXPECT_EQ(pages.exports.range.From, ParseIsoDate("2026-12-01"));
   const RunOptions page = ParseRunOptions({"--html", "site/index.html", "-C", "station"});
   EXPECT_EQ(page.error, "");
   EXPECT_EQ(page.exports.page, "site/index.html");
   EXPECT_EQ(page.station, "station");
+  const RunOptions hours = ParseRunOptions({"--html=a.html", "--from", "2026-12-01"});
+  EXPECT_EQ(hours.error, "");
+  EXPECT_EQ(hours.exports.range.From, ParseIsoDate("2026-12-01"));
 }
 
 TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
@@ -83,10 +91,12 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--export=csv", "--from=2026-12-02", "--from=2026-12-03"}, "--from is given twice"},
       {{"--export=csv", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
       {{"--sessions"}, "--sessions goes with --export"},
+      {{"--html=a.html", "--sessions"}, "--sessions goes with --export"},
+      {{"--to=2026-12-01"}, "--to goes with --export or --html"},
+      {{"--html=a.html", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
       {{"--stations", "--html=a.html"}, "--stations goes with --export"},
       {{"--export=csv", "--stations", "--sessions"},
        "--sessions and --stations are two kinds of rows"},
-      {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
       {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
       {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
       {{"--export=openmetrics", "--sessions"},
@@ -98,10 +108,8 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--html-dir="}, "--html-dir needs the pages' folder: --html-dir=DIR"},
       {{"--html-dir=www", "--html=a.html"}, "--html and --html-dir are two runs"},
       {{"--export=csv", "--html-dir=www"}, "--export and --html-dir are two runs"},
-      {{"--html-dir=www", "--to=2026-12-01"},
-       "--to does not go with --html-dir, which writes a page for every archived day"},
-      {{"--html-dir=www", "--sessions"}, "--sessions does not go with --html-dir"},
-      {{"--html-dir=www", "--stations"}, "--stations does not go with --html-dir"},
+      {{"--html-dir=www", "--sessions"}, "--sessions goes with --export"},
+      {{"--html-dir=www", "--stations"}, "--stations goes with --export"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

@@ -332,10 +332,13 @@ bool QicoLineDated(std::string_view line) {
 }
 
 bool QicoLineOpensDay(std::string_view line, const WorkingDay& day) {
+  // The day of the month first: the search passes over all but the lines of
+  // two days of a month, and the month's name costs a dozen comparisons.
   const int line_day = TwoDigitsAt(line, 0);
+  if (!day.MayOpen(line_day)) return false;
   const int month = EnglishMonthAt(line, 3);
   const int hour = TwoDigitsAt(line, 10);
-  return line_day >= 0 && month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
+  return month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
 }
 
 void SeekQicoDay(TextReader& log, const Date& today, int start_hour, Console& console,
