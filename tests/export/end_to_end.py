@@ -544,6 +544,19 @@ def check_pages_of(folder, days, watched, what):
     card = re.search(r'<section class="card" aria-labelledby="days-h">.*?</section>\n', index, re.S)
     expect(card is not None and index.replace(card.group(0), "") == page,
            f"{what}: the index is the page of --html with the card of the days")
+    # A range is the index's, as --html takes it.
+    pages_ranged = os.path.join(folder, "pages-ranged")
+    os.makedirs(pages_ranged)
+    run(folder, "--html-dir=pages-ranged", "--from", DAY)
+    run(folder, "--html=page.html", "--from", DAY)
+    with open(os.path.join(folder, "page.html"), encoding="utf-8") as f:
+        page = f.read()
+    os.remove(os.path.join(folder, "page.html"))
+    with open(os.path.join(pages_ranged, "index.html"), encoding="utf-8") as f:
+        index = f.read()
+    expect(card is not None and index.replace(card.group(0), "") == page,
+           f"{what}: with --from the index is the page of --html --from")
+    shutil.rmtree(pages_ranged)
 
     seen = stamps(pages)
     run(folder, "--html-dir=pages")
