@@ -9,7 +9,8 @@ The example station makes its daily run of 2026-12-22 and writes its page.
 For each width the page is loaded (the DOM as Chromium built it must pass
 check_page.py: every chart is there) and shot to PNG. A shot fails when it
 is blank (one colour, or next to nothing but the background) or when a
-chart's colours do not show in it. --out keeps the shots and the prints;
+chart's colours do not show in it; at each width no card's content may be
+wider than the card (a copy of the page with a probe script is loaded). --out keeps the shots and the prints;
 --docs writes the desktop shot of the example station with a generated
 archive of some months, cropped to the page, for the documentation.
 
@@ -244,6 +245,35 @@ def marked(page_html):
     return "".join(out), cards
 
 
+SPILL_PROBE = """<script>
+addEventListener("load", () => {
+  const spilt = [];
+  for (const card of document.querySelectorAll("section.card")) {
+    if (card.scrollWidth > card.clientWidth + 1) spilt.push(card.getAttribute("aria-labelledby"));
+  }
+  if (document.documentElement.scrollWidth > innerWidth + 1) spilt.push("the page");
+  document.body.setAttribute("data-spilt", spilt.join(" ") || "none");
+});
+</script>"""
+
+
+def check_spill(page, width, name):
+    """The cards whose content is wider than the card at this width (the page
+    itself has no script: a copy with a probe is loaded)."""
+    with open(page, encoding="utf-8") as f:
+        source = f.read()
+    probe = page[:-len(".html")] + "-spill.html"
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(source.replace("</body>", SPILL_PROBE + "</body>", 1))
+    dom = browse(probe, f"--window-size={width},3400", "--dump-dom")
+    found = re.search(r'data-spilt="([^"]*)"', dom.stdout.decode("utf-8", "replace"))
+    if not found:
+        return [f"{name}: the spill probe did not run (status {dom.returncode})"]
+    if found.group(1) != "none":
+        return [f"{name}: wider than its card: {found.group(1)}"]
+    return []
+
+
 def check_print(page, folder, name):
     """The faults of the page printed, in the light and the dark scheme."""
     with open(page, encoding="utf-8") as f:
@@ -340,6 +370,9 @@ def main():
                     problems.append(f"the background {tuple(background)} is not {scheme}")
                 failures += [f"{name}, {scheme}: {p}" for p in problems]
                 print(f"{name} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}  {shot}")
+            spilt = check_spill(page, width, name)
+            failures += spilt
+            print(f"{name} ({width} px), every card holds its content: {'ok' if not spilt else 'FAILED'}")
 
         failures += check_print(page, out, "example")
         year = make_station(root, "year", bin_dir, archive_size="2M")
