@@ -449,7 +449,12 @@ Html RenderStationPage(const StationPage& page) {
   }
   if (page.Hours) html += HoursCards(*page.Hours);
 
-  html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
+  if (page.Hours) {
+    const HourGrid& range = *page.Hours;
+    html += StationsCard({page.Stations, page.Book, range.Days, range.First, range.Last});
+  } else {
+    html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
+  }
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += "</div>\n</main>\n<footer><p>" + made_by +
@@ -548,7 +553,8 @@ class BothSummaries : public SessionSummary {
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems) {
   PageHistory history(problems);
-  StationSummary stations;
+  // --from and --to choose the days of the stations and of the hours alike.
+  StationSummary stations(page.Range);
   HourGrid hours(page.Range);
   BothSummaries sums(stations, hours);
   CountedDays days(history, hours);
