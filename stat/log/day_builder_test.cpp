@@ -11,22 +11,6 @@
 namespace qv {
 namespace {
 
-SessionRecord Record(const char* address, const char* received, const char* sent, const char* start,
-                     const char* duration, int32_t seconds, int outgoing, const char* speed,
-                     int failed) {
-  SessionRecord s;
-  s.Address = AddressOf(address);
-  s.BytesReceived = ByteCount::Read(received);
-  s.BytesSent = ByteCount::Read(sent);
-  s.StartTime = start;
-  s.Duration = duration;
-  s.DurationSeconds = seconds;
-  s.Outgoing = static_cast<uint8_t>(outgoing);
-  s.Speed = speed;
-  s.Failed = static_cast<uint8_t>(failed);
-  return s;
-}
-
 // A whole session with traffic, as most cases need one.
 SessionEnd Ended(const char* raw_address, const char* received = "1", const char* sent = "1",
                  int32_t seconds = 10) {
