@@ -1497,7 +1497,9 @@ int main(int argc, char** argv) {
   BinkdDayWriter binkd_days(o);
   BinlogDayWriter binlog_days(o);
   TailWriter out(o.output, o.binlog ? o.size / 28 * 28 : o.size,
-                 o.binlog ? "" : o.binkd ? "\n" : "\r\n");
+                 o.binlog  ? ""
+                 : o.binkd ? "\n"
+                           : "\r\n");
   const int64_t first_possible = o.binlog ? 0 : DaysFromCivil(1, 1, 1);
   for (int64_t day = o.last_day; !out.Full(); --day) {
     if (day < first_possible) Die("the calendar ran out before the log was full");

@@ -29,9 +29,10 @@ inline SessionRecord Record(const char* address, const char* received, const cha
 
 inline void PrintTo(const SessionRecord& s, std::ostream* os) {
   *os << "{Address \"" << s.Address.Text() << "\", BytesReceived \"" << s.BytesReceived.Text()
-      << "\", BytesSent \"" << s.BytesSent.Text() << "\", StartTime \"" << s.StartTime << "\", Duration \""
-      << s.Duration << "\", DurationSeconds " << s.DurationSeconds << ", Outgoing "
-      << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed " << int{s.Failed} << "}";
+      << "\", BytesSent \"" << s.BytesSent.Text() << "\", StartTime \"" << s.StartTime
+      << "\", Duration \"" << s.Duration << "\", DurationSeconds " << s.DurationSeconds
+      << ", Outgoing " << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed "
+      << int{s.Failed} << "}";
 }
 
 inline void PrintTo(const EmptyCall& c, std::ostream* os) {

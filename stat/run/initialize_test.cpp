@@ -441,7 +441,9 @@ TEST(ReadToday, DaysBackCountFromTheClocksDay) {
 
   NoDateClock clock;
   Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
-  EXPECT_TRUE(testing::StopShown(fake.console, [&] { ReadToday(platform, RunDate{std::nullopt, 1}); }));
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+    ReadToday(platform, RunDate{std::nullopt, 1});
+  }));
 }
 
 }  // namespace

@@ -504,14 +504,14 @@ void ReadSideLogs(SettingsLoader& l) {
     if (name.empty() || row == nullptr || row->read_beside == nullptr) {
       l.Stop("Side_Log",
              "Side_Log " + Quoted(value) + " names no format of " + choices + "; the run stops",
-             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
-             {}, line);
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.", {},
+             line);
       continue;
     }
     if (path.empty()) {
       l.Stop("Side_Log", "Side_Log " + Quoted(value) + " names no file; the run stops",
-             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
-             {}, line);
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.", {},
+             line);
       continue;
     }
     if (!l.RefuseDevice("Side_Log", path, line)) {
