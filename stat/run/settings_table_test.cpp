@@ -286,7 +286,7 @@ TEST(LoadSettings, ASideLogInAnUnknownFormatStopsTheRun) {
 
 TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
   std::multiset<std::string_view> rows;
-  for (const SettingRow& row : SettingRows()) rows.insert(row.name);
+  for (const SettingRow& row : SettingRows()) rows.insert(row.key.name);
   std::multiset<std::string_view> keys;
   for (const SettingKey& key : SettingsKeys()) keys.insert(key.name);
   EXPECT_EQ(rows, keys);
