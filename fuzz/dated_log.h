@@ -37,7 +37,7 @@ inline int FuzzDatedLog(const qv::LogFormatRow& row, std::span<const qv::Date> d
   qv::DayLog day;
   try {
     qv::TextReader log(*fake.files.OpenRead("mailer.log"), row.line_limit);
-    qv::SeekDatedDay(log, row, working_day, fake.console, journal);
+    qv::SeekDatedDay(log, row, working_day, journal);
     day = qv::ReadDatedDay(log, row, kWorkMinutes, journal);
   } catch (const qv::StopError&) {
     return 0;  // no line of the working day: the run stops with its message

@@ -7,10 +7,10 @@
 
 namespace qv {
 
-void SeekDatedDay(TextReader& log, const LogFormatRow& row, const WorkingDay& day, Console& console,
+void SeekDatedDay(TextReader& log, const LogFormatRow& row, const WorkingDay& day,
                   DebugJournal& journal) {
   SeekWorkingDay(
-      log, [&](std::string_view line) { return row.opens_day(line, day); }, console, journal);
+      log, [&](std::string_view line) { return row.opens_day(line, day); }, journal);
 }
 
 DayLog ReadDatedDay(TextReader& log, const LogFormatRow& row, int32_t work_minutes,
@@ -31,7 +31,7 @@ DayLog ReadDatedStation(const LogFormatRow& row, Platform& platform, const Confi
   ShowStatus(console, "Analyzing a log-file . . . ");
   OpenedLog log = OpenDayLog(platform, settings.Log_Path, row, working_day, journal,
                              "Failed to load log-file", kNoteOpeningLog, row.line_limit);
-  SeekDatedDay(*log.reader, row, working_day, console, journal);
+  SeekDatedDay(*log.reader, row, working_day, journal);
   console.Write("done");
   console.LineEnd();
   ShowStatus(console, "Preparing report data . . .");

@@ -43,7 +43,7 @@ bool OpensDayAt(std::string_view line, const WorkingDay& day) {
 // Positions the log at the first line that opens `day` (the row's
 // opens_day), so that ReadDatedDay reads that line first, noting the search
 // in the debug log; stops the run when there is none.
-void SeekDatedDay(TextReader& log, const LogFormatRow& row, const WorkingDay& day, Console& console,
+void SeekDatedDay(TextReader& log, const LogFormatRow& row, const WorkingDay& day,
                   DebugJournal& journal);
 
 // Reads the log from its position to its end with the row's read_lines:

@@ -46,7 +46,7 @@ inline DayLog SeekAndReadDated(const LogFormatRow& row, const std::string& conte
   fake.files.Put("mailer.log", content);
   TextReader log(*fake.files.OpenRead("mailer.log"), row.line_limit);
   SilentJournal journal;
-  SeekDatedDay(log, row, WorkingDay(today, 8), fake.console, journal);
+  SeekDatedDay(log, row, WorkingDay(today, 8), journal);
   return ReadDatedDay(log, row, 900, journal);
 }
 
@@ -104,14 +104,14 @@ inline void ExpectSeeks(const LogFormatRow& row, const std::vector<SeekCase>& ca
       JournalLines journal;
       const WorkingDay day(c.today, c.start_hour);
       if (c.first < 0) {
-        EXPECT_TRUE(testing::StopShown(
-            fake.console, [&] { SeekDatedDay(log, row, day, fake.console, journal); }));
+        EXPECT_TRUE(
+            testing::StopShown(fake.console, [&] { SeekDatedDay(log, row, day, journal); }));
         EXPECT_EQ(fake.terminal.text,
                   "\nError: It is impossible to detect today's station activity.\n\n");
         EXPECT_EQ(journal.lines, std::vector<std::string>{"Seeking..."});
         continue;
       }
-      SeekDatedDay(log, row, day, fake.console, journal);
+      SeekDatedDay(log, row, day, journal);
       std::string line;
       ASSERT_TRUE(log.ReadLine(line));
       EXPECT_EQ(line, c.lines[static_cast<size_t>(c.first)]);
