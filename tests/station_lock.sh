@@ -102,7 +102,7 @@ for i in $(seq 1 "$pairs"); do
   rm -f "pair$i/hold"
   status=0
   wait "$first" || status=$?
-  [ $status -eq 0 ] || fail "pair $i: the first run's exit $status"
+  [ $status -eq 0 ] || { fail "pair $i: the first run's exit $status:"; cat "pair$i/first.out" "pair$i/first.err"; }
   [ $second -eq 75 ] || fail "pair $i: the second run's exit $second, not 75"
   grep -qE '^Another run of this station is under way \(process [0-9]+, since [0-9]{2}:[0-9]{2}:[0-9]{2}\)\.' "pair$i/second.err" ||
     fail "pair $i: the second run said: $(cat "pair$i/second.err")"

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
+#include "stat/export/metrics_export.h"
 #include "stat/export/station_page.h"
 
 namespace qv {
@@ -44,6 +45,14 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
               "); the systems are not named.");
       book.emplace();
     }
+  }
+
+  if (request.format == ExportFormat::kOpenMetrics) {
+    const StationMetrics metrics{setting("Network_Address"), setting("Station_Name"),
+                                 setting("Sysop_Name"),
+                                 ReadArchiveTotals(platform.files, archive, problems)};
+    device.WriteData(RenderMetrics(metrics));
+    return;
   }
 
   if (request.format) {

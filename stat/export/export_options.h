@@ -1,6 +1,7 @@
 // The runs that read the station's files instead of making the day's run,
 // and change no file but the page they are asked to write:
 //   quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--sessions] [settings-file]
+//   quorvik --export=openmetrics [settings-file]
 //   quorvik --html=FILE [settings-file]
 // The command line is read with the others (stat/run/run_options.h). The
 // data goes to the standard output, every message to the standard error.
@@ -17,7 +18,7 @@
 namespace qv {
 
 struct ExportRequest {
-  std::optional<ExportFormat> format;  // --export=csv|json
+  std::optional<ExportFormat> format;  // --export=csv|json|openmetrics
   std::optional<std::string> page;     // --html=FILE
   DateRange range;                     // --from, --to
   bool sessions = false;               // --sessions

@@ -72,8 +72,8 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{"--export=xml"}, "--export takes csv or json (--export=csv), not \"xml\""},
-      {{"--export"}, "Option --export needs a value, csv|json"},
+      {{"--export=xml"}, "--export takes csv, json or openmetrics (--export=csv), not \"xml\""},
+      {{"--export"}, "Option --export needs a value, csv|json|openmetrics"},
       {{"--export=csv", "--export=json"}, "--export is given twice"},
       {{"--html="}, "--html needs the page's file: --html=FILE"},
       {{"--html=a.html", "--export=csv"}, "--export and --html are two runs"},
@@ -86,6 +86,10 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
       {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
       {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
+      {{"--export=openmetrics", "--sessions"},
+       "--sessions goes with --export=csv or --export=json"},
+      {{"--export=openmetrics", "--to=2026-12-16"}, "--to goes with --export=csv or --export=json"},
+      {{"--export=openmetrics", "--html=a.html"}, "--export and --html are two runs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -117,6 +121,34 @@ TEST(RunExportOptions, ExportsTheDaysOfTheRangeToStandardOutput) {
             "\"direction\":\"out\",\"speed\":\"TCP\",\"bytes_received\":10,\"bytes_sent\":20,"
             "\"duration\":\"0:01:00\",\"duration_seconds\":60,\"failed\":false,"
             "\"working_day\":\"2026-12-16\"}\n]\n");
+}
+
+// The station's metrics go to standard output alone, its address as the
+// settings give it on every sample; a stretch left out is named and counted.
+TEST(RunExportOptions, TheMetricsOfTheStationToStandardOutput) {
+  Station s;
+  s.fake.files.Put("days.log", kBlock16 + kBlock17 + kBlock17.substr(0, 60));
+  EXPECT_EQ(s.Run({"--export=openmetrics"}), 0);
+  const std::string& data = s.fake.terminal.data;
+  EXPECT_EQ(data.substr(0, 28), "# HELP quorvik_station_info ");
+  for (const char* line : {
+           "\nquorvik_station_info{station=\"2:5020/9999\",name=\"Test Station\",sysop=\"Ivan\"} "
+           "1\n",
+           "\nquorvik_day_timestamp_seconds{station=\"2:5020/9999\"} 1797465600\n",
+           "\nquorvik_day_received_bytes{station=\"2:5020/9999\"} 30\n",
+           "\nquorvik_day_max_bytes{station=\"2:5020/9999\"} 1500\n",
+           "\nquorvik_day_line_load_ratio{station=\"2:5020/9999\"} 0.02\n",
+           "\nquorvik_archive_day_blocks_total{station=\"2:5020/9999\"} 2\n",
+           "\nquorvik_archive_sessions_total{station=\"2:5020/9999\",direction=\"out\"} 1\n",
+           "\nquorvik_archive_received_bytes_total{station=\"2:5020/9999\"} 40\n",
+           "\nquorvik_archive_left_out{station=\"2:5020/9999\"} 1\n",
+       }) {
+    EXPECT_NE(data.find(line), std::string::npos) << line << data;
+  }
+  EXPECT_EQ(s.fake.terminal.diagnostics,
+            "days.log:35: the day block of 17/12/2026 is not whole (a run was stopped while it "
+            "wrote the block): left out\n");
+  EXPECT_TRUE(s.OnlyDiagnosticsShown());
 }
 
 TEST(RunExportOptions, WhatTheArchiveLeavesOutIsNamedByFileAndLine) {

@@ -18,7 +18,9 @@
 
 namespace qv {
 
-enum class ExportFormat { kCsv, kJson };
+// kCsv and kJson are the ExportWriter's; kOpenMetrics is RenderMetrics'
+// (stat/export/metrics_export.h), never handed to an ExportWriter.
+enum class ExportFormat { kCsv, kJson, kOpenMetrics };
 
 // The days to export, both ends included; an end left open takes all.
 struct DateRange {

@@ -15,7 +15,7 @@ constexpr std::array kOptions = {
     OptionForm{"--help", 0, ""},         OptionForm{"--version", 0, ""},
     OptionForm{"--check", 0, ""},        OptionForm{"--dry-run", 0, ""},
     OptionForm{"--output", 0, "DIR"},    OptionForm{"--date", 0, "YYYY-MM-DD"},
-    OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json"},
+    OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json|openmetrics"},
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
     OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
@@ -26,6 +26,7 @@ constexpr const char* kHelp[] = {
     "Usage: quorvik [options] [settings-file]",
     "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
     "               [--sessions] [settings-file]",
+    "       quorvik --export=openmetrics [settings-file]",
     "       quorvik --html=FILE [settings-file]",
     "Reads the mailer log of the working day, keeps the sessions archive,",
     "writes and posts the reports its templates describe, and cuts the",
@@ -51,6 +52,8 @@ constexpr const char* kHelp[] = {
     "  --export=csv|json     the archived days, or with --sessions the archived",
     "                        sessions, to standard output as CSV or JSON; --from",
     "                        and --to name the first and last day",
+    "  --export=openmetrics  the latest day's figures and the archive's totals",
+    "                        for Prometheus (node_exporter's textfile collector)",
     "  --html=FILE           a web page of the station's figures and charts",
     "                        (--export and --html only read the station's files)",
     "  --help, --version",
@@ -74,8 +77,11 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
       request.format = ExportFormat::kCsv;
     } else if (format == "json") {
       request.format = ExportFormat::kJson;
+    } else if (format == "openmetrics") {
+      request.format = ExportFormat::kOpenMetrics;
     } else {
-      fail("--export takes csv or json (--export=csv), not \"" + format + "\" (try --help)");
+      fail("--export takes csv, json or openmetrics (--export=csv), not \"" + format +
+           "\" (try --help)");
     }
   }
   if (once("--html")) {
@@ -100,6 +106,15 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
   if (!request.format) {
     for (const char* name : {"--from", "--to", "--sessions"}) {
       if (line.Has(name)) fail(std::string(name) + " goes with --export (try --help)");
+    }
+  }
+  // The metrics are of the whole archive and its latest day: a counter of
+  // a range would fall back whenever the range moves.
+  if (request.format == ExportFormat::kOpenMetrics) {
+    for (const char* name : {"--from", "--to", "--sessions"}) {
+      if (line.Has(name)) {
+        fail(std::string(name) + " goes with --export=csv or --export=json (try --help)");
+      }
     }
   }
   const DateRange& r = request.range;

@@ -126,7 +126,7 @@ def check_exports(folder):
     h = run(folder, "--help")
     expect(b"--export=csv|json" in h.stdout and b"--html=FILE" in h.stdout, "--help names both")
     bad = run(folder, "--export=xls")
-    expect(bad.returncode == 64 and b"csv or json" in bad.stderr and bad.stdout == b"",
+    expect(bad.returncode == 64 and b"csv, json or openmetrics" in bad.stderr and bad.stdout == b"",
            "a bad --export value is named on standard error")
 
 
