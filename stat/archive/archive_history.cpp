@@ -493,6 +493,7 @@ struct PartResult {
   };
   std::vector<ArchivedDay> days;
   std::vector<Found> problems;
+  std::unique_ptr<SessionSummary> summary;  // the part's sessions, when they are summed
   int64_t lines = 0;
   std::exception_ptr failure;
   bool done = false;
@@ -502,6 +503,9 @@ class PartCollector : public HistoryVisitor {
  public:
   explicit PartCollector(PartResult& result) : result_(result) {}
   void Day(const ArchivedDay& day) override { result_.days.push_back(day); }
+  void Session(const ArchivedDay& day, const ArchivedSession& session) override {
+    result_.summary->Add(day, session);
+  }
   void Problem(int64_t line, std::string_view what) override {
     result_.problems.push_back(PartResult::Found{result_.days.size(), line, std::string(what)});
   }
@@ -515,7 +519,8 @@ class PartCollector : public HistoryVisitor {
 // part and made whole when it is handed on. False when no thread could be
 // started.
 bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size,
-                 bool unterminated_tail, int64_t part, HistoryVisitor& visitor) {
+                 bool unterminated_tail, int64_t part, HistoryVisitor& visitor,
+                 SessionSummary* summary, int work_start_hour) {
   const int64_t parts = (size + part - 1) / part;
   const size_t window = 2 * readers.size();
   std::vector<PartResult> slots(window);
@@ -540,10 +545,11 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       try {
         const int64_t from = PartStart(reader, k * part, size);
         const int64_t to = PartStart(reader, (k + 1) * part, size);
+        if (summary != nullptr) result.summary = summary->Part();
         PartCollector collector(result);
         reader.Seek(from);
-        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector, false,
-                           0);
+        BlockParser parser(reader, to, 0, unterminated_tail && to == size, collector,
+                           summary != nullptr, work_start_hour);
         parser.ReadRange();
         result.lines = parser.Lines();
       } catch (...) {
@@ -605,12 +611,72 @@ bool ReadInParts(std::vector<std::unique_ptr<TextReader>>& readers, int64_t size
       day.Line += base;
       visitor.Day(day);
     }
+    if (summary != nullptr) summary->Join(*result.summary);
     base += result.lines;
   }
   return true;
 }
 
 #endif
+
+// The days and problems to one visitor, the sessions to a summary.
+class SummingVisitor : public HistoryVisitor {
+ public:
+  SummingVisitor(HistoryVisitor& days, SessionSummary& summary) : days_(days), summary_(summary) {}
+  void Day(const ArchivedDay& day) override { days_.Day(day); }
+  void Session(const ArchivedDay& day, const ArchivedSession& session) override {
+    summary_.Add(day, session);
+  }
+  void Problem(int64_t line, std::string_view what) override { days_.Problem(line, what); }
+
+ private:
+  HistoryVisitor& days_;
+  SessionSummary& summary_;
+};
+
+// The sessions go to the visitor (options.Sessions, on one thread, in
+// order) or to `summary` (in parts) or nowhere.
+void ReadHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                 SessionSummary* summary, const HistoryOptions& options) {
+  OpenedArchive archive = OpenHistory(files, path);
+  const bool in_order = summary == nullptr && options.Sessions;
+#if defined(QV_HISTORY_THREADS)
+  unsigned workers = options.Workers;
+  if (workers == 0) {
+    workers = std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
+  }
+  int64_t part = options.PartBytes;
+  if (part <= 0) {
+    part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
+  }
+  if (!in_order && workers > 1 && archive.size > part) {
+    std::vector<std::unique_ptr<TextReader>> readers;
+    readers.push_back(std::move(archive.reader));
+    for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
+      readers.push_back(OpenHistory(files, path).reader);
+    }
+    // Each mapped here, before the workers start: a mapping made while the
+    // others read stalls them.
+    for (auto& reader : readers) reader->Seek(0);
+    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor, summary,
+                    options.WorkStartHour)) {
+      return;
+    }
+    archive.reader = std::move(readers.front());
+    archive.reader->Seek(0);
+  }
+#endif
+  if (summary != nullptr) {
+    SummingVisitor summing(visitor, *summary);
+    BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', summing, true,
+                       options.WorkStartHour);
+    parser.ReadRange();
+    return;
+  }
+  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor, in_order,
+                     options.WorkStartHour);
+  parser.ReadRange();
+}
 
 }  // namespace
 
@@ -646,33 +712,12 @@ std::optional<Date> ParseArchiveDate(std::string_view text) {
 
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options) {
-  OpenedArchive archive = OpenHistory(files, path);
-#if defined(QV_HISTORY_THREADS)
-  unsigned workers = options.Workers;
-  if (workers == 0) {
-    workers = std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
-  }
-  int64_t part = options.PartBytes;
-  if (part <= 0) {
-    part = std::clamp<int64_t>(archive.size / (int64_t{workers} * 4), kMinPart, kMaxPart);
-  }
-  if (!options.Sessions && workers > 1 && archive.size > part) {
-    std::vector<std::unique_ptr<TextReader>> readers;
-    readers.push_back(std::move(archive.reader));
-    for (unsigned i = 1; i < workers && i * part < archive.size; ++i) {
-      readers.push_back(OpenHistory(files, path).reader);
-    }
-    // Each mapped here, before the workers start: a mapping made while the
-    // others read stalls them.
-    for (auto& reader : readers) reader->Seek(0);
-    if (ReadInParts(readers, archive.size, archive.last != '\n', part, visitor)) return;
-    archive.reader = std::move(readers.front());
-    archive.reader->Seek(0);
-  }
-#endif
-  BlockParser parser(*archive.reader, archive.size, 0, archive.last != '\n', visitor,
-                     options.Sessions, options.WorkStartHour);
-  parser.ReadRange();
+  ReadHistory(files, path, visitor, nullptr, options);
+}
+
+void SummarizeArchiveSessions(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                              SessionSummary& summary, const HistoryOptions& options) {
+  ReadHistory(files, path, visitor, &summary, options);
 }
 
 int64_t ReadArchiveTail(FileSystem& files, const std::string& path, int64_t tail,

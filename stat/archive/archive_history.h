@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,27 @@ struct HistoryOptions {
 // opened or read, and whatever the visitor throws.
 void ReadArchiveHistory(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
                         const HistoryOptions& options = {});
+
+// A sum over sessions that does not depend on their order: the parts of a
+// big archive are then summed on several processors, as the days alone are
+// read, and the parts' sums joined.
+class SessionSummary {
+ public:
+  virtual ~SessionSummary() = default;
+  // An empty summary of the same kind, for one part of the archive; called
+  // on the part's thread.
+  virtual std::unique_ptr<SessionSummary> Part() const = 0;
+  virtual void Add(const ArchivedDay& day, const ArchivedSession& session) = 0;
+  // Adds what `part`, made by Part(), summed.
+  virtual void Join(const SessionSummary& part) = 0;
+};
+
+// The archive read once: the days and problems to `visitor` as
+// ReadArchiveHistory gives them without sessions, and every session of the
+// days handed on to `summary` (options.Sessions is not read). Throws as
+// ReadArchiveHistory does.
+void SummarizeArchiveSessions(FileSystem& files, const std::string& path, HistoryVisitor& visitor,
+                              SessionSummary& summary, const HistoryOptions& options = {});
 
 // The days of the archive's last `tail` bytes, from the first day header in
 // them on (the whole archive when it is no longer), for a reader that wants

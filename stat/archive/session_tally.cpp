@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "stat/archive/date_range.h"
 
 namespace qv {
 
@@ -63,10 +64,8 @@ void SessionTally::Add(const FtnAddress& address, bool outgoing, bool failed, in
   ++totals_.Sessions;
   ++(outgoing ? totals_.Outgoing : totals_.Incoming);
   const bool connected = address.Connected();
-  if (failed) {
-    ++totals_.SessionsFailed;
-    if (connected) ++totals_.Aborted;
-  }
+  if (failed) ++totals_.SessionsFailed;
+  if (IsAborted(address, failed)) ++totals_.Aborted;
   if (stations_.Add(address)) {
     ++totals_.Stations;
     if (connected) ++totals_.StationsReached;
@@ -84,6 +83,54 @@ void SessionTally::Clear() {
   stations_.Clear();
   received_ = 0;
   sent_ = 0;
+}
+
+size_t StationTally::AddressHash::operator()(const FtnAddress& address) const {
+  return static_cast<size_t>(Hash(address));
+}
+
+void StationTally::Add(const FtnAddress& address, bool outgoing, bool failed,
+                       std::optional<int64_t> received, std::optional<int64_t> sent,
+                       const Date& day) {
+  StationTotals one;
+  one.Address = address;
+  ++(outgoing ? one.Outgoing : one.Incoming);
+  one.BytesReceived = received.value_or(0);
+  one.BytesSent = sent.value_or(0);
+  one.Aborted = IsAborted(address, failed) ? 1 : 0;
+  if (IsFailedCall(address)) one.FailedCalls = 1;
+  one.FirstDay = day;
+  one.LastDay = day;
+  Take(one);
+}
+
+void StationTally::Take(const StationTotals& totals) {
+  const auto [at, added] = stations_.try_emplace(totals.Address, totals);
+  if (added) return;
+  StationTotals& s = at->second;
+  s.Incoming += totals.Incoming;
+  s.Outgoing += totals.Outgoing;
+  s.BytesReceived += totals.BytesReceived;
+  s.BytesSent += totals.BytesSent;
+  s.Aborted += totals.Aborted;
+  if (totals.FailedCalls) s.FailedCalls = s.FailedCalls.value_or(0) + *totals.FailedCalls;
+  if (DayKey(totals.FirstDay) < DayKey(s.FirstDay)) s.FirstDay = totals.FirstDay;
+  if (DayKey(totals.LastDay) > DayKey(s.LastDay)) s.LastDay = totals.LastDay;
+}
+
+void StationTally::Join(const StationTally& other) {
+  for (const auto& [address, totals] : other.stations_) Take(totals);
+}
+
+std::vector<StationTotals> StationTally::Stations() const {
+  std::vector<StationTotals> stations;
+  stations.reserve(stations_.size());
+  for (const auto& [address, totals] : stations_) stations.push_back(totals);
+  std::sort(stations.begin(), stations.end(), [](const StationTotals& a, const StationTotals& b) {
+    if (a.Address.Connected() != b.Address.Connected()) return a.Address.Connected();
+    return a.Address < b.Address;
+  });
+  return stations;
 }
 
 }  // namespace qv

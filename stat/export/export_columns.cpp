@@ -14,13 +14,18 @@ using Real = ExportReal;
 using Text = ExportText;
 using Flag = ExportFlag;
 
-// A text of the session's system from the nodelist; unknown where the list
-// does not know the address.
-Text SystemText(const SessionRow& r, std::string NodelistEntry::*field) {
-  if (!r.Book) return std::nullopt;
-  const std::optional<NodelistEntry> entry = r.Book->Find(r.Session.Address);
+// A text of the system at `address` from the nodelist; unknown where the
+// list does not know the address.
+Text SystemText(const Nodelist* book, const FtnAddress& address,
+                std::string NodelistEntry::*field) {
+  if (!book) return std::nullopt;
+  const std::optional<NodelistEntry> entry = book->Find(address);
   if (!entry) return std::nullopt;
   return Cp866ToUtf8((*entry).*field);
+}
+
+Text SystemText(const SessionRow& r, std::string NodelistEntry::*field) {
+  return SystemText(r.Book, r.Session.Address, field);
 }
 
 // A column's place here is its place in the CSV and in each JSON object;
@@ -79,12 +84,43 @@ constexpr SessionColumn kSessionColumns[] = {
 };
 constexpr size_t kNodelistColumns = 3;
 
+Text SystemText(const StationRow& r, std::string NodelistEntry::*field) {
+  return SystemText(r.Book, r.Station.Address, field);
+}
+
+// The station's figures are StationTally's (stat/archive/session_tally.h).
+constexpr StationColumn kStationColumns[] = {
+    // The calls that never connected are one row without an address.
+    {"address",
+     [](const StationRow& r) -> Text {
+       if (!r.Station.Address.Connected()) return std::nullopt;
+       return r.Station.Address.Text();
+     }},
+    {"sessions_in", [](const StationRow& r) -> Integer { return r.Station.Incoming; }},
+    {"sessions_out", [](const StationRow& r) -> Integer { return r.Station.Outgoing; }},
+    {"bytes_received", [](const StationRow& r) -> Integer { return r.Station.BytesReceived; }},
+    {"bytes_sent", [](const StationRow& r) -> Integer { return r.Station.BytesSent; }},
+    {"aborted", [](const StationRow& r) -> Integer { return r.Station.Aborted; }},
+    {"failed_calls", [](const StationRow& r) -> Integer { return r.Station.FailedCalls; }},
+    {"first_day", [](const StationRow& r) -> Text { return IsoDate(r.Station.FirstDay); }},
+    {"last_day", [](const StationRow& r) -> Text { return IsoDate(r.Station.LastDay); }},
+    // Last, as in the session table.
+    {"name", [](const StationRow& r) { return SystemText(r, &NodelistEntry::name); }},
+    {"location", [](const StationRow& r) { return SystemText(r, &NodelistEntry::location); }},
+    {"sysop", [](const StationRow& r) { return SystemText(r, &NodelistEntry::sysop); }},
+};
+
 }  // namespace
 
 std::span<const DayColumn> DayColumns() { return kDayColumns; }
 std::span<const SessionColumn> SessionColumns() { return kSessionColumns; }
 std::span<const SessionColumn> SessionColumns(bool nodelist) {
   const std::span<const SessionColumn> all = kSessionColumns;
+  return nodelist ? all : all.first(all.size() - kNodelistColumns);
+}
+std::span<const StationColumn> StationColumns() { return kStationColumns; }
+std::span<const StationColumn> StationColumns(bool nodelist) {
+  const std::span<const StationColumn> all = kStationColumns;
   return nodelist ? all : all.first(all.size() - kNodelistColumns);
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/session_tally.h"
 #include "stat/log/nodelist.h"
 
 namespace qv {
@@ -32,6 +33,12 @@ struct SessionRow {
   const Nodelist* Book = nullptr;  // the station's nodelist, if one is set
 };
 
+// What a station column reads: one remote station's sessions over the range.
+struct StationRow {
+  const StationTotals& Station;
+  const Nodelist* Book = nullptr;  // the station's nodelist, if one is set
+};
+
 template <class Row>
 struct ExportColumn {
   std::string_view Name;  // the CSV header's and the JSON key
@@ -43,6 +50,7 @@ struct ExportColumn {
 
 using DayColumn = ExportColumn<ArchivedDay>;
 using SessionColumn = ExportColumn<SessionRow>;
+using StationColumn = ExportColumn<StationRow>;
 
 // The columns in their order. The session table ends with the columns that
 // name the session's system (name, location, sysop), which only an export
@@ -50,6 +58,9 @@ using SessionColumn = ExportColumn<SessionRow>;
 std::span<const DayColumn> DayColumns();
 std::span<const SessionColumn> SessionColumns();
 std::span<const SessionColumn> SessionColumns(bool nodelist);
+// The station table ends with the same three columns as the session table.
+std::span<const StationColumn> StationColumns();
+std::span<const StationColumn> StationColumns(bool nodelist);
 
 // YYYY-MM-DD.
 std::string IsoDate(const Date& day);

@@ -48,10 +48,12 @@ TEST(ExportColumns, EveryColumnIsDocumentedInItsPlace) {
   ASSERT_FALSE(doc.empty());
   EXPECT_EQ(DocumentedColumns(doc, "One row per day"), Names(DayColumns()));
   EXPECT_EQ(DocumentedColumns(doc, "One row per session (`--sessions`)"), Names(SessionColumns()));
+  EXPECT_EQ(DocumentedColumns(doc, "One row per station (`--stations`)"), Names(StationColumns()));
 }
 
 TEST(ExportColumns, NamesAreUniqueAndFitAJsonKeyAsTheyAre) {
-  for (const std::vector<std::string>& names : {Names(DayColumns()), Names(SessionColumns())}) {
+  for (const std::vector<std::string>& names :
+       {Names(DayColumns()), Names(SessionColumns()), Names(StationColumns())}) {
     const std::set<std::string> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());
     for (const std::string& n : names) {

@@ -9,10 +9,31 @@
 #include "common/text.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/station_summary.h"
 #include "stat/export/metrics_export.h"
 #include "stat/export/station_page.h"
 
 namespace qv {
+
+namespace {
+
+// One row a remote station of the range, from one read of the archive.
+void WriteStations(FileSystem& files, const ExportRequest& request, const std::string& archive,
+                   int work_start_hour, Terminal& device, const ExportWriter::Problems& problems,
+                   const Nodelist* book) {
+  ExportWriter writer(
+      *request.format, ExportRows::kStations, request.range,
+      [&](std::string_view bytes) { device.WriteData(bytes); }, problems, book);
+  StationSummary stations(request.range);
+  HistoryOptions options;
+  options.WorkStartHour = work_start_hour;
+  // The writer takes the read's problems; its station rows follow the read.
+  SummarizeArchiveSessions(files, archive, writer, stations, options);
+  for (const StationTotals& station : stations.Stations()) writer.Station(station);
+  writer.Finish();
+}
+
+}  // namespace
 
 void WriteExport(Platform& platform, const ExportRequest& request, const std::string& settings,
                  const std::function<void(std::string_view)>& problem) {
@@ -34,7 +55,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   // empty and the columns stand all the same.
   std::optional<StationNodelist> book;
   const std::string nodelist = setting("Nodelist_Path");
-  if (!nodelist.empty() && (request.sessions || !request.format)) {
+  if (!nodelist.empty() && (request.sessions || request.stations || !request.format)) {
     IoResult<StationNodelist> read = ReadStationNodelist(
         platform.files, nodelist, FtnAddress::Read(setting("Network_Address")).Zone());
     if (read) {
@@ -55,10 +76,16 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
     return;
   }
 
+  if (request.format && request.stations) {
+    WriteStations(platform.files, request, archive, WorkStartHour(setting("Work_Time")), device,
+                  problems, book ? &book->book : nullptr);
+    return;
+  }
+
   if (request.format) {
     ExportWriter writer(
-        *request.format, request.sessions, request.range,
-        [&](std::string_view bytes) { device.WriteData(bytes); }, problems,
+        *request.format, request.sessions ? ExportRows::kSessions : ExportRows::kDays,
+        request.range, [&](std::string_view bytes) { device.WriteData(bytes); }, problems,
         book ? &book->book : nullptr);
     HistoryOptions options;
     options.Sessions = request.sessions;

@@ -1,6 +1,7 @@
 // The runs that read the station's files instead of making the day's run,
 // and change no file but the page they are asked to write:
 //   quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--sessions] [settings-file]
+//   quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD] --stations [settings-file]
 //   quorvik --export=openmetrics [settings-file]
 //   quorvik --html=FILE [settings-file]
 // The command line is read with the others (stat/run/run_options.h). The
@@ -22,6 +23,7 @@ struct ExportRequest {
   std::optional<std::string> page;     // --html=FILE
   DateRange range;                     // --from, --to
   bool sessions = false;               // --sessions
+  bool stations = false;               // --stations
   bool Wanted() const { return format.has_value() || page.has_value(); }
 };
 

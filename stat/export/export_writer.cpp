@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kFlushBytes = 64 * 1024;
 
-int32_t Key(const Date& day) { return day.Year * 10000 + day.Month * 100 + day.Day; }
-
 // The shortest text that reads back as the same number: "4933.97", "2".
 void AppendReal(std::string& out, double value) {
   char text[32];
@@ -64,14 +62,10 @@ void AppendJsonText(std::string& out, std::string_view text) {
 
 }  // namespace
 
-bool DateRange::Holds(const Date& day) const {
-  return (!From || Key(day) >= Key(*From)) && (!To || Key(day) <= Key(*To));
-}
-
-ExportWriter::ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
+ExportWriter::ExportWriter(ExportFormat format, ExportRows rows, DateRange range, Output output,
                            Problems problems, const Nodelist* book)
     : format_(format),
-      sessions_(sessions),
+      kind_(rows),
       range_(range),
       output_(std::move(output)),
       problems_(std::move(problems)),
@@ -90,8 +84,10 @@ void ExportWriter::Start() {
       pending_ += columns[i].Name;
     }
   };
-  if (sessions_) {
+  if (kind_ == ExportRows::kSessions) {
     header(SessionColumns(book_ != nullptr));
+  } else if (kind_ == ExportRows::kStations) {
+    header(StationColumns(book_ != nullptr));
   } else {
     header(DayColumns());
   }
@@ -160,16 +156,20 @@ void ExportWriter::Flush(bool always) {
 
 void ExportWriter::Day(const ArchivedDay& day) {
   day_taken_ = range_.Holds(day.Day);
-  if (sessions_ || !day_taken_) return;
+  if (kind_ != ExportRows::kDays || !day_taken_) return;
   Write(DayColumns(), day);
 }
 
 void ExportWriter::Session(const ArchivedDay& day, const ArchivedSession& session) {
-  if (!sessions_ || !day_taken_) return;
+  if (kind_ != ExportRows::kSessions || !day_taken_) return;
   Write(SessionColumns(book_ != nullptr), SessionRow{day, session, book_});
 }
 
 void ExportWriter::Problem(int64_t line, std::string_view what) { problems_(line, what); }
+
+void ExportWriter::Station(const StationTotals& station) {
+  Write(StationColumns(book_ != nullptr), StationRow{station, book_});
+}
 
 void ExportWriter::Finish() {
   Start();

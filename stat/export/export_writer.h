@@ -1,7 +1,8 @@
 // The archive's history as data for other programs: CSV (RFC 4180, a header
 // row, CR LF line ends) or JSON (one array of objects, numbers as numbers),
 // in UTF-8. One row per archived day, or with sessions one per archived
-// session; days outside the asked range are left out.
+// session, or with stations one per remote station; days outside the asked
+// range are left out.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/date_range.h"
 #include "stat/export/export_columns.h"
 
 namespace qv {
@@ -21,13 +23,9 @@ namespace qv {
 // kCsv and kJson are the ExportWriter's; kOpenMetrics is RenderMetrics'
 // (stat/export/metrics_export.h), never handed to an ExportWriter.
 enum class ExportFormat { kCsv, kJson, kOpenMetrics };
-
-// The days to export, both ends included; an end left open takes all.
-struct DateRange {
-  std::optional<Date> From;
-  std::optional<Date> To;
-  bool Holds(const Date& day) const;
-};
+// What a row is: an archived day, an archived session (--sessions) or a
+// remote station (--stations).
+enum class ExportRows { kDays, kSessions, kStations };
 
 class ExportWriter : public HistoryVisitor {
  public:
@@ -36,12 +34,14 @@ class ExportWriter : public HistoryVisitor {
   // `output` takes the bytes in pieces of some 64 KiB; `problems` what the
   // archive reader left out.
   // `book` names the sessions' systems in three more columns (null: none).
-  ExportWriter(ExportFormat format, bool sessions, DateRange range, Output output,
+  ExportWriter(ExportFormat format, ExportRows rows, DateRange range, Output output,
                Problems problems, const Nodelist* book = nullptr);
 
   void Day(const ArchivedDay& day) override;
   void Session(const ArchivedDay& day, const ArchivedSession& session) override;
   void Problem(int64_t line, std::string_view what) override;
+  // A row of the station table, after the read; the range was the read's.
+  void Station(const StationTotals& station);
   // Ends the document and hands on what is left; once, after the read.
   void Finish();
 
@@ -58,7 +58,7 @@ class ExportWriter : public HistoryVisitor {
   void Flush(bool always);
 
   const ExportFormat format_;
-  const bool sessions_;
+  const ExportRows kind_;
   const DateRange range_;
   Output output_;
   Problems problems_;

@@ -60,7 +60,7 @@ struct Written {
 ExportWriter Writer(Written& out, ExportFormat format, bool sessions, DateRange range = {},
                     const Nodelist* book = nullptr) {
   return ExportWriter(
-      format, sessions, range,
+      format, sessions ? ExportRows::kSessions : ExportRows::kDays, range,
       [&out](std::string_view bytes) {
         out.data.append(bytes);
         ++out.pieces;
@@ -209,6 +209,44 @@ TEST(ExportWriter, WithANodelistSessionsNameTheirSystems) {
       << json.data;
 }
 
+// A station row by the station table; the calls that never connected are a
+// row without an address and the only one with failed calls.
+TEST(ExportWriter, StationsAsCsvAndAsJson) {
+  const Nodelist list = Nodelist::Read(
+      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n"
+      "Pvt,1,Node_One,Moscow,\x88\xa2\xad_\x8f,0,300,\r\n");
+  const std::vector<StationTotals> stations = {
+      {AddressOf("2:5020/1.5"), 2, 1, 3000000000, 7, 1, std::nullopt, MakeDay(15).Day,
+       MakeDay(17).Day},
+      {FtnAddress::ConnectFailed(), 1, 2, 0, 0, 0, 3, MakeDay(16).Day, MakeDay(16).Day}};
+  Written csv;
+  ExportWriter c(
+      ExportFormat::kCsv, ExportRows::kStations, {},
+      [&csv](std::string_view bytes) { csv.data.append(bytes); }, [](int64_t, std::string_view) {},
+      &list);
+  c.Day(MakeDay(16));  // the days of the read write no row
+  for (const StationTotals& s : stations) c.Station(s);
+  c.Finish();
+  EXPECT_EQ(csv.data,
+            "address,sessions_in,sessions_out,bytes_received,bytes_sent,aborted,failed_calls,"
+            "first_day,last_day,name,location,sysop\r\n"
+            "2:5020/1.5,2,1,3000000000,7,1,,2026-12-15,2026-12-17,Node One,Moscow,"
+            "\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n"
+            ",1,2,0,0,0,3,2026-12-16,2026-12-16,,,\r\n");
+
+  Written json;
+  ExportWriter j(
+      ExportFormat::kJson, ExportRows::kStations, {},
+      [&json](std::string_view bytes) { json.data.append(bytes); },
+      [](int64_t, std::string_view) {});
+  j.Station(stations[1]);
+  j.Finish();
+  EXPECT_EQ(json.data,
+            "[\n{\"address\":null,\"sessions_in\":1,\"sessions_out\":2,\"bytes_received\":0,"
+            "\"bytes_sent\":0,\"aborted\":0,\"failed_calls\":3,\"first_day\":\"2026-12-16\","
+            "\"last_day\":\"2026-12-16\"}\n]\n");
+}
+
 // A CSV text field that a spreadsheet would run as a formula gets a leading
 // '; JSON keeps the text as it is, and numbers keep their sign.
 TEST(ExportWriter, CsvTextsThatWouldBeFormulasAreMarked) {
@@ -269,16 +307,6 @@ TEST(ExportWriter, HandsOnTheBytesInPieces) {
   EXPECT_GT(out.pieces, 2);
   EXPECT_LT(out.pieces, 10);
   EXPECT_EQ(std::count(out.data.begin(), out.data.end(), '\n'), 3001);
-}
-
-TEST(DateRange, BothEndsAreIncluded) {
-  const DateRange range{MakeDay(10).Day, MakeDay(20).Day};
-  EXPECT_FALSE(range.Holds(MakeDay(9).Day));
-  EXPECT_TRUE(range.Holds(MakeDay(10).Day));
-  EXPECT_TRUE(range.Holds(MakeDay(20).Day));
-  EXPECT_FALSE(range.Holds(MakeDay(21).Day));
-  EXPECT_FALSE(range.Holds(MakeDay(15, 12, 2025).Day));
-  EXPECT_TRUE(DateRange{}.Holds(MakeDay(1, 1, 1990).Day));
 }
 
 }  // namespace

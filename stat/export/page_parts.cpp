@@ -72,6 +72,13 @@ summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
 .small{font-size:.85rem;margin:-6px 0 6px}
 .silent{color:var(--load)}
 .heard{color:var(--in)}
+.across{overflow-x:auto}
+.stations th[scope=row]{color:var(--fg);white-space:nowrap}
+.stations .sys{display:block;color:var(--muted);font-size:.8rem;white-space:normal}
+.stations .rest th[scope=row]{color:var(--muted);font-style:italic}
+.stations td{white-space:nowrap}
+.stations .traffic{width:30%;min-width:90px}
+.bar{display:block;width:100%;height:.8em;margin-top:.35em}
 .note-box{padding:14px}
 footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
 @media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
@@ -100,6 +107,12 @@ Html Card(std::string_view id, const Html& heading, const Html& body) {
   const Html anchor = Html::Escaped(id) + "-h";
   return "<section class=\"card\" aria-labelledby=\"" + anchor + "\">\n<h2 id=\"" + anchor + "\">" +
          heading + "</h2>\n" + body + "</section>\n";
+}
+
+Html WideCard(std::string_view id, const Html& heading, const Html& body) {
+  const Html anchor = Html::Escaped(id) + "-h";
+  return "<section class=\"card wide\" aria-labelledby=\"" + anchor + "\">\n<h2 id=\"" + anchor +
+         "\">" + heading + "</h2>\n" + body + "</section>\n";
 }
 
 Html NoteCard(const Html& body) {

@@ -22,6 +22,8 @@ Html StyleSheet();
 // A card: a section named by its heading. The heading's id is `id` and
 // "-h"; the heading is markup, as the caller made it.
 Html Card(std::string_view id, const Html& heading, const Html& body);
+// A card as wide as the page, for a table of many columns.
+Html WideCard(std::string_view id, const Html& heading, const Html& body);
 // A card of a short note, without a heading.
 Html NoteCard(const Html& body);
 // A tile of the latest day at a glance: a label, a big value, a note below.

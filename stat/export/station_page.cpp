@@ -11,10 +11,12 @@
 #include "common/text.h"
 #include "platform/console.h"
 #include "platform/replace_file.h"
+#include "stat/archive/station_summary.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/export_columns.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
+#include "stat/export/stations_card.h"
 #include "stat/export/svg_chart.h"
 
 namespace qv {
@@ -373,6 +375,7 @@ Html RenderStationPage(const StationPage& page) {
     html += ChartCard(load, "Line load per day", note);
   }
 
+  html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += "</div>\n</main>\n<footer><p>" + made_by +
@@ -440,7 +443,11 @@ class LatestDay : public HistoryVisitor {
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems) {
   PageHistory history(problems);
-  ReadArchiveHistory(files, page.ArchiveName, history);
+  StationSummary stations;
+  HistoryOptions options;
+  options.WorkStartHour = page.WorkStartHour;
+  SummarizeArchiveSessions(files, page.ArchiveName, history, stations, options);
+  page.Stations = stations.Stations();
   page.History = &history;
   if (history.Latest) {
     LatestDay latest(page, problems);

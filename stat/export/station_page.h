@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/session_tally.h"
 #include "stat/export/html.h"
 #include "stat/log/day_log.h"
 #include "stat/log/nodelist.h"
@@ -80,6 +81,9 @@ struct StationPage {
   // The station's nodelist: the watched stations' table names their
   // systems. Null: no nodelist is set, and the table has no such columns.
   const Nodelist* Book = nullptr;
+  // The remote stations of the whole archive (StationSummary); they grow
+  // with the stations, not with the archive.
+  std::vector<StationTotals> Stations;
 };
 
 // The page's HTML.

@@ -249,5 +249,34 @@ TEST(WriteStationPage, TheLatestDaysBusyHalfHoursAndWatchedStations) {
   EXPECT_EQ(files.Get("www/index.html"), html);
 }
 
+// The stations card is of the whole archive, read with the days: a session
+// of the evening before carries its own day as first seen.
+TEST(WriteStationPage, TheStationsOfTheWholeArchive) {
+  FakeFileSystem files;
+  files.Put("archive.log",
+            Block("1/3/2026", {Record("2:5020/100.0", "10:00:00", "0:05:00", true)}) +
+                Block("3/3/2026", {Record("2:5020/7.0", "21:00:00", "0:30:00", true),
+                                   Record("2:5020/100.0", "10:10:00", "1:10:00", false)}));
+  StationPage page;
+  page.ArchiveName = "archive.log";
+  page.WorkStartHour = 20;
+  WriteStationPage(files, page, "index.html", nullptr);
+  const std::string html = files.Get("index.html");
+  EXPECT_NE(html.find("The sessions of the 2 archived days from 2026-03-01 to 2026-03-03"),
+            std::string::npos);
+  EXPECT_NE(html.find("<tr><th scope=\"row\">2:5020/100.0</th>"), std::string::npos);
+  EXPECT_NE(html.find("<td>1</td><td>1</td><td>20\xC2\xA0"
+                      "B</td><td>40\xC2\xA0"
+                      "B</td><td>0</td>"
+                      "<td>2026-03-01</td><td>2026-03-03</td></tr>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<td>0</td><td>1</td><td>10\xC2\xA0"
+                      "B</td><td>20\xC2\xA0"
+                      "B</td><td>0</td>"
+                      "<td>2026-03-02</td><td>2026-03-02</td></tr>"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv

@@ -20,12 +20,13 @@ constexpr std::array kOptions = {
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
     OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
     OptionForm{"--repost", 0, ""},
+    OptionForm{"--stations", 0, ""},
 };
 
 constexpr const char* kHelp[] = {
     "Usage: quorvik [options] [settings-file]",
     "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
-    "               [--sessions] [settings-file]",
+    "               [--sessions | --stations] [settings-file]",
     "       quorvik --export=openmetrics [settings-file]",
     "       quorvik --html=FILE [settings-file]",
     "Reads the mailer log of the working day, keeps the sessions archive,",
@@ -52,6 +53,8 @@ constexpr const char* kHelp[] = {
     "  --export=csv|json     the archived days, or with --sessions the archived",
     "                        sessions, to standard output as CSV or JSON; --from",
     "                        and --to name the first and last day",
+    "  --stations            with --export: one row per remote station, its",
+    "                        sessions, bytes and first and last day",
     "  --export=openmetrics  the latest day's figures and the archive's totals",
     "                        for Prometheus (node_exporter's textfile collector)",
     "  --html=FILE           a web page of the station's figures and charts",
@@ -100,18 +103,22 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
   date("--from", request.range.From);
   date("--to", request.range.To);
   request.sessions = line.Has("--sessions");
+  request.stations = line.Has("--stations");
+  if (request.sessions && request.stations) {
+    fail("--sessions and --stations are two kinds of rows: give one of them (try --help)");
+  }
   if (request.format && request.page) {
     fail("--export and --html are two runs: give one of them (try --help)");
   }
   if (!request.format) {
-    for (const char* name : {"--from", "--to", "--sessions"}) {
+    for (const char* name : {"--from", "--to", "--sessions", "--stations"}) {
       if (line.Has(name)) fail(std::string(name) + " goes with --export (try --help)");
     }
   }
   // The metrics are of the whole archive and its latest day: a counter of
   // a range would fall back whenever the range moves.
   if (request.format == ExportFormat::kOpenMetrics) {
-    for (const char* name : {"--from", "--to", "--sessions"}) {
+    for (const char* name : {"--from", "--to", "--sessions", "--stations"}) {
       if (line.Has(name)) {
         fail(std::string(name) + " goes with --export=csv or --export=json (try --help)");
       }

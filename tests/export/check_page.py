@@ -8,7 +8,8 @@ nothing from elsewhere and run no script, declare its language, character
 set, viewport and both colour schemes, and hold the five charts (busy,
 week, traffic, sessions, load), each an SVG image with a title and a
 description, with a legend where it has more than one series and a table of
-its figures beside it. With --days the history tables have a row per day
+its figures beside it, and a Stations card beside the day's figures whose
+bars are pictures only (hidden from screen readers). With --days the history tables have a row per day
 (or per group of days beyond 128), with --watched the watched stations'
 table has that many rows. Prints what is wrong and exits 1; imported, use
 check().
@@ -50,6 +51,7 @@ class Page(html.parser.HTMLParser):
         self.sections = []  # ids of the sections' headings, in order
         self.legends = []  # section of each legend
         self.details = 0
+        self.bars = []  # aria-hidden of each station's bar
         self._svg = None
         self._in = None  # "title"/"desc" inside an svg
         self._text = ""
@@ -85,6 +87,8 @@ class Page(html.parser.HTMLParser):
                 self.viewport = True
         if tag == "section":
             self.sections.append(a.get("aria-labelledby"))
+        if tag == "svg" and "bar" in (a.get("class") or "").split():
+            self.bars.append(a.get("aria-hidden"))
         if tag == "svg":
             if self._svg is not None:
                 self.error("an svg inside an svg")
@@ -199,6 +203,10 @@ def check(text, days=None, watched=None):
         errors.append(f"{p.details} <details> for {len(CHARTS)} charts")
     if "figures-h" not in p.sections:
         errors.append("no table of the day's figures")
+    elif "stations-h" not in p.sections:
+        errors.append("no Stations card")
+    if any(hidden != "true" for hidden in p.bars):
+        errors.append("a station's bar is not hidden from screen readers")
     if watched is not None:
         rows = [r for section, r in p.tables if section == "watched-h"]
         got = rows[0] if rows else 0

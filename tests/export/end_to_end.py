@@ -130,6 +130,96 @@ def check_exports(folder):
            "a bad --export value is named on standard error")
 
 
+def address_key(address):
+    """Zone, net, node, point; the calls that never connected last."""
+    if address is None:
+        return (1,)
+    zone, rest = address.split(":")
+    net, rest = rest.split("/")
+    node, point = rest.split(".")
+    return (0, int(zone), int(net), int(node), int(point))
+
+
+def stations_of(sessions):
+    """The --stations rows as the --sessions rows add up to them."""
+    groups = {}
+    for x in sessions:
+        groups.setdefault(x["address"], []).append(x)
+    rows = []
+    for address in sorted(groups, key=address_key):
+        xs = groups[address]
+        row = {"address": address,
+               "sessions_in": sum(x["direction"] == "in" for x in xs),
+               "sessions_out": sum(x["direction"] == "out" for x in xs),
+               "bytes_received": sum(x["bytes_received"] or 0 for x in xs),
+               "bytes_sent": sum(x["bytes_sent"] or 0 for x in xs),
+               "aborted": sum(x["failed"] for x in xs) if address is not None else 0,
+               "failed_calls": None if address is not None else len(xs),
+               "first_day": min(x["date"] for x in xs),
+               "last_day": max(x["date"] for x in xs)}
+        for key in ("name", "location", "sysop"):
+            if key in xs[0]:
+                row[key] = xs[0][key]
+        rows.append(row)
+    return rows
+
+
+def check_stations(folder, what, ranges=((), ("--from", "2026-12-18"), ("--from=2026-12-17", "--to=2026-12-20"))):
+    """--stations is the sum of the --sessions rows of the same range, in
+    both formats."""
+    for r in ranges:
+        got = run(folder, "--export=json", "--stations", *r)
+        if not expect(got.returncode == 0 and got.stderr == b"",
+                      f"{what} {r}: --stations: {got.returncode} {got.stderr!r}"):
+            continue
+        stations = json.loads(got.stdout.decode("utf-8"))
+        sessions = json.loads(run(folder, "--export=json", "--sessions", *r).stdout.decode("utf-8"))
+        expect(len(stations) > 0, f"{what} {r}: some stations")
+        want = stations_of(sessions)
+        expect(stations == want, f"{what} {r}: the stations are the sums of the sessions:\n"
+                                 f"{stations}\n{want}")
+        c = run(folder, "--export=csv", "--stations", *r)
+        table = list(csv.DictReader(io.StringIO(c.stdout.decode("utf-8"), newline="")))
+        expect([{k: "" if v is None else str(v) for k, v in row.items()} for row in stations] == table,
+               f"{what} {r}: CSV and JSON agree")
+    return stations
+
+
+def check_station_edges(root):
+    """A hand-made archive: the range's first day takes in the evening
+    before, an aborted session, calls that never connected, a point beside
+    its node and a session past 32 bits."""
+    folder = station(root, "station-edges")
+    def block(date, records):
+        lines = [f"= Sessions archive_v3 : {date}"]
+        for address, received, sent, start, outgoing, failed in records:
+            lines += [address, "TCP", received, sent, start, "0:01:00",
+                      "TRUE" if outgoing else "FALSE", "TRUE" if failed else "FALSE"]
+        return lines + [f"= Analyze archive : {date}", "1", "1.00", "1.00", "1.00", "1", "1", "0"]
+    lines = (block("19/12/2026", [("2:5020/52.0", "100", "10", "10:00:00", True, False)])
+             + block("20/12/2026", [("2:5020/52.0", "200", "20", "21:30:00", True, False),
+                                    ("2:5020/52.0", "300", "30", "09:00:00", False, False),
+                                    ("2:5020/52.1", "?", "5", "09:30:00", False, True),
+                                    ("- Connect failed -", "0", "0", "10:00:00", True, True),
+                                    ("- Connect failed -", "0", "0", "10:05:00", False, True)])
+             + block("21/12/2026", [("2:5020/52.1", "3000000000", "1", "11:00:00", True, False)]))
+    with open(os.path.join(folder, "archive.log"), "wb") as f:
+        f.write("\r\n".join(lines).encode("cp866") + b"\r\n")
+    stations = check_stations(folder, "the edges", ranges=(("--from", "2026-12-20"),))
+    # Work_Time starts at 08:00: the 21:30 session is of the 19th's evening.
+    node, point, never = stations
+    expect((node["address"], node["sessions_in"], node["sessions_out"], node["bytes_received"],
+            node["first_day"], node["last_day"]) == ("2:5020/52.0", 1, 1, 500, "2026-12-19",
+                                                     "2026-12-20"), f"the node: {node}")
+    expect((point["address"], point["aborted"], point["bytes_received"], point["failed_calls"])
+           == ("2:5020/52.1", 1, 3000000000, None), f"the point: {point}")
+    expect((never["address"], never["failed_calls"], never["aborted"]) == (None, 2, 0),
+           f"the calls that never connected: {never}")
+    # The nodelist names a point by its node's entry, as --sessions does.
+    expect(node.get("name") is not None and point.get("name") == node.get("name"),
+           f"a point's name is its node's: {node.get('name')!r} {point.get('name')!r}")
+
+
 def check_problems(root):
     folder = station(root, "spoilt")
     path = os.path.join(folder, "archive.log")
@@ -315,6 +405,16 @@ def check_example_dates(folder):
            f"the 16/12 block's sessions: {dec16}")
 
 
+def page_stations(page):
+    """The page's Stations card as {address or label: (in, out)}."""
+    card = page.split('id="stations-h"', 1)[1].split("</table>", 1)[0]
+    rows = re.findall(r'<th scope="row">([^<]*)(?:<span[^>]*>[^<]*</span>)?</th><td class="left">'
+                      r'(?:<svg.*?</svg>)?</td><td>([^<]*)</td><td>([^<]*)</td>', card)
+    def number(text):
+        return int(re.sub(r"\D", "", text))
+    return {name: (number(a), number(b)) for name, a, b in rows}
+
+
 def check_page_of(folder, days, watched, what):
     os.makedirs(os.path.join(folder, "site"), exist_ok=True)
     before = digests(folder)
@@ -330,6 +430,23 @@ def check_page_of(folder, days, watched, what):
     expect(set(after) - set(before) == {os.path.join("site", "index.html")} and
            all(after[k] == v for k, v in before.items()), f"{what}: the page is the only file written")
     expect(len(page) < 400_000, f"{what}: the page is small ({len(page)} bytes)")
+    # The card's stations are the export's of the whole archive: the twenty
+    # busiest, the rest in one row, the calls that never connected in one.
+    stations = json.loads(run(folder, "--export=json", "--stations").stdout.decode("utf-8"))
+    shown = page_stations(page.decode("utf-8"))
+    named = [s for s in stations if s["address"] is not None]
+    top = sorted(named, key=lambda s: (-(s["bytes_received"] + s["bytes_sent"]),
+                                       -(s["sessions_in"] + s["sessions_out"]),
+                                       address_key(s["address"])))[:20]
+    want = {s["address"]: (s["sessions_in"], s["sessions_out"]) for s in top}
+    if len(named) > 20:
+        rest = [s for s in named if s not in top]
+        want[f"{len(rest)} other station" + ("s" if len(rest) > 1 else "")] = (
+            sum(s["sessions_in"] for s in rest), sum(s["sessions_out"] for s in rest))
+    for s in stations:
+        if s["address"] is None:
+            want["Calls that never connected"] = (s["sessions_in"], s["sessions_out"])
+    expect(shown == want, f"{what}: the page's stations are the export's:\n{shown}\n{want}")
     return page
 
 
@@ -348,6 +465,11 @@ def main():
         check_figures(root, "station", "the example station")
         check_figures(root, "binkd-station", "the binkd station")
         check_sessions_dated(root)
+        check_stations(folder, "the example station")
+        binkd = station(root, "stations-binkd", "binkd-station")
+        expect(run(binkd).returncode == 0, "the binkd station's daily run")
+        check_stations(binkd, "the binkd station")
+        check_station_edges(root)
         page = check_page_of(folder, 7, 3, "the example station")
         if page:
             expect("silent since 22 Dec 2026" in page.decode("utf-8"), "notify.log's silent days")
