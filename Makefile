@@ -55,13 +55,16 @@ update-expected: build
 	@for c in tests/stations/*/; do UPDATE_EXPECTED=1 bash tests/run_station.sh build/release $$c; done
 
 # The benchmark: the daily run on a generated 1 GB log against cat, wc -l and
-# cp of it, then the binkd station's on a 1 GB binkd log and the binlog
-# station's on a 1 GB binary session log (bench/run tells its settings). A
+# cp of it, then the binkd station's on a 1 GB binkd log, the qico station's
+# on a 1 GB qico log and the binlog station's on a 1 GB binary session log,
+# in binkd's layout and in Argus's (bench/run tells its settings). A
 # benchmark, not a test.
 bench: build
 	@python3 bench/run
 	@BENCH_STATION=examples/binkd-station BENCH_SMALL_LOG_MB=0 python3 bench/run
+	@BENCH_STATION=examples/qico-station BENCH_SMALL_LOG_MB=0 python3 bench/run
 	@BENCH_STATION=examples/binlog-station BENCH_SMALL_LOG_MB=0 python3 bench/run
+	@BENCH_STATION=examples/binlog-station BENCH_BINLOG_WRITER=argus BENCH_SMALL_LOG_MB=0 python3 bench/run
 
 # The release's version, as --version, the Debian package and the zip spell it.
 VERSION := $(shell sed -n 's/.*kReleaseVersion = "\([^"]*\)".*/\1/p' common/messages.h)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the benchmark's generators: exact sizes, the same bytes for the
-same seed, the line shapes of the log (T-Mail's and binkd's) and the block
+same seed, the line shapes of the log (T-Mail's, binkd's and qico's), the
+records of the binary session log (binkd's and Argus's) and the block
 structure of the archive, the calendar, and where a run on the last day
 finds its working day. Run by hand after changing a generator: python3 bench/check_generators.py
 """
@@ -261,6 +262,16 @@ def check_binlog():
     late = sum(1 for a, b in zip(ends, ends[1:]) if b[1] < a[1])
     check(late > 0, f"binlog: {late} records follow one of a session that began later")
 
+    # Argus's: the same records, each with an address and one direction bit.
+    with open(gen_log(p("argus.sts"), "1M", "--binlog", "--argus"), "rb") as f:
+        argus = f.read()
+    statuses = [int.from_bytes(argus[k + 26:k + 28], "little") for k in range(0, len(argus), 28)]
+    unaddressed = sum(1 for k in range(0, len(argus), 28) if argus[k:k + 8] == bytes(8))
+    check(len(argus) == len(small) and unaddressed == 0
+          and all((st & 3) in (1, 2) and st & ~0x1F == 0 for st in statuses)
+          and any(st & 4 for st in statuses) and any(not st & 4 for st in statuses),
+          "binlog --argus: every record addressed, in or out, successful or not, Argus's bits alone")
+
 
 def check_binkd():
     p = lambda name: os.path.join(TMP, name)  # noqa: E731
@@ -327,6 +338,112 @@ def check_binkd():
                             f"(line {hit} of {len(lines)})")
         window = sum(1 for line in lines[hit:] if " session with " in line)
         check(0 < window < 300, f"binkd log: the working day from {wsh:02d}:00 holds {window} sessions")
+
+
+QICO_LINE_RE = re.compile(r"(\d\d) ([A-Z][a-z]{2}) (\d\d) (\d\d):(\d\d):(\d\d) (binkp|ttyS\d)\[(\d+)\]: (.*)")
+QICO_SIZE = r"\d+[bKMG]"
+QICO_SHAPES = [
+    ("connecting", rf"connecting to {ADDR} at [\d.]+:\d+ \[binkp\]"),
+    ("tcp", r"TCP/IP connection with [\d.]+:\d+"),
+    ("answering", r"answering incoming call"),
+    ("remote", r"remote is [\d.]+"),
+    ("binkp", r"starting (?:outbound|inbound) Binkp session"),
+    ("emsi", r"starting inbound EMSI session"),
+    ("address", rf"address: {ADDR}@fidonet"),
+    ("field", r" {0,4}(?:aka|system|from|sysop|phone|flags|mailer|time): .*"),
+    ("we-have", rf"we have: {QICO_SIZE} mail, {QICO_SIZE} files"),
+    ("options", r"options: Binkp/\S+"),
+    ("file", r"(?:sent|rcvd): \S+, \d+ bytes(?: \(from \d+\))?, \d+ cps \[(?:ok|error)\]"),
+    ("closed", r"(?:sent|rcvd): connection closed by remote host"),
+    ("limit", r"session limit of \d+ minutes is over"),
+    ("total", rf"total: \d+:\d\d:\d\d online, {QICO_SIZE} sent, {QICO_SIZE} received"),
+    ("end", rf"session with {ADDR} (?:successful \[ok\]|failed \[(?:ok|session limit)\])"),
+    ("refused", r"can't connect to [\d.]+: Connection (?:refused|timed out)"),
+    ("all-failed", r"Cannot connect [\d.]+: all addresses failed"),
+    ("poll", rf"creating poll for {ADDR}"),
+    ("cannot-call", rf"can't call to {ADDR}"),
+    ("password", r"Binkp error: \"Bad password\"|Bad password '\S+'"),
+    ("exit", r"exiting with rc=\d+"),
+]
+QICO_SHAPE_RE = [(name, re.compile(rx)) for name, rx in QICO_SHAPES]
+
+
+def qico_size(n):
+    """A size as qico writes it: bytes, then K, M, G while the figure reaches 10240."""
+    unit = 0
+    while n >= 10240 and unit < 3:
+        n //= 1024
+        unit += 1
+    return f"{n}{'bKMG'[unit]}"
+
+
+def check_qico():
+    p = lambda name: os.path.join(TMP, name)  # noqa: E731
+    sizes_ok = all(os.path.getsize(gen_log(p("s.log"), size, "--qico")) == size for size in (0, 1, 2, 70, 100000))
+    check(sizes_ok, "qico log: sizes of 0, 1, 2, 70 and 100000 bytes are exact")
+    a, b, c = (gen_log(p("a.log"), "3M", "--qico"), gen_log(p("b.log"), "3M", "--qico"),
+               gen_log(p("c.log"), "3M", "--qico", seed=2))
+    check(digest(a) == digest(b) and digest(a) != digest(c), "qico log: same seed same bytes, other seed other bytes")
+
+    with open(gen_log(p("busy.log"), "8M", "--qico"), "rb") as f:
+        data = f.read()
+    check(b"\r" not in data and data.endswith(b"\n"), "qico log: every line ends in LF")
+    lines = data.decode("latin-1").split("\n")[1:-1]  # the first line may be the filler of blanks
+    counts, unknown, open_pids, interleaved, totals, mismatched = {}, [], {}, 0, 0, 0
+    last_pid = None
+    for line in lines:
+        m = QICO_LINE_RE.fullmatch(line)
+        if not m or m.group(2) not in MONTHS:
+            unknown.append(line)
+            continue
+        pid, msg = m.group(8), m.group(9)
+        for name, rx in QICO_SHAPE_RE:
+            if rx.fullmatch(msg):
+                counts[name] = counts.get(name, 0) + 1
+                break
+        else:
+            unknown.append(line)
+        if msg.startswith(("connecting to ", "answering incoming call")):
+            if last_pid is not None and last_pid in open_pids:
+                interleaved += 1
+            open_pids[pid] = [0, 0]
+        elif pid in open_pids and re.fullmatch(dict(QICO_SHAPES)["file"], msg):
+            moved = int(msg.split(", ")[1].split()[0]) - int((re.findall(r"\(from (\d+)\)", msg) or [0])[0])
+            open_pids[pid][0 if msg.startswith("sent") else 1] += moved
+        elif pid in open_pids and msg.startswith("total: "):
+            sizes = [x.split()[0] for x in msg.split(", ")[1:3]]
+            mismatched += sizes != [qico_size(n) for n in open_pids[pid]]
+            totals += 1
+        elif msg.startswith("exiting with rc="):
+            open_pids.pop(pid, None)
+        if pid in open_pids:
+            last_pid = pid
+    check(not unknown, f"qico log: every line has qico's shape ({len(lines)} lines"
+                       + (f"; first unknown: {unknown[0]!r})" if unknown else ")"))
+    for need in (name for name, _ in QICO_SHAPES):
+        check(counts.get(need, 0) > 0, f"qico log: holds {need} lines ({counts.get(need, 0)})")
+    check(mismatched == 0 and totals > 0,
+          f"qico log: the total lines' sizes are those of their file lines ({totals} total lines)")
+    check(interleaved > 0, f"qico log: sessions interleave ({interleaved} starts inside another pid's session)")
+    check(lines[-1][:7] == f"{LAST.day:02d} {MONTHS[LAST.month - 1]} ", "qico log: ends on the last day")
+
+    with open(gen_log(p("search.log"), "4M", "--qico"), "rb") as f:
+        lines = f.read().decode("latin-1").split("\n")[:-1]
+    prev = search_prev_day(LAST.day, LAST.month)
+
+    def opens(line):
+        m = QICO_LINE_RE.fullmatch(line)
+        if not m or m.group(2) not in MONTHS:
+            return False
+        d, mo, h = int(m.group(1)), MONTHS.index(m.group(2)) + 1, int(m.group(4))
+        return (d == prev and h >= 20) or (d == LAST.day and mo == LAST.month) or (d == prev and h >= 8
+                                                                                      and mo == LAST.month)
+    hit = next((i for i, line in enumerate(lines) if opens(line)), None)
+    yesterday = LAST - datetime.timedelta(days=1)
+    want = f"{yesterday.day:02d} {MONTHS[yesterday.month - 1]} {yesterday.year % 100:02d} "
+    first = next(i for i, line in enumerate(lines) if line.startswith(want) and int(line[10:12]) >= 8)
+    check(hit == first, f"qico log: the day search stops at yesterday's first line from 08:00 "
+                        f"(line {hit} of {len(lines)})")
 
 
 def main():
@@ -407,6 +524,7 @@ def main():
         check(data.rstrip(b"\r\n").rsplit(b"\r\n", 1)[-1].startswith(b"01/03 "), "log: --last-day sets the last day")
 
         check_binkd()
+        check_qico()
         check_binlog()
         check_archive(gen_archive(p("big.arc"), "2M"))
     if FAILURES:

@@ -29,12 +29,21 @@
 // and the same quiet hours of the older days (binkd's lines carry the day,
 // the month by name and the hour where the day search reads them).
 //
+// With --qico the log is a qico station's: its line shape with a two-digit
+// year and LF line ends, the calls of many processes interleaved, binkp
+// sessions over TCP and EMSI calls on the modem lines, and the same quiet
+// hours of the older days (qico's day search reads the day, the month by
+// name and the hour, not the year).
+//
 // With --binlog the log is a binary session log of binkd's layout instead:
 // fixed records of 28 bytes, one a session, each written when its session
 // ends (so a long session's record follows shorter ones that began after
 // it), the start in local time as binkd keeps it. The records carry the
 // year, so the older days need no quiet hours; the size is rounded down to
-// whole records, and the oldest day loses its oldest records.
+// whole records, and the oldest day loses its oldest records. With --argus
+// as well the records are Argus's: every record has the remote's address,
+// the status bits are Argus's, and the start is UTC (the generator's days
+// taken as days of UTC).
 //
 // Built by bench/build_gen_log; plain POSIX, as it is a tool beside the
 // product, not part of it.
@@ -312,6 +321,8 @@ struct Options {
   std::string cancelled = "Session cancelled";
   bool binkd = false;
   bool binlog = false;
+  bool argus = false;  // the binary session log as Argus writes it
+  bool qico = false;
 };
 
 // The second from which `day` keeps quiet so that none of its lines is taken
@@ -1242,6 +1253,431 @@ class BinkdDayWriter {
   std::vector<File> sent_;
 };
 
+// The log of a qico station: "DD Mon YY HH:MM:SS tag[pid]: text" with LF
+// line ends. qico runs one process per call, so the lines of sessions at
+// once interleave by pid. The tag is "binkp" for the TCP sessions and the
+// modem's tty for the EMSI calls it answers. The day holds polls and calls
+// in with files both ways (resumed ones among them), empty sessions, calls
+// refused or timed out, wrong passwords both ways, sessions the remote broke
+// off or qico's session limit ended, and now and then a qico killed in the
+// middle of a session, whose lines just stop.
+class QicoDayWriter {
+ public:
+  explicit QicoDayWriter(const Options& o) : o_(o) {
+    Random rng(StreamSeed(5, o.seed, 0));
+    const std::vector<std::string> names = {"Northern Node", "Blue Harbour", "Night Owl",
+                                            "Radio Club",    "Second Floor", "Lighthouse",
+                                            "Old Bridge",    "The Quiet BBS"};
+    const std::vector<std::string> sysops = {"John Smith",  "Alex Brown", "Peter Green",
+                                             "Pavel Orlov", "Ivan Popov", "Olga Zaitseva"};
+    const std::vector<std::string> places = {"Moscow, Russia", "Kiev, Ukraine", "Minsk, Belarus",
+                                             "Tula, Russia", "Riga, Latvia"};
+    const std::vector<std::string> mailers = {
+        "binkd/1.1a-115/Linux binkp/1.1", "qico-0.59/Linux-7.3.0-fc-v793-(x86_64) binkp/1.1",
+        "binkd/1.0.4/Linux binkp/1.1", "Mystic/1.12A47 binkp/1.0"};
+    const std::vector<std::string> modem_mailers = {"qico/0.59", "T-Mail/2608/DOS"};
+    const std::vector<int> nets = {5020, 5020, 5030, 463, 450, 5054};
+    while (nodes_.size() < 120) {
+      QicoNode n;
+      const int net = rng.Pick(nets);
+      const int number = 1 + rng.Below(1999);
+      n.address = "2:" + std::to_string(net) + "/" + std::to_string(number);
+      if (rng.Chance(0.15)) n.address += "." + std::to_string(1 + rng.Below(29));
+      bool seen = false;
+      for (const auto& other : nodes_) seen = seen || other.address == n.address;
+      if (seen) continue;
+      if (rng.Chance(0.3)) n.aka = "21:1/" + std::to_string(100 + rng.Below(900)) + "@fsxnet";
+      n.ip = "10." + std::to_string(rng.Below(256)) + "." + std::to_string(rng.Below(256)) + "." +
+             std::to_string(1 + rng.Below(254));
+      n.modem = rng.Chance(0.2);
+      n.name = rng.Pick(names);
+      n.sysop = rng.Pick(sysops);
+      n.place = rng.Pick(places);
+      n.mailer = n.modem ? rng.Pick(modem_mailers) : rng.Pick(mailers);
+      n.password = rng.Chance(0.7);
+      nodes_.push_back(std::move(n));
+    }
+  }
+
+  void Day(int64_t day, int limit, std::string& out) {
+    if (limit <= 0) return;
+    Random rng(StreamSeed(6, o_.seed, day));
+    const Date d = CivilFromDays(day);
+    date_.clear();
+    date_.push_back(static_cast<char>('0' + d.day / 10));
+    date_.push_back(static_cast<char>('0' + d.day % 10));
+    date_.push_back(' ');
+    date_.append(kMonthAbbr[d.month - 1]);
+    date_.push_back(' ');
+    date_.push_back(static_cast<char>('0' + (d.year % 100) / 10));
+    date_.push_back(static_cast<char>('0' + d.year % 10));
+    date_.push_back(' ');
+    events_.clear();
+    bodies_.clear();
+    pid_ = 1000 + static_cast<uint32_t>(rng.Below(20000));
+
+    const double events = o_.sessions_per_day * (0.7 + 0.6 * rng.Unit()) * 1.2;
+    const double gap = 86400.0 / (events + 1);
+    int t = static_cast<int>(rng.Unit() * gap);
+    while (t < limit) {
+      const size_t mark = events_.size();
+      const size_t body_mark = bodies_.size();
+      const QicoNode& n = nodes_[static_cast<size_t>(rng.Below(static_cast<int>(nodes_.size())))];
+      const int end = rng.Chance(0.45) ? Incoming(rng, t, n) : Call(rng, t, n);
+      if (end >= limit) {
+        events_.resize(mark);
+        bodies_.resize(body_mark);
+        break;
+      }
+      t += 1 + static_cast<int>(rng.Unit() * 2 * gap);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.t < b.t; });
+    Text& x = text_;
+    x.s.clear();
+    for (const Event& e : events_) {
+      x.Add(date_);
+      x.Clock(e.t);
+      x.Add(' ');
+      x.Add(!e.tty ? "binkp[" : e.pid % 2 ? "ttyS1[" : "ttyS0[");
+      x.Num(e.pid);
+      x.Add("]: ");
+      x.Add(std::string_view(bodies_).substr(e.begin, e.length));
+      x.Add('\n');
+    }
+    out.append(x.s);
+  }
+
+ private:
+  struct QicoNode {
+    std::string address;
+    std::string aka;
+    std::string ip;
+    std::string name;
+    std::string sysop;
+    std::string place;
+    std::string mailer;
+    bool modem = false;  // calls in on the modem line, with EMSI
+    bool password = false;
+  };
+  struct Event {
+    int t;
+    uint32_t pid;
+    bool tty;
+    uint32_t begin;
+    uint32_t length;
+  };
+  struct File {
+    std::string name;
+    uint64_t size;
+    uint64_t from;  // resumed at
+  };
+
+  // One line of the session at hand at `t`; the text is put together by `fill`.
+  template <std::invocable<Text&> Fill>
+  void Log(int t, Fill fill) {
+    const size_t begin = bodies_.size();
+    Text& b = body_;
+    b.s.clear();
+    fill(b);
+    bodies_.append(b.s);
+    events_.push_back(Event{t, pid_, tty_, static_cast<uint32_t>(begin),
+                            static_cast<uint32_t>(bodies_.size() - begin)});
+  }
+  void Log(int t, std::string_view text) {
+    Log(t, [&](Text& b) { b.Add(text); });
+  }
+
+  void NextPid(Random& rng) {
+    pid_ += 1 + static_cast<uint32_t>(rng.Below(9));
+    if (pid_ > 32767) pid_ = 300 + static_cast<uint32_t>(rng.Below(100));
+  }
+
+  // qico's sizes: bytes, then K, M, G while the figure reaches 10240.
+  static void Sized(Text& b, uint64_t bytes) {
+    static const char kUnits[] = "bKMG";
+    int unit = 0;
+    while (bytes >= 10240 && unit < 3) {
+      bytes /= 1024;
+      ++unit;
+    }
+    b.Num(bytes);
+    b.Add(kUnits[unit]);
+  }
+
+  static std::string Bare(const std::string& address) {
+    return address.substr(0, address.find('@'));
+  }
+
+  // The remote's own lines, from its address to the options both sides use.
+  void Handshake(int t, const QicoNode& n, uint64_t mail, uint64_t files) {
+    Log(t, [&](Text& b) {
+      b.Add("address: ");
+      b.Add(n.address);
+      b.Add("@fidonet");
+    });
+    if (!n.aka.empty()) {
+      Log(t, [&](Text& b) {
+        b.Add("    aka: ");
+        b.Add(n.aka);
+      });
+    }
+    Log(t, [&](Text& b) {
+      b.Add(" system: ");
+      b.Add(n.name);
+    });
+    Log(t, [&](Text& b) {
+      b.Add("   from: ");
+      b.Add(n.place);
+    });
+    Log(t, [&](Text& b) {
+      b.Add("  sysop: ");
+      b.Add(n.sysop);
+    });
+    Log(t, "  phone: -Unpublished-");
+    Log(t, n.modem ? "  flags: [33600] CM,XA,V34" : "  flags: [115200] TCP,BINKP");
+    Log(t, [&](Text& b) {
+      b.Add(" mailer: ");
+      b.Add(n.mailer);
+    });
+    Log(t, [&](Text& b) {
+      b.Add("   time: ");
+      b.Clock(t);
+      b.Add(", unknown");
+    });
+    Log(t, [&](Text& b) {
+      b.Add("we have: ");
+      Sized(b, mail);
+      b.Add(" mail, ");
+      Sized(b, files);
+      b.Add(" files");
+    });
+    if (!n.modem) Log(t, n.password ? "options: Binkp/PWD/NR/MB/Plain" : "options: Binkp/MB/Plain");
+  }
+
+  void Files(Random& rng, std::vector<File>& files, int max) {
+    files.clear();
+    const int count = rng.Below(max + 1);
+    for (int i = 0; i < count; ++i) {
+      Text name;
+      uint64_t size;
+      const double r = rng.Unit();
+      if (r < 0.45) {
+        name.Hex(static_cast<uint32_t>(rng.Next() >> 32), 8);
+        name.Add(".pkt");
+        size = 60 + static_cast<uint64_t>(rng.Below(20000));
+      } else if (r < 0.9) {
+        name.Hex(static_cast<uint32_t>(0xfff0 + rng.Below(16)), 8);
+        name.Add('.');
+        name.Add(kBundleDays[rng.Below(7)]);
+        name.Num(static_cast<uint64_t>(rng.Below(10)));
+        size = 200 + static_cast<uint64_t>(rng.Below(80000));
+      } else {
+        name.Add(rng.Pick(kNamedFiles));
+        size = 1000 + static_cast<uint64_t>(rng.Below(4000000));
+      }
+      const uint64_t from = rng.Chance(0.02) ? size / 2 : 0;
+      files.push_back({std::move(name.s), size, from});
+    }
+  }
+
+  // The files both ways, the total and the end lines; returns the time of
+  // the last line.
+  int Session(Random& rng, int t, const QicoNode& n, bool outgoing) {
+    const int start = t;
+    Files(rng, received_, 4);
+    Files(rng, sent_, 3);
+    uint64_t mail = 0;
+    uint64_t files = 0;
+    for (const File& f : sent_) (f.name.ends_with(".pkt") ? mail : files) += f.size;
+    Handshake(t, n, mail, files);
+    const double r = rng.Unit();
+    const bool broken = r < 0.03;
+    const bool limited = !broken && r < 0.04;
+    const int cps = tty_ ? 1000 + rng.Below(2400) : 2000 + rng.Below(500000);
+    uint64_t got = 0;
+    uint64_t gave = 0;
+    const size_t total = received_.size() + sent_.size();
+    const size_t stop = (broken || limited) && total
+                            ? static_cast<size_t>(rng.Below(static_cast<int>(total)))
+                            : total;
+    for (size_t k = 0; k < total; ++k) {
+      const bool in = k < received_.size();
+      const File& f = in ? received_[k] : sent_[k - received_.size()];
+      const uint64_t moved = f.size - f.from;
+      const int secs = static_cast<int>(moved / static_cast<uint64_t>(cps));
+      if (k == stop) {
+        t += secs / 2 + 1;
+        if (broken) {
+          Log(t, in ? "rcvd: connection closed by remote host"
+                    : "sent: connection closed by remote host");
+          break;
+        }
+        Log(t, "session limit of 10 minutes is over");
+        const uint64_t part = f.from + moved / 2;
+        Log(t, [&](Text& b) {
+          b.Add(in ? "rcvd: " : "sent: ");
+          b.Add(f.name);
+          b.Add(", ");
+          b.Num(part);
+          b.Add(" bytes");
+          if (f.from) {
+            b.Add(" (from ");
+            b.Num(f.from);
+            b.Add(')');
+          }
+          b.Add(", ");
+          b.Num(static_cast<uint64_t>(cps));
+          b.Add(" cps [error]");
+        });
+        (in ? got : gave) += part - f.from;
+        break;
+      }
+      t += secs;
+      Log(t, [&](Text& b) {
+        b.Add(in ? "rcvd: " : "sent: ");
+        b.Add(f.name);
+        b.Add(", ");
+        b.Num(f.size);
+        b.Add(" bytes");
+        if (f.from) {
+          b.Add(" (from ");
+          b.Num(f.from);
+          b.Add(')');
+        }
+        b.Add(", ");
+        b.Num(moved / static_cast<uint64_t>(std::max(secs, 1)));
+        b.Add(" cps [ok]");
+      });
+      (in ? got : gave) += moved;
+    }
+    if (rng.Chance(0.003)) return t;  // qico was killed: no more lines
+    t += rng.Below(2);
+    Log(t, [&](Text& b) {
+      b.Add("total: ");
+      b.Duration(t - start);
+      b.Add(" online, ");
+      Sized(b, gave);
+      b.Add(" sent, ");
+      Sized(b, got);
+      b.Add(" received");
+    });
+    const bool failed = stop < total;
+    Log(t, [&](Text& b) {
+      b.Add("session with ");
+      b.Add(Bare(n.address));
+      b.Add(!failed ? " successful [ok]" : limited ? " failed [session limit]" : " failed [ok]");
+    });
+    if (failed && outgoing) Retry(t, n);
+    Log(t, !failed ? "exiting with rc=0" : "exiting with rc=2");
+    return t;
+  }
+
+  // An outgoing session that failed leaves its poll for the next call.
+  void Retry(int t, const QicoNode& n) {
+    Log(t, [&](Text& b) {
+      b.Add("creating poll for ");
+      b.Add(Bare(n.address));
+    });
+    Log(t, [&](Text& b) {
+      b.Add("can't call to ");
+      b.Add(Bare(n.address));
+    });
+  }
+
+  int Incoming(Random& rng, int t, const QicoNode& n) {
+    NextPid(rng);
+    tty_ = n.modem;
+    Log(t, "answering incoming call");
+    if (!n.modem) {
+      Log(t, [&](Text& b) {
+        b.Add("remote is ");
+        b.Add(n.ip);
+      });
+    }
+    t += n.modem ? 8 + rng.Below(10) : 0;
+    Log(t, n.modem ? "starting inbound EMSI session" : "starting inbound Binkp session");
+    t += rng.Below(2);
+    if (n.password && rng.Chance(0.03)) {
+      Handshake(t, n, 0, 0);
+      Log(t, "Bad password 'oldsecret'");
+      Log(t, "total: 0:00:00 online, 0b sent, 0b received");
+      Log(t, [&](Text& b) {
+        b.Add("session with ");
+        b.Add(Bare(n.address));
+        b.Add(" failed [ok]");
+      });
+      Log(t, "exiting with rc=4");
+      return t;
+    }
+    return Session(rng, t, n, false);
+  }
+
+  int Call(Random& rng, int t, const QicoNode& n) {
+    NextPid(rng);
+    tty_ = false;
+    Log(t, [&](Text& b) {
+      b.Add("connecting to ");
+      b.Add(Bare(n.address));
+      b.Add(" at ");
+      b.Add(n.ip);
+      b.Add(":24554 [binkp]");
+    });
+    const double r = rng.Unit();
+    if (r < 0.25) {
+      // Refused at once, or timed out after qico's 75 s.
+      if (r >= 0.18) t += 75;
+      Log(t, [&](Text& b) {
+        b.Add("can't connect to ");
+        b.Add(n.ip);
+        b.Add(r < 0.18 ? ": Connection refused" : ": Connection timed out");
+      });
+      Log(t, [&](Text& b) {
+        b.Add("Cannot connect ");
+        b.Add(n.ip);
+        b.Add(": all addresses failed");
+      });
+      Log(t, [&](Text& b) {
+        b.Add("can't call to ");
+        b.Add(Bare(n.address));
+      });
+      Log(t, "exiting with rc=66");
+      return t;
+    }
+    Log(t, [&](Text& b) {
+      b.Add("TCP/IP connection with ");
+      b.Add(n.ip);
+      b.Add(":24554");
+    });
+    Log(t, "starting outbound Binkp session");
+    if (r < 0.27) {
+      Log(t, "Binkp error: \"Bad password\"");
+      Log(t, "total: 0:00:00 online, 0b sent, 0b received");
+      Log(t, [&](Text& b) {
+        b.Add("session with ");
+        b.Add(Bare(n.address));
+        b.Add(" failed [ok]");
+      });
+      Retry(t, n);
+      Log(t, "exiting with rc=2");
+      return t;
+    }
+    return Session(rng, t + rng.Below(2), n, true);
+  }
+
+  const Options& o_;
+  std::vector<QicoNode> nodes_;
+  std::string date_;
+  std::vector<Event> events_;
+  std::string bodies_;
+  uint32_t pid_ = 0;
+  bool tty_ = false;
+  Text text_;
+  Text body_;
+  std::vector<File> received_;
+  std::vector<File> sent_;
+};
+
 // Fills a file of exactly `size` bytes from its end towards its start: the
 // days are made newest first, and each chunk goes in front of the last.
 // A day of a binary session log: the day's sessions in the order they end.
@@ -1278,6 +1714,19 @@ class BinlogDayWriter {
       s.sent = moved ? static_cast<uint32_t>(r.Below(500000)) : 0;
       s.files_received = static_cast<uint8_t>(moved ? r.Below(10) : 0);
       s.files_sent = static_cast<uint8_t>(moved ? r.Below(5) : 0);
+      if (o_.argus) {
+        // Argus writes a record only for a remote whose address it has, and
+        // keeps the direction apart from the outcome: 0x01 in, 0x02 out,
+        // 0x04 successful, 0x08 protected, 0x10 over IP.
+        if (kind < 8) {
+          s.zone = 2;
+          s.net = static_cast<uint16_t>(5000 + r.Below(100));
+          s.node = static_cast<uint16_t>(r.Below(1000));
+        }
+        const bool outgoing = kind < 12 ? r.Chance(0.5) : kind < 55;
+        s.status = static_cast<uint16_t>((outgoing ? 0x02 : 0x01) | (kind < 12 ? 0 : 0x04) |
+                                         (r.Chance(0.7) ? 0x08 : 0) | (r.Chance(0.6) ? 0x10 : 0));
+      }
     }
     std::stable_sort(sessions.begin(), sessions.end(), [](const Session& a, const Session& b) {
       return uint64_t{a.start} + a.length < uint64_t{b.start} + b.length;
@@ -1426,15 +1875,17 @@ const char kUsage[] =
     "usage: gen_log -o FILE [--size BYTES] [--seed N] [--last-day YYYY-MM-DD]\n"
     "               [--work-start-hour H] [--early-day-match] [--sessions-per-day N]\n"
     "               [--incoming-phrase TEXT] [--outgoing-phrase TEXT] [--cancelled-phrase TEXT]\n"
-    "               [--binkd | --binlog]\n"
+    "               [--binkd | --binlog [--argus] | --qico]\n"
     "Writes a seeded mailer log of exactly BYTES bytes (k, M, G count 1024, 1024^2, 1024^3;\n"
     "default 100M) that ends on the last day (default 2026-12-22). Phrases are given in UTF-8\n"
     "and written in code page 866 (defaults \"Incoming call\", \"Outgoing call\",\n"
     "\"Session cancelled\"). The work start hour (default 8) is the one of the station whose\n"
     "day search the older days keep clear of; --early-day-match does not keep clear.\n"
     "--binkd writes the log of a binkd station instead (LF line ends; the phrases\n"
-    "are not used). --binlog writes a binary session log of 28-byte records (the size\n"
-    "rounded down to whole records; --sessions-per-day defaults to 2400 for it).\n";
+    "are not used), --qico the log of a qico station (LF line ends, no phrases).\n"
+    "--binlog writes a binary session log of 28-byte records (the size rounded down\n"
+    "to whole records; --sessions-per-day defaults to 2400 for it), with --argus\n"
+    "in Argus's status bits and its start times in UTC.\n";
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
@@ -1470,6 +1921,10 @@ Options ParseOptions(int argc, char** argv) {
       o.binkd = true;
     } else if (a == "--binlog") {
       o.binlog = true;
+    } else if (a == "--argus") {
+      o.argus = true;
+    } else if (a == "--qico") {
+      o.qico = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       std::exit(0);
@@ -1482,7 +1937,10 @@ Options ParseOptions(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     Die("no output file (-o)");
   }
-  if (o.binkd && o.binlog) Die("--binkd and --binlog exclude each other");
+  if (int{o.binkd} + int{o.binlog} + int{o.qico} > 1) {
+    Die("--binkd, --binlog and --qico exclude each other");
+  }
+  if (o.argus && !o.binlog) Die("--argus is a kind of --binlog");
   // A record's start counts seconds from 1970: a gigabyte of records must
   // fit in the years since.
   if (o.binlog && !sessions_given) o.sessions_per_day = 2400;
@@ -1496,10 +1954,11 @@ int main(int argc, char** argv) {
   DayWriter days(o);
   BinkdDayWriter binkd_days(o);
   BinlogDayWriter binlog_days(o);
+  QicoDayWriter qico_days(o);
   TailWriter out(o.output, o.binlog ? o.size / 28 * 28 : o.size,
-                 o.binlog  ? ""
-                 : o.binkd ? "\n"
-                           : "\r\n");
+                 o.binlog            ? ""
+                 : o.binkd || o.qico ? "\n"
+                                     : "\r\n");
   const int64_t first_possible = o.binlog ? 0 : DaysFromCivil(1, 1, 1);
   for (int64_t day = o.last_day; !out.Full(); --day) {
     if (day < first_possible) Die("the calendar ran out before the log was full");
@@ -1508,6 +1967,8 @@ int main(int argc, char** argv) {
       binlog_days.Day(day, text);
     } else if (o.binkd) {
       binkd_days.Day(day, QuietFrom(day, o), text);
+    } else if (o.qico) {
+      qico_days.Day(day, QuietFrom(day, o), text);
     } else {
       days.Day(day, QuietFrom(day, o), text);
     }

@@ -1,5 +1,7 @@
 #include "platform/file_chain.h"
 
+#include <algorithm>
+
 #include "platform/error_numbers.h"
 
 namespace qv {
@@ -82,7 +84,28 @@ class FileChain : public InputFile {
   char last_ = '\n';   // the last of them
 };
 
+class FileTail : public InputFile {
+ public:
+  FileTail(std::unique_ptr<InputFile> file, int64_t start) : file_(std::move(file)), start_(start) {
+    file_->Seek(start_);
+  }
+  size_t Read(char* data, size_t n) override { return file_->Read(data, n); }
+  int64_t Size() override { return std::max<int64_t>(0, file_->Size() - start_); }
+  void Seek(int64_t offset) override {
+    if (offset < 0) ThrowIoFailure(kHostIoError, "seek in", "a part of a file");
+    file_->Seek(start_ + offset);
+  }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  int64_t start_;
+};
+
 }  // namespace
+
+std::unique_ptr<InputFile> FileFrom(std::unique_ptr<InputFile> file, int64_t start) {
+  return std::make_unique<FileTail>(std::move(file), start);
+}
 
 std::unique_ptr<InputFile> ChainFiles(std::vector<std::unique_ptr<InputFile>> files) {
   return std::make_unique<FileChain>(std::move(files));

@@ -2,6 +2,7 @@
 // files before it, for one pass of a reader that knows nothing of them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,5 +15,9 @@ namespace qv {
 // two lines. Size is the sum of the files' sizes; Seek goes to a place
 // read before (or to one in the file at hand).
 std::unique_ptr<InputFile> ChainFiles(std::vector<std::unique_ptr<InputFile>> files);
+
+// The bytes of `file` from `start` on, as a file of their own: a chain may
+// so begin where a search of the first file alone found its place.
+std::unique_ptr<InputFile> FileFrom(std::unique_ptr<InputFile> file, int64_t start);
 
 }  // namespace qv

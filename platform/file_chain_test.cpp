@@ -71,5 +71,31 @@ TEST(ChainFiles, ATextReaderReadsAcrossTheFilesAndSeekStartsAgain) {
   EXPECT_EQ(Chain({"ab", "", "cde"})->Size(), 5);
 }
 
+TEST(FileFrom, AChainFromAPlaceInItsFirstFileReadsAndSeeksInsideThatPart) {
+  const struct {
+    std::string first;
+    int64_t start;
+    std::string bytes;
+  } cases[] = {
+      {"old\nday\nb", 4, "day\nb\nc\n"},
+      // From the first file's end: nothing of it, and no line end of its own.
+      {"old\nb", 5, "c\n"},
+      {"old\n", 0, "old\nc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " from " + std::to_string(c.start));
+    std::vector<std::unique_ptr<InputFile>> files;
+    files.push_back(FileFrom(std::make_unique<MemoryInputFile>(c.first), c.start));
+    files.push_back(std::make_unique<MemoryInputFile>("c\n"));
+    auto chain = ChainFiles(std::move(files));
+    EXPECT_EQ(chain->Size(), static_cast<int64_t>(c.first.size()) - c.start + 2);
+    EXPECT_EQ(ReadAll(*chain, 3), c.bytes);
+    for (size_t at = 0; at <= c.bytes.size(); ++at) {
+      chain->Seek(static_cast<int64_t>(at));
+      EXPECT_EQ(ReadAll(*chain, 2), c.bytes.substr(at)) << "from " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -22,6 +22,9 @@ namespace {
 
 // The bytes read at once when a map is searched by reading its file.
 constexpr size_t kBlock = 64 * 1024;
+// The bytes of records read at once, at most: as little as the lines', so
+// that a dozen parts keep the program's memory small.
+constexpr size_t kRecordBlock = kBlock;
 
 // A big search is split over the processors in parts of at least this size,
 // each gone through in slices, so that a part stops soon once an earlier one
@@ -280,6 +283,60 @@ const char* LineSearch::FirstInParts(const char* begin, const char* end, InputFi
     if (found[part]) return found[part];
   }
   return nullptr;
+}
+
+int64_t FirstRecordIn(InputFile& file, int64_t from, int64_t end, size_t record,
+                      const RecordFinder& first_in) {
+  const int64_t records = end > from ? (end - from) / static_cast<int64_t>(record) : 0;
+  const int64_t stop = from + records * static_cast<int64_t>(record);
+  const unsigned parts = SearchPartsFor(static_cast<size_t>(stop - from));
+  std::vector<int64_t> bounds(parts + 1, stop);
+  for (unsigned i = 0; i < parts; ++i) {
+    bounds[i] = from + records * i / parts * static_cast<int64_t>(record);
+  }
+  const size_t block_size = std::max<size_t>(1, kRecordBlock / record) * record;
+  // The earliest part that found a record (or failed to read) decides: the
+  // parts behind it give up.
+  std::vector<int64_t> found(parts, -1);
+  std::atomic<unsigned> first_done{parts};
+  const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
+    struct Done {  // also when the part failed
+      std::atomic<unsigned>& first;
+      unsigned part;
+      bool now = true;
+      ~Done() {
+        if (now) Earliest(first, part);
+      }
+    } done{first_done, part};
+    std::vector<char> block(block_size);
+    for (int64_t at = bounds[part]; at < bounds[part + 1];) {
+      if (first_done.load(std::memory_order_relaxed) < part) break;
+      const auto want = static_cast<size_t>(
+          std::min<int64_t>(static_cast<int64_t>(block.size()), bounds[part + 1] - at));
+      size_t got = 0;
+      while (got < want) {
+        const size_t n =
+            file.ReadAt(at + static_cast<int64_t>(got), block.data() + got, want - got);
+        if (n == 0) break;
+        got += n;
+      }
+      const size_t whole = got / record * record;
+      const size_t hit = first_in(std::string_view(block.data(), whole));
+      if (hit < whole) {
+        found[part] = at + static_cast<int64_t>(hit);
+        return;
+      }
+      // A file read shorter than its size holds no more records here.
+      if (whole < want) break;
+      at += static_cast<int64_t>(whole);
+    }
+    done.now = false;
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    if (failed[part]) std::rethrow_exception(failed[part]);
+    if (found[part] >= 0) return found[part];
+  }
+  return stop;
 }
 
 const char* LineSearch::AllIn(const char* begin, const char* end, const char* base, unsigned parts,

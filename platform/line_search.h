@@ -1,5 +1,6 @@
 // The search for lines in bytes that lie in memory, split over the
-// processors for a big stretch. TextReader's searches run on it; it knows
+// processors for a big stretch, and the same for the records of a file of
+// fixed records. TextReader's searches run on it; it knows
 // nothing of a reader's position or buffers.
 #pragma once
 
@@ -55,6 +56,18 @@ struct LineSearch {
   const char* AllIn(const char* begin, const char* end, const char* base, unsigned parts,
                     size_t cap, std::vector<int64_t>& starts) const;
 };
+
+// The offset of the first record that `first_in` finds in [from, end) of
+// `file`, a file of records of `record` bytes from `from` on; the end of the
+// last whole record of [from, end) when it finds none. first_in(block), for
+// a block of whole records, gives the offset of its first such record, or
+// block.size(). The file is read at its positions in blocks, a big stretch
+// split over the processors, the earliest record winning as in a reading
+// from the start; first_in may be called from several threads at once.
+// Throws the IoFailure of a read.
+using RecordFinder = std::function<size_t(std::string_view block)>;
+int64_t FirstRecordIn(InputFile& file, int64_t from, int64_t end, size_t record,
+                      const RecordFinder& first_in);
 
 // How many parts a search of `bytes` bytes is split into: one for a small
 // search, and where the host's library has no threads.

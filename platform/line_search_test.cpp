@@ -159,6 +159,57 @@ TEST(LineSearch, AReadThatFailsIsTheSearchsFailure) {
   }
 }
 
+TEST(FirstRecordIn, FindsTheEarliestRecordAsAReadingFromTheStartDoes) {
+  // 40 MB of 28-byte records, those at the given record numbers marked, and
+  // a torn record at the end.
+  constexpr size_t kRecord = 28;
+  constexpr size_t kRecords = (size_t{40} << 20) / kRecord;
+  const RecordFinder marked = [](std::string_view block) {
+    for (size_t at = 0; at < block.size(); at += kRecord) {
+      if (block[at] == 'M') return at;
+    }
+    return block.size();
+  };
+  const std::vector<std::vector<size_t>> layouts = {
+      {}, {0}, {1, 700000}, {kRecords / 2, kRecords / 2 + 1}, {kRecords - 1},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(::testing::Message()
+                 << layout.size() << " marks, the first " << (layout.empty() ? 0 : layout[0]));
+    std::string content(kRecords * kRecord, '-');
+    for (const size_t k : layout) content[k * kRecord] = 'M';
+    content += "M torn";
+    const auto size = static_cast<int64_t>(content.size());
+    const auto stop = static_cast<int64_t>(kRecords * kRecord);
+    // The first marked record whose bytes lie in [from, readable).
+    const auto expected = [&](int64_t from, size_t readable) {
+      for (const size_t k : layout) {
+        const auto at = static_cast<int64_t>(k * kRecord);
+        if (at >= from && k * kRecord + kRecord <= readable) return at;
+      }
+      return stop;
+    };
+    PositionalFile whole(content, content.size());
+    EXPECT_EQ(FirstRecordIn(whole, 0, size, kRecord, marked), expected(0, content.size()));
+    EXPECT_EQ(FirstRecordIn(whole, kRecord, size, kRecord, marked),
+              expected(kRecord, content.size()));
+    // A file that reads shorter than it said it was.
+    PositionalFile cut(content, content.size() / 3);
+    EXPECT_EQ(FirstRecordIn(cut, 0, size, kRecord, marked), expected(0, content.size() / 3));
+  }
+
+  FakeFileSystem fs;
+  fs.Put("big.sts", std::string(kRecords * kRecord, '-'));
+  std::unique_ptr<InputFile> file = *fs.OpenRead("big.sts");
+  fs.FailOn("read", 3, EIO);
+  try {
+    FirstRecordIn(*file, 0, file->Size(), kRecord, marked);
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.error, EIO);
+  }
+}
+
 TEST(LineSearch, AllInGathersEveryMatchBeforeWhereItStopped) {
   std::vector<size_t> layout;
   for (size_t at = 0; at < (size_t{40} << 20); at += 300 * 1024) layout.push_back(at);

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/stop_error.h"
 #include "common/text.h"
+#include "platform/line_search.h"
 #include "stat/log/day_builder.h"
 #include "stat/log/log_open.h"
 #include "stat/log/working_day.h"
@@ -52,6 +53,11 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) !
 // is no record. Read rather than mapped: a mapping of a gigabyte of records
 // costs its page faults and leaves the run a gigabyte of resident pages,
 // where the day search passes over all but its last records.
+//
+// What is passed over beyond the block at hand, where it is long, is
+// searched on several processors, reading the file at positions.
+constexpr int64_t kSearchedInParts = int64_t{16} << 20;
+
 class RecordStream {
  public:
   explicit RecordStream(InputFile& file) : file_(file) {}
@@ -68,7 +74,22 @@ class RecordStream {
   void SkipStartsOutside(int64_t from, int64_t to) {
     for (;;) {
       at_ = FirstInside(std::string_view(buffer_.data(), end_), at_, from, to);
-      if (end_ - at_ >= kBinlogRecordSize || !Fill()) return;
+      if (end_ - at_ >= kBinlogRecordSize) return;
+      if (file_.CanReadAt()) {
+        // The next record's place: behind what was read, less the torn
+        // record the block ends with.
+        const int64_t next = read_ - static_cast<int64_t>(end_ - at_);
+        const int64_t size = file_.Size();
+        if (size - next >= kSearchedInParts) {
+          const int64_t found = FirstRecordIn(
+              file_, next, size, kBinlogRecordSize,
+              [from, to](std::string_view block) { return FirstInside(block, 0, from, to); });
+          file_.Seek(found);
+          read_ = found;
+          at_ = end_ = 0;
+        }
+      }
+      if (!Fill()) return;
     }
   }
 
@@ -97,11 +118,13 @@ class RecordStream {
       const size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
       if (got == 0) return false;
       end_ += got;
+      read_ += static_cast<int64_t>(got);
     }
     return true;
   }
 
   InputFile& file_;
+  int64_t read_ = 0;  // the offset behind the bytes read into the block
   std::vector<char> buffer_ = std::vector<char>(size_t{kBinlogRecordSize} * 32768);
   size_t at_ = 0;
   size_t end_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ struct Run {
   int start_hour = 8;
   int64_t zone = 0;
   bool mappable = true;
+  bool short_reads = false;  // each read gives at most a few bytes, no whole records
+};
+
+// A file whose reads give less than asked, as a host may.
+class ShortReads : public InputFile {
+ public:
+  explicit ShortReads(InputFile& file) : file_(file) {}
+  size_t Read(char* data, size_t n) override { return file_.Read(data, std::min<size_t>(n, 1000)); }
+  int64_t Size() override { return file_.Size(); }
+  void Seek(int64_t offset) override { file_.Seek(offset); }
+  bool CanReadAt() const override { return file_.CanReadAt(); }
+  size_t ReadAt(int64_t offset, char* data, size_t n) override {
+    return file_.ReadAt(offset, data, std::min<size_t>(n, 1000));
+  }
+
+ private:
+  InputFile& file_;
 };
 
 std::optional<DayLog> Read(const Run& run) {
@@ -74,7 +92,9 @@ std::optional<DayLog> Read(const Run& run) {
   ZoneClock clock(run.zone);
   SilentJournal journal;
   auto file = fake.files.OpenRead("binkd.sts");
-  return ReadBinlogDay(**file, run.writer, clock, run.today, run.start_hour, 600, journal);
+  ShortReads pieces(**file);
+  return ReadBinlogDay(run.short_reads ? pieces : **file, run.writer, clock, run.today,
+                       run.start_hour, 600, journal);
 }
 
 SessionRecord Session(const char* address, const char* received, const char* sent,
@@ -300,15 +320,17 @@ TEST(ReadBinlogDay, ALogLongerThanOneReadBlockMappedOrNot) {
   }
 }
 
-TEST(ReadBinlogDay, LongStretchesOutsideTheDayArePassedOverMappedOrNot) {
+TEST(ReadBinlogDay, LongStretchesOutsideTheDayArePassedOverHoweverTheyAreRead) {
   const auto record = [](int64_t start) {
     return Bytes({2, 5020, 9, 0, start, 10, 100, 200, 1, 1, 2});
   };
-  const auto stretch = [&](int64_t start) {
+  const auto stretch = [&](int64_t start, int count = 5000) {  // over a read block
     std::string bytes;
-    for (int k = 0; k < 5000; ++k) bytes += record(start + k);  // over a read block
+    for (int k = 0; k < count; ++k) bytes += record(start + k);
     return bytes;
   };
+  // Over the length searched on several processors.
+  constexpr int kLong = 700000;
   // clang-format off
   const struct {
     const char* name;
@@ -330,13 +352,25 @@ TEST(ReadBinlogDay, LongStretchesOutsideTheDayArePassedOverMappedOrNot) {
        stretch(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 21, 18, 30, 0)),
        BinlogWriter::kArgus, 14 * 3600, {"08:30:00"}},
       {"nothing of the day", stretch(At(2025, 12, 23, 9, 0, 0)), BinlogWriter::kBinkd, 0, {}},
+      {"long stretches around a record near the day that does not open it",
+       stretch(At(2025, 12, 23, 9, 0, 0), kLong) + record(At(2026, 12, 22, 7, 30, 0)) +
+           stretch(At(2025, 12, 22, 9, 0, 0), kLong) + record(At(2026, 12, 23, 9, 0, 0)) +
+           record(At(2025, 12, 23, 9, 0, 0)) + record(At(2026, 12, 23, 10, 0, 0)) +
+           record(0).substr(0, 13),
+       BinlogWriter::kBinkd, 0, {"09:00:00", "10:00:00"}},
+      {"a long stretch, the day's first record the log's last, in UTC",
+       stretch(At(2025, 12, 23, 9, 0, 0), kLong) + record(At(2026, 12, 24, 10, 0, 0)),
+       BinlogWriter::kArgus, -12 * 3600, {"22:00:00"}},
+      {"nothing of the day in a long log", stretch(At(2025, 12, 23, 9, 0, 0), kLong),
+       BinlogWriter::kBinkd, 0, {}},
   };
   // clang-format on
   for (const auto& c : cases) {
-    for (const bool mappable : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (mappable ? ", mapped" : ", read in blocks"));
+    for (const int way : {0, 1, 2}) {
+      const char* const ways[] = {", mapped", ", read in blocks", ", read in short pieces"};
+      SCOPED_TRACE(std::string(c.name) + ways[way]);
       const std::optional<DayLog> day =
-          Read({c.log, c.writer, {2026, 12, 23, 3}, 8, c.zone, mappable});
+          Read({c.log, c.writer, {2026, 12, 23, 3}, 8, c.zone, way == 0, way == 2});
       if (c.starts.empty()) {
         EXPECT_FALSE(day.has_value());
         continue;

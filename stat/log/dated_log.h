@@ -34,10 +34,13 @@ bool DatedAt(std::string_view line) {
 }
 template <size_t kDay, size_t kMonth, size_t kHour>
 bool OpensDayAt(std::string_view line, const WorkingDay& day) {
+  // The day of the month first: the search passes over all but the lines of
+  // two days of a month, and the month's name costs a dozen comparisons.
   const int line_day = TwoDigitsAt(line, kDay);
+  if (!day.MayOpen(line_day)) return false;
   const int month = EnglishMonthAt(line, kMonth);
   const int hour = TwoDigitsAt(line, kHour);
-  return line_day >= 0 && month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
+  return month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
 }
 
 // Positions the log at the first line that opens `day` (the row's

@@ -48,6 +48,20 @@ std::unique_ptr<InputFile> OpenPredecessor(Platform& platform, const std::string
   return std::move(*file);
 }
 
+// The oldest predecessor of the chain, which holds the day's first line or
+// ends before it, from that line on (from its end where no line opens the
+// day): searched alone it is read as a log is, mapped and on several
+// processors, where the chain is read in blocks. A .gz is read from its
+// start as it inflates.
+std::unique_ptr<InputFile> OpenOldestPredecessor(Platform& platform, const std::string& path,
+                                                 const LogFormatRow& row, const WorkingDay& day,
+                                                 size_t limit) {
+  if (IsGzipName(path)) return OpenPredecessor(platform, path);
+  TextReader search(OpenPredecessor(platform, path), limit);
+  search.SkipToLine([&](std::string_view line) { return row.opens_day(line, day); });
+  return FileFrom(OpenPredecessor(platform, path), search.Offset());
+}
+
 }  // namespace
 
 OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogFormatRow& row,
@@ -79,7 +93,8 @@ OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogForma
   std::vector<std::unique_ptr<InputFile>> files;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     journal.Note("Main: Reading the rotated log " + *it + " before it");
-    files.push_back(OpenPredecessor(platform, *it));
+    files.push_back(it == chain.rbegin() ? OpenOldestPredecessor(platform, *it, row, day, limit)
+                                         : OpenPredecessor(platform, *it));
   }
   auto own = platform.files.OpenRead(path);
   if (!own) throw StopError(failure + UnlessMissing(own.error()) + ".");
