@@ -103,6 +103,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   page.WorkStartHour = WorkStartHour(setting("Work_Time"));
   page.Watched = ReadWatchedStations(platform, ReadNotifyList(settings_file));
   if (book) page.Book = &book->book;
+  page.Range = request.range;
   WriteStationPage(platform.files, std::move(page), *request.page, problems);
 }
 

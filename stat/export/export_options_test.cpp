@@ -65,6 +65,9 @@ TEST(RunExportOptions, OnlyItsOwnOptionsAskForTheExport) {
   EXPECT_EQ(page.error, "");
   EXPECT_EQ(page.exports.page, "site/index.html");
   EXPECT_EQ(page.station, "station");
+  const RunOptions hours = ParseRunOptions({"--html=a.html", "--from", "2026-12-01"});
+  EXPECT_EQ(hours.error, "");
+  EXPECT_EQ(hours.exports.range.From, ParseIsoDate("2026-12-01"));
 }
 
 TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
@@ -83,10 +86,12 @@ TEST(RunExportOptions, ABadOptionIsNamedOnStandardError) {
       {{"--export=csv", "--from=2026-12-02", "--from=2026-12-03"}, "--from is given twice"},
       {{"--export=csv", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
       {{"--sessions"}, "--sessions goes with --export"},
+      {{"--html=a.html", "--sessions"}, "--sessions goes with --export"},
+      {{"--to=2026-12-01"}, "--to goes with --export or --html"},
+      {{"--html=a.html", "--from=2026-12-02", "--to=2026-12-01"}, "--from is after --to"},
       {{"--stations", "--html=a.html"}, "--stations goes with --export"},
       {{"--export=csv", "--stations", "--sessions"},
        "--sessions and --stations are two kinds of rows"},
-      {{"--html=a.html", "--from=2026-12-01"}, "--from goes with --export"},
       {{"--export=csv", "--verbose"}, "Unknown option --verbose"},
       {{"--export=csv", "a.ini", "b.ini"}, "One settings file, please"},
       {{"--export=openmetrics", "--sessions"},

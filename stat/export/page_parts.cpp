@@ -12,13 +12,14 @@ struct Colour {
 };
 
 // In the order of their rules in the style sheet.
-constexpr std::array<Colour, 6> kColours = {{
+constexpr std::array<Colour, 7> kColours = {{
     {SeriesColour::kReceived, "rx"},
     {SeriesColour::kSent, "tx"},
     {SeriesColour::kIncoming, "in"},
     {SeriesColour::kOutgoing, "out"},
     {SeriesColour::kLoad, "load"},
     {SeriesColour::kBusy, "busy"},
+    {SeriesColour::kBytes, "bytes"},
 }};
 
 // The custom properties name the colours of both schemes; a series' rule
@@ -26,10 +27,10 @@ constexpr std::array<Colour, 6> kColours = {{
 constexpr char kStyleHead[] = R"css(
 :root{color-scheme:light dark;--bg:#f3f5f9;--card:#fff;--fg:#1b2330;--muted:#5a6577;
 --line:#dce2eb;--grid:#e7ebf1;--accent:#2563c9;--rx:#2f6fdd;--tx:#ee9a2c;--in:#17998a;
---out:#8656d3;--load:#d64c45;--busy:#2f6fdd}
+--out:#8656d3;--load:#d64c45;--busy:#2f6fdd;--bytes:#3d8b37}
 @media (prefers-color-scheme:dark){:root{--bg:#0e131a;--card:#17202b;--fg:#e3e8f0;
 --muted:#9ba7b9;--line:#2a3544;--grid:#253040;--accent:#7aa7ff;--rx:#6c9cff;--tx:#f3b65a;
---in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff}}
+--in:#3fc6b2;--out:#ad8af0;--load:#ff7f76;--busy:#6c9cff;--bytes:#6fc76a}}
 *{box-sizing:border-box}
 html{-webkit-text-size-adjust:100%;text-size-adjust:100%}
 body{margin:0;background:var(--bg);color:var(--fg);
@@ -83,6 +84,32 @@ summary{cursor:pointer;color:var(--accent);font-size:.9rem;padding:4px 0}
 footer{color:var(--muted);font-size:.85rem;padding-top:18px;padding-bottom:24px}
 @media (max-width:420px){header,main,footer{padding:0 12px}header{padding-top:16px}
 h1{font-size:1.4rem}.tile .value{font-size:1.3rem}}
+.none{fill:var(--grid)}
+.map th,.map td{padding-left:3px;padding-right:3px}
+)css";
+
+// Printed, the page is black on white whatever the reader's scheme: the
+// series in black and grey, so that a printer without colour tells them
+// apart, and nothing that carries meaning as a background, which browsers
+// leave out of a print (the legend's keys are kept). No card, tile or footer
+// is cut by a page's end; the tables behind "The figures as a table" stay
+// folded away, a card with a table of its own takes the whole width, and a
+// table that scrolls sideways on a screen is set small enough to fit paper.
+constexpr char kPrintStyle[] = R"css(@media print{
+:root{color-scheme:light;--bg:#fff;--card:#fff;--fg:#000;--muted:#333;--line:#999;--grid:#ddd;
+--accent:#000;--rx:#000;--tx:#999;--in:#000;--out:#999;--load:#000;--busy:#000;--bytes:#000}
+body{background:#fff;color:#000}
+header,main,footer{max-width:none;padding-left:0;padding-right:0}
+header,.tile,.card,footer{break-inside:avoid}
+.tile,.card{border-color:#999}
+.cards{gap:10px}
+.card:has(>table:not(.figures)),.card:has(>.across){grid-column:1/-1}
+.across{overflow:visible}
+table{font-size:.8rem}
+.stations .traffic{width:20%;min-width:50px}
+.none{fill:#fff;stroke:#999;stroke-width:.6}
+details{display:none}
+.key{-webkit-print-color-adjust:exact;print-color-adjust:exact}}
 )css";
 
 }  // namespace
@@ -100,7 +127,7 @@ Html StyleSheet() {
     const Html name = c.css_class;
     css += "." + name + "{fill:var(--" + name + ");background:var(--" + name + ")}\n";
   }
-  return css + kStyleTail;
+  return css + kStyleTail + kPrintStyle;
 }
 
 Html Card(std::string_view id, const Html& heading, const Html& body) {
@@ -127,6 +154,12 @@ Html Tile(std::string_view label, const Html& value, const Html& note) {
 
 Html FigureRow(std::string_view label, const Html& value) {
   return "<tr><th scope=\"row\">" + Html::Escaped(label) + "</th><td>" + value + "</td></tr>\n";
+}
+
+Html FiguresTable(std::string_view title, const Html& table) {
+  return "<details><summary>The figures as a table</summary>\n<div class=\"scroll\" "
+         "tabindex=\"0\" role=\"region\" aria-label=\"" +
+         Html::Escaped(title) + ", table\">\n" + table + "</div></details>\n";
 }
 
 }  // namespace qv

@@ -12,7 +12,7 @@ namespace qv {
 
 // The colours of the charts' series. Each is a class of the style sheet,
 // which gives it its colour in the light and in the dark scheme.
-enum class SeriesColour { kReceived, kSent, kIncoming, kOutgoing, kLoad, kBusy };
+enum class SeriesColour { kReceived, kSent, kIncoming, kOutgoing, kLoad, kBusy, kBytes };
 // The style sheet's class of a colour: "rx", "tx", ...
 Html ColourClass(SeriesColour colour);
 
@@ -30,5 +30,8 @@ Html NoteCard(const Html& body);
 Html Tile(std::string_view label, const Html& value, const Html& note);
 // A row of a table of figures: the figure's name and its value.
 Html FigureRow(std::string_view label, const Html& value);
+// A chart's table of its figures, in a part the reader opens (and that is
+// not printed), scrolled within the card; `title` is the chart's.
+Html FiguresTable(std::string_view title, const Html& table);
 
 }  // namespace qv

@@ -14,13 +14,16 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A colour a chart can name has its rule and its colour in both schemes.
-TEST(StyleSheet, EveryColourHasItsRuleAndBothSchemesColour) {
+// A colour a chart can name has its rule and its colour in both schemes,
+// and a grey one in print.
+TEST(StyleSheet, EveryColourHasItsRuleBothSchemesColourAndAGreyInPrint) {
   const std::string css = StyleSheet().Str();
+  const size_t print = css.find("@media print{");
+  ASSERT_NE(print, std::string::npos);
   std::set<std::string> classes;
   for (const SeriesColour colour :
        {SeriesColour::kReceived, SeriesColour::kSent, SeriesColour::kIncoming,
-        SeriesColour::kOutgoing, SeriesColour::kLoad, SeriesColour::kBusy}) {
+        SeriesColour::kOutgoing, SeriesColour::kLoad, SeriesColour::kBusy, SeriesColour::kBytes}) {
     const std::string name = ColourClass(colour).Str();
     SCOPED_TRACE(name);
     ASSERT_FALSE(name.empty());
@@ -28,7 +31,13 @@ TEST(StyleSheet, EveryColourHasItsRuleAndBothSchemesColour) {
     EXPECT_EQ(Occurrences(css, "\n." + name + "{fill:var(--" + name + ");background:var(--" + name +
                                    ")}\n"),
               1u);
-    EXPECT_EQ(Occurrences(css, "--" + name + ":#"), 2u);  // the light and the dark scheme
+    EXPECT_EQ(Occurrences(css, "--" + name + ":#"), 3u);  // light, dark and print
+    const size_t printed = css.find("--" + name + ":#", print);
+    ASSERT_NE(printed, std::string::npos);
+    std::string hex = css.substr(printed + name.size() + 4, 6);
+    if (hex[3] == ';' || hex[3] == '}') hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+    EXPECT_TRUE(hex.substr(0, 2) == hex.substr(2, 2) && hex.substr(2, 2) == hex.substr(4, 2))
+        << "#" << hex << " is no grey";
   }
   EXPECT_EQ(css.find("</style"), std::string::npos);
 }

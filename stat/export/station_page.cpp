@@ -14,6 +14,7 @@
 #include "stat/archive/station_summary.h"
 #include "stat/bands/notify_file.h"
 #include "stat/export/export_columns.h"
+#include "stat/export/heat_map.h"
 #include "stat/export/html.h"
 #include "stat/export/page_parts.h"
 #include "stat/export/stations_card.h"
@@ -136,11 +137,16 @@ Html WatchedCard(const StationPage& page) {
                 Markup("<p class=\"when\">The settings list no station to watch.</p>\n"));
   }
   const std::string day = h.Latest ? DayMonth(h.Latest->Day) : "the latest day";
-  Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
-               Text(day) + "</th><th scope=\"col\">Status</th>";
+  // With the nodelist's three columns the table is wider than a phone: it
+  // scrolls inside its card rather than spilling out of it.
+  Html table =
+      "<div class=\"across\">\n<table>\n<thead><tr><th scope=\"col\">Station</th><th "
+      "scope=\"col\">Sessions on " +
+      Text(day) + "</th><th scope=\"col\">Status</th>";
   if (page.Book) {
-    table += Markup("<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
-                    "<th scope=\"col\">Sysop</th>");
+    table += Markup(
+        "<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
+        "<th scope=\"col\">Sysop</th>");
   }
   table += Markup("</tr></thead>\n<tbody>\n");
   for (const WatchedStation& w : page.Watched) {
@@ -169,7 +175,74 @@ Html WatchedCard(const StationPage& page) {
     }
     table += Markup("</tr>\n");
   }
-  return Card("watched", heading, table + "</tbody>\n</table>\n");
+  return Card("watched", heading, table + "</tbody>\n</table>\n</div>\n");
+}
+
+// The sessions of the range by weekday and hour: a map of their number and
+// one of their traffic.
+Html HoursCards(const HourGrid& grid) {
+  const DateRange& range = grid.Range();
+  std::string span;
+  std::string over;
+  if (grid.Days == 0) {
+    std::string where = "in the archive";
+    if (range.From && range.To) {
+      where = "from " + DayMonth(*range.From) + " to " + DayMonth(*range.To);
+    } else if (range.From) {
+      where = "from " + DayMonth(*range.From) + " on";
+    } else if (range.To) {
+      where = "up to " + DayMonth(*range.To);
+    }
+    span = "No archived working day lies " + where + ".";
+    over = "none: no archived working day lies " + where;
+  } else if (grid.Days == 1) {
+    span = "The archived working day " + DayMonth(grid.First);
+    over = "over the archived working day " + Iso(grid.First);
+  } else {
+    span = "The " + std::to_string(grid.Days) + " archived working days from " +
+           DayMonth(grid.First) + " to " + DayMonth(grid.Last);
+    over = "over the archived working days from " + Iso(grid.First) + " to " + Iso(grid.Last);
+  }
+  const auto map = [&](std::string id, std::string title, std::string what, ChartUnit unit,
+                       SeriesColour colour, int64_t HourCell::*field) {
+    HeatMap m;
+    m.Id = std::move(id);
+    m.Title = std::move(title);
+    m.Description = what + " in each hour of each day of the week, Monday to Sunday, " + over +
+                    ". A session of the evening before a working day lies on the day it "
+                    "started. The darker a cell, the more; the palest holds none.";
+    m.ColumnHeading = "Hour";
+    m.Unit = unit;
+    m.Colour = colour;
+    for (size_t row = 0; row < HourGrid::kRows; ++row) {
+      // Short in the table too, which a phone then shows nearly whole.
+      const std::string_view name = WeekRowName(row).substr(0, 3);
+      m.RowLabels.emplace_back(name);
+      m.RowNames.emplace_back(name);
+      std::vector<double> values;
+      for (size_t hour = 0; hour < HourGrid::kHours; ++hour) {
+        values.push_back(static_cast<double>(grid.At(row, hour).*field));
+      }
+      m.Values.push_back(std::move(values));
+    }
+    for (size_t hour = 0; hour < HourGrid::kHours; ++hour) {
+      char label[8];
+      std::snprintf(label, sizeof label, "%02zu:00", hour);
+      m.ColumnNames.emplace_back(label);
+    }
+    for (size_t hour = 0; hour <= HourGrid::kHours; hour += 3) {
+      m.Ticks.emplace_back(hour, std::to_string(hour));
+    }
+    return m;
+  };
+  return HeatMapCard(
+             map("hour-sessions", "Sessions by hour of the week", "The sessions that started",
+                 ChartUnit::kCount, SeriesColour::kBusy, &HourCell::Sessions),
+             "Sessions by hour of the week", span) +
+         HeatMapCard(map("hour-traffic", "Traffic by hour of the week",
+                         "The bytes received and sent in the sessions that started",
+                         ChartUnit::kBytes, SeriesColour::kBytes, &HourCell::Bytes),
+                     "Traffic by hour of the week", span);
 }
 
 Html ArchiveCard(const StationPage& page) {
@@ -374,6 +447,7 @@ Html RenderStationPage(const StationPage& page) {
     load.Series.push_back(std::move(series));
     html += ChartCard(load, "Line load per day", note);
   }
+  if (page.Hours) html += HoursCards(*page.Hours);
 
   html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
   html += WatchedCard(page);
@@ -438,17 +512,52 @@ class LatestDay : public HistoryVisitor {
   std::array<int64_t, kHalfHours> busy_{};
 };
 
+// Two sums over the sessions read in one pass: each session goes to both,
+// and a part of the archive has a part of each.
+class BothSummaries : public SessionSummary {
+ public:
+  BothSummaries(SessionSummary& first, SessionSummary& second) : first_(first), second_(second) {}
+  BothSummaries(std::unique_ptr<SessionSummary> first, std::unique_ptr<SessionSummary> second)
+      : own_first_(std::move(first)),
+        own_second_(std::move(second)),
+        first_(*own_first_),
+        second_(*own_second_) {}
+  std::unique_ptr<SessionSummary> Part() const override {
+    return std::make_unique<BothSummaries>(first_.Part(), second_.Part());
+  }
+  void Add(const ArchivedDay& day, const ArchivedSession& session) override {
+    first_.Add(day, session);
+    second_.Add(day, session);
+  }
+  void Join(const SessionSummary& part) override {
+    // Part() makes every part; a summary of another kind is never handed in.
+    const auto& other = static_cast<const BothSummaries&>(part);
+    first_.Join(other.first_);
+    second_.Join(other.second_);
+  }
+
+ private:
+  std::unique_ptr<SessionSummary> own_first_;  // a part's, which it owns
+  std::unique_ptr<SessionSummary> own_second_;
+  SessionSummary& first_;
+  SessionSummary& second_;
+};
+
 }  // namespace
 
 void WriteStationPage(FileSystem& files, StationPage page, const std::string& path,
                       const ProblemSink& problems) {
   PageHistory history(problems);
   StationSummary stations;
+  HourGrid hours(page.Range);
+  BothSummaries sums(stations, hours);
+  CountedDays days(history, hours);
   HistoryOptions options;
   options.WorkStartHour = page.WorkStartHour;
-  SummarizeArchiveSessions(files, page.ArchiveName, history, stations, options);
+  SummarizeArchiveSessions(files, page.ArchiveName, days, sums, options);
   page.Stations = stations.Stations();
   page.History = &history;
+  page.Hours = &hours;
   if (history.Latest) {
     LatestDay latest(page, problems);
     ReadArchivedBlock(files, page.ArchiveName, *history.Latest, page.WorkStartHour, latest);

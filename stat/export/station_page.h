@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
 #include "stat/archive/session_tally.h"
+#include "stat/export/hour_grid.h"
 #include "stat/export/html.h"
 #include "stat/log/day_log.h"
 #include "stat/log/nodelist.h"
@@ -84,6 +85,10 @@ struct StationPage {
   // The remote stations of the whole archive (StationSummary); they grow
   // with the stations, not with the archive.
   std::vector<StationTotals> Stations;
+  // The working days of the hours of the week (--from, --to), and their
+  // sessions by weekday and hour; null: the page has no hours.
+  DateRange Range;
+  const HourGrid* Hours = nullptr;
 };
 
 // The page's HTML.

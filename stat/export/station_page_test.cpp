@@ -278,5 +278,69 @@ TEST(WriteStationPage, TheStationsOfTheWholeArchive) {
             std::string::npos);
 }
 
+// The hours of the week are the sessions of the range's working days, each
+// on the calendar day and in the hour it started: the evening before the
+// first day of the range is in, the day before it is not.
+TEST(WriteStationPage, TheHoursOfTheWeekOfTheRange) {
+  FakeFileSystem files;
+  files.Put("archive.log",
+            Block("1/3/2026", {Record("2:5020/1.0", "00:10:00", "0:01:00", true)}) +  // a Sunday
+                Block("2/3/2026", {Record("2:5020/7.0", "21:00:00", "0:30:00", true),
+                                   Record("2:5020/1.0", "10:40:00", "0:15:00", false),
+                                   Record("2:5020/2.0", "10:50:00", "0:15:00", false)}));
+  StationPage page;
+  page.ArchiveName = "archive.log";
+  page.WorkStartHour = 20;
+  page.Range.From = ParseIsoDate("2026-03-02");
+  WriteStationPage(files, page, "index.html", nullptr);
+  const std::string html = files.Get("index.html");
+  const size_t sessions = html.find("<section class=\"card\" aria-labelledby=\"hour-sessions-h\">");
+  const size_t traffic = html.find("<section class=\"card\" aria-labelledby=\"hour-traffic-h\">");
+  ASSERT_NE(sessions, std::string::npos);
+  ASSERT_NE(traffic, std::string::npos);
+  const std::string map = html.substr(sessions, traffic - sessions);
+  EXPECT_NE(map.find("<p class=\"when small\">The archived working day 2 Mar 2026</p>"),
+            std::string::npos);
+  EXPECT_NE(map.find("<svg class=\"chart heat\" id=\"hour-sessions\""), std::string::npos);
+  const std::string zeros = "<td>0</td><td>0</td><td>0</td><td>0</td><td>0</td><td>0</td>";
+  EXPECT_NE(map.find("<tr><th scope=\"row\">00:00</th>" + zeros + "<td>0</td></tr>"),
+            std::string::npos);  // the Sunday of the day before the range
+  EXPECT_NE(map.find("<tr><th scope=\"row\">10:00</th><td>2</td>" + zeros + "</tr>"),
+            std::string::npos);  // Monday
+  EXPECT_NE(map.find("<tr><th scope=\"row\">21:00</th>" + zeros + "<td>1</td></tr>"),
+            std::string::npos);  // the Sunday evening before the Monday
+  EXPECT_NE(html.find("<tr><th scope=\"row\">10:00</th><td>60\xC2\xA0"
+                      "B</td>",
+                      traffic),
+            std::string::npos);
+}
+
+TEST(RenderStationPage, HoursOfARangeWithoutArchivedDaysSaySo) {
+  PageHistory h(nullptr);
+  h.Day(Day(0));
+  const struct {
+    DateRange range;
+    const char* says;
+  } cases[] = {
+      {{ParseIsoDate("2027-01-01"), std::nullopt},
+       "No archived working day lies from 1 Jan 2027 on."},
+      {{std::nullopt, ParseIsoDate("2019-01-01")},
+       "No archived working day lies up to 1 Jan 2019."},
+      {{ParseIsoDate("2019-01-01"), ParseIsoDate("2019-01-02")},
+       "No archived working day lies from 1 Jan 2019 to 2 Jan 2019."},
+      {{}, "No archived working day lies in the archive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const HourGrid grid(c.range);
+    StationPage page;
+    page.History = &h;
+    page.Hours = &grid;
+    const std::string html = RenderStationPage(page).Str();
+    EXPECT_EQ(Count(html, std::string("<p class=\"when small\">") + c.says + "</p>"), "2");
+    EXPECT_EQ(Count(html, "<svg class=\"chart heat\""), "2");
+  }
+}
+
 }  // namespace
 }  // namespace qv

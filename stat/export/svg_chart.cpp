@@ -74,6 +74,8 @@ Html Text(std::string_view text) { return Html::Escaped(text); }
 
 }  // namespace
 
+Html SvgCoordinate(double value) { return Coordinate(value); }
+
 std::string GroupDigits(long long value) { return GroupDigits(IntToText(value), kThinNoBreak); }
 
 std::string FormatFigure(double value, ChartUnit unit) {
@@ -249,11 +251,7 @@ Html ChartCard(const BarChart& chart, std::string_view heading, std::string_view
   if (!note.empty()) body += "<p class=\"when small\">" + Text(note) + "</p>\n";
   body += SvgBarChart(chart);
   if (chart.Series.size() > 1) body += ChartLegend(chart);
-  body += "<details><summary>The figures as a table</summary>\n";
-  body += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"" + Text(chart.Title) +
-          ", table\">\n";
-  body += ChartTable(chart);
-  body += "</div></details>\n";
+  body += FiguresTable(chart.Title, ChartTable(chart));
   return Card(chart.Id, Text(heading), body);
 }
 

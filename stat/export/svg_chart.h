@@ -49,6 +49,9 @@ Html ChartTable(const BarChart& chart);
 // table in a part the reader opens.
 Html ChartCard(const BarChart& chart, std::string_view heading, std::string_view note = "");
 
+// A place or a size in a drawing as its attributes hold it: "12.5".
+Html SvgCoordinate(double value);
+
 // A figure as the page shows it: "12.3 MB", "1 234", "23.9 %".
 std::string FormatFigure(double value, ChartUnit unit);
 // A whole number with thin no-break blanks between groups of three digits

@@ -28,7 +28,8 @@ constexpr const char* kHelp[] = {
     "       quorvik --export=csv|json [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
     "               [--sessions | --stations] [settings-file]",
     "       quorvik --export=openmetrics [settings-file]",
-    "       quorvik --html=FILE [settings-file]",
+    "       quorvik --html=FILE [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
+    "               [settings-file]",
     "Reads the mailer log of the working day, keeps the sessions archive,",
     "writes and posts the reports its templates describe, and cuts the",
     "log and archive to size. The settings file defaults to Quorvik.ini.",
@@ -58,7 +59,8 @@ constexpr const char* kHelp[] = {
     "  --export=openmetrics  the latest day's figures and the archive's totals",
     "                        for Prometheus (node_exporter's textfile collector)",
     "  --html=FILE           a web page of the station's figures and charts",
-    "                        (--export and --html only read the station's files)",
+    "                        (--export and --html only read the station's files);",
+    "                        --from and --to name the days of its hours of the week",
     "  --help, --version",
     "QUORVIK_DATE=YYYY-MM-DD sets the date of the run.",
     "",
@@ -111,8 +113,14 @@ void ReadExportOptions(const CommandLine& line, ExportRequest& request, Fail fai
     fail("--export and --html are two runs: give one of them (try --help)");
   }
   if (!request.format) {
-    for (const char* name : {"--from", "--to", "--sessions", "--stations"}) {
+    for (const char* name : {"--sessions", "--stations"}) {
       if (line.Has(name)) fail(std::string(name) + " goes with --export (try --help)");
+    }
+  }
+  // The page takes a range too: the days of its hours of the week.
+  if (!request.Wanted()) {
+    for (const char* name : {"--from", "--to"}) {
+      if (line.Has(name)) fail(std::string(name) + " goes with --export or --html (try --help)");
     }
   }
   // The metrics are of the whole archive and its latest day: a counter of

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The station page in a real browser: headless Chromium renders the example
 station's page at a phone's width and at a desktop's, in the light scheme
-and the dark one.
+and the dark one, and prints it to PDF.
 
     browser_test.py BIN_DIR [--out DIR] [--docs FILE]
 
@@ -9,16 +9,28 @@ The example station makes its daily run of 2026-12-22 and writes its page.
 For each width the page is loaded (the DOM as Chromium built it must pass
 check_page.py: every chart is there) and shot to PNG. A shot fails when it
 is blank (one colour, or next to nothing but the background) or when a
-chart's colours do not show in it. --out keeps the shots; --docs writes the
-desktop shot of the example station with a generated archive of some
-months, cropped to the page, for the documentation.
+chart's colours do not show in it; at each width no card's content may be
+wider than the card (a copy of the page with a probe script is loaded). --out keeps the shots and the prints;
+--docs writes the desktop shot of the example station with a generated
+archive of some months, cropped to the page, for the documentation.
 
-Run by .ci/run; needs Debian's chromium. PNG is read and written with zlib
-alone.
+The page is printed in the light scheme and the dark one, of the example
+station and of one with a year of generated archive. A print fails when its
+text (pdftotext) lacks the footer whole on one page, a card's heading or a
+column of a table that is printed (one cut at the page's edge), when a card is split across pages (a
+copy of the page with a mark behind each card's heading and one at its end
+is printed: both marks of a card must be on the same page), or when a page
+rendered (pdftoppm) shows a colour other than grey or is not white behind
+the cards.
+
+Run by .ci/run; needs Debian's chromium and poppler-utils. PNG is read and
+written with zlib alone.
 """
 
 import argparse
+import html
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -34,9 +46,11 @@ import check_page  # noqa: E402
 DAY = "2026-12-22"
 # The series' colours of the page's style sheet, light and dark.
 LIGHT = {"received": (0x2F, 0x6F, 0xDD), "sent": (0xEE, 0x9A, 0x2C), "incoming": (0x17, 0x99, 0x8A),
-         "outgoing": (0x86, 0x56, 0xD3), "line load": (0xD6, 0x4C, 0x45)}
+         "outgoing": (0x86, 0x56, 0xD3), "line load": (0xD6, 0x4C, 0x45),
+         "traffic by hour": (0x3D, 0x8B, 0x37)}
 DARK = {"received": (0x6C, 0x9C, 0xFF), "sent": (0xF3, 0xB6, 0x5A), "incoming": (0x3F, 0xC6, 0xB2),
-        "outgoing": (0xAD, 0x8A, 0xF0), "line load": (0xFF, 0x7F, 0x76)}
+        "outgoing": (0xAD, 0x8A, 0xF0), "line load": (0xFF, 0x7F, 0x76),
+        "traffic by hour": (0x6F, 0xC7, 0x6A)}
 SHOTS = ((390, 3400, "phone"), (1280, 1800, "desktop"))
 
 
@@ -156,6 +170,157 @@ def crop(rows, background, margin=28):
     return rows[:min(len(rows), last + margin)]
 
 
+# --- print ---------------------------------------------------------------------
+
+def print_pdf(page, pdf, *extra):
+    """Prints `page` to `pdf`, without the browser's own header and footer."""
+    done = browse(page, f"--print-to-pdf={pdf}", "--no-pdf-header-footer",
+                  "--print-to-pdf-no-header", *extra)
+    return done.returncode == 0 and os.path.exists(pdf)
+
+
+def pdf_text(pdf):
+    """The text of each page, as pdftotext reads it back."""
+    done = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=True, timeout=120)
+    return done.stdout.decode("utf-8").split("\f")[:-1]
+
+
+def words(text):
+    return " ".join(text.replace("\u00a0", " ").replace("\u202f", " ").split())
+
+
+def read_ppm(path):
+    """(width, height, RGB bytes) of a binary PPM."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not a PPM of 8-bit RGB")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:at + 1 + 3 * width * height]
+
+
+def look_at_print(pdf, folder):
+    """What is wrong with the printed pages' colours: any that is not grey, or no
+    white page behind the cards."""
+    prefix = os.path.join(folder, os.path.basename(pdf)[:-4])
+    subprocess.run(["pdftoppm", "-r", "40", pdf, prefix], check=True, timeout=120)
+    problems = []
+    shots = sorted(p for p in os.listdir(folder) if p.startswith(os.path.basename(prefix) + "-")
+                   and p.endswith(".ppm"))
+    for name in shots:
+        width, height, rgb = read_ppm(os.path.join(folder, name))
+        coloured = sum(1 for i in range(0, len(rgb), 3)
+                       if max(rgb[i:i + 3]) - min(rgb[i:i + 3]) > 24)
+        if coloured:
+            problems.append(f"{name}: {coloured} pixels of a colour other than grey")
+        corner = tuple(rgb[0:3])
+        if min(corner) < 250:
+            problems.append(f"{name}: the page is {corner} behind the cards, not white")
+    if not shots:
+        problems.append("no page rendered")
+    return problems
+
+
+def marked(page_html):
+    """The page with a mark behind each card's heading and one at its end."""
+    cards, out = [], []
+    for part in re.split(r"(?=<section )", page_html):
+        m = re.match(r'<section class="card[^"]*" aria-labelledby="([^"]+)-h">', part)
+        if m:
+            name = m.group(1)
+            cards.append(name)
+            part = part.replace("</h2>\n", f"</h2>\n<p>qvmark-{name}-begin</p>\n", 1)
+            part = part.replace("</section>", f"<p>qvmark-{name}-end</p>\n</section>", 1)
+        out.append(part)
+    return "".join(out), cards
+
+
+SPILL_PROBE = """<script>
+addEventListener("load", () => {
+  const spilt = [];
+  for (const card of document.querySelectorAll("section.card")) {
+    if (card.scrollWidth > card.clientWidth + 1) spilt.push(card.getAttribute("aria-labelledby"));
+  }
+  if (document.documentElement.scrollWidth > innerWidth + 1) spilt.push("the page");
+  document.body.setAttribute("data-spilt", spilt.join(" ") || "none");
+});
+</script>"""
+
+
+def check_spill(page, width, name):
+    """The cards whose content is wider than the card at this width (the page
+    itself has no script: a copy with a probe is loaded)."""
+    with open(page, encoding="utf-8") as f:
+        source = f.read()
+    probe = page[:-len(".html")] + "-spill.html"
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(source.replace("</body>", SPILL_PROBE + "</body>", 1))
+    dom = browse(probe, f"--window-size={width},3400", "--dump-dom")
+    found = re.search(r'data-spilt="([^"]*)"', dom.stdout.decode("utf-8", "replace"))
+    if not found:
+        return [f"{name}: the spill probe did not run (status {dom.returncode})"]
+    if found.group(1) != "none":
+        return [f"{name}: wider than its card: {found.group(1)}"]
+    return []
+
+
+def check_print(page, folder, name):
+    """The faults of the page printed, in the light and the dark scheme."""
+    with open(page, encoding="utf-8") as f:
+        source = f.read()
+    footer = words(html.unescape(re.sub(r"<[^>]+>", "", source.split("<footer>", 1)[1]
+                                        .split("</footer>", 1)[0])))
+    headings = [words(html.unescape(re.sub(r"<[^>]+>", "", h)))
+                for h in re.findall(r"<h2 id=\"[^\"]*\">(.*?)</h2>", source)]
+    # The columns of every table that is printed (the charts' tables are not).
+    printed = re.sub(r"<details>.*?</details>", "", source, flags=re.S)
+    columns = [words(html.unescape(re.sub(r"<[^>]+>", "", c)))
+               for c in re.findall(r'<th scope="col"[^>]*>(.*?)</th>', printed)]
+    copy, cards = marked(source)
+    failures = [] if len(cards) == len(headings) > 0 else [f"{name}: {len(cards)} cards marked"]
+    copy_path = os.path.join(folder, f"{name}-marked.html")
+    with open(copy_path, "w", encoding="utf-8") as f:
+        f.write(copy)
+    for scheme, extra in (("light", []), ("dark", ["--force-dark-mode"])):
+        what = f"{name} printed, {scheme}"
+        pdf = os.path.join(folder, f"{name}-{scheme}.pdf")
+        if not print_pdf(page, pdf, *extra):
+            failures.append(f"{what}: no PDF")
+            continue
+        pages = [words(t) for t in pdf_text(pdf)]
+        printed = len(pages)
+        whole = " ".join(pages)
+        if not any(footer in p for p in pages):
+            failures.append(f"{what}: the footer \"{footer}\" is not whole on one page")
+        failures += [f"{what}: the heading \"{h}\" is missing" for h in headings if h not in whole]
+        failures += [f"{what}: the column \"{c}\" is missing" for c in columns if c not in whole]
+        failures += [f"{what}: {p}" for p in look_at_print(pdf, folder)]
+
+        marked_pdf = os.path.join(folder, f"{name}-{scheme}-marked.pdf")
+        if not print_pdf(copy_path, marked_pdf, *extra):
+            failures.append(f"{what}: no PDF of the marked copy")
+            continue
+        pages = [set(t.split()) for t in pdf_text(marked_pdf)]
+        for card in cards:
+            begin = [n for n, p in enumerate(pages) if f"qvmark-{card}-begin" in p]
+            end = [n for n, p in enumerate(pages) if f"qvmark-{card}-end" in p]
+            if len(begin) != 1 or begin != end:
+                failures.append(f"{what}: the card {card} begins on page(s) "
+                                f"{[n + 1 for n in begin]} and ends on {[n + 1 for n in end]}")
+        print(f"{name} printed, {scheme}: {printed} pages  {pdf}")
+    return failures
+
+
 # --- the station ---------------------------------------------------------------
 
 def make_station(root, name, bin_dir, archive_size=None):
@@ -205,6 +370,13 @@ def main():
                     problems.append(f"the background {tuple(background)} is not {scheme}")
                 failures += [f"{name}, {scheme}: {p}" for p in problems]
                 print(f"{name} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}  {shot}")
+            spilt = check_spill(page, width, name)
+            failures += spilt
+            print(f"{name} ({width} px), every card holds its content: {'ok' if not spilt else 'FAILED'}")
+
+        failures += check_print(page, out, "example")
+        year = make_station(root, "year", bin_dir, archive_size="2M")
+        failures += check_print(year, out, "year")
 
         if args.docs:
             demo = make_station(root, "demo", bin_dir, archive_size="700K")

@@ -6,10 +6,12 @@
 The page must be UTF-8, well formed (every element closed in order), load
 nothing from elsewhere and run no script, declare its language, character
 set, viewport and both colour schemes, and hold the five charts (busy,
-week, traffic, sessions, load), each an SVG image with a title and a
+week, traffic, sessions, load) and the two heat maps of the hours of the
+week (hour-sessions, hour-traffic), each an SVG image with a title and a
 description, with a legend where it has more than one series and a table of
-its figures beside it, and a Stations card beside the day's figures whose
-bars are pictures only (hidden from screen readers). With --days the history tables have a row per day
+its figures beside it (a heat map's: a row per hour), and a Stations card
+beside the day's figures whose bars are pictures only (hidden from screen
+readers). With --days the history tables have a row per day
 (or per group of days beyond 128), with --watched the watched stations'
 table has that many rows. Prints what is wrong and exits 1; imported, use
 check().
@@ -20,7 +22,7 @@ import html.parser
 import re
 import sys
 
-CHARTS = ("busy", "week", "traffic", "sessions", "load")
+CHARTS = ("busy", "week", "traffic", "sessions", "load", "hour-sessions", "hour-traffic")
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source",
         "track", "wbr"}
 # Elements that fetch or run something.
@@ -192,6 +194,8 @@ def check(text, days=None, watched=None):
             errors.append(f"the chart {chart} has no table beside it")
         elif chart == "busy" and tables[0] != 48:
             errors.append(f"the busy graph's table has {tables[0]} rows, not 48")
+        elif chart.startswith("hour-") and tables[0] != 24:
+            errors.append(f"the {chart} map's table has {tables[0]} rows, not 24")
         elif chart == "week" and days is not None and tables[0] != min(days, 7):
             errors.append(f"the week's table has {tables[0]} rows, not {min(days, 7)}")
         elif chart in ("traffic", "sessions", "load") and days is not None \

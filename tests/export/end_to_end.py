@@ -415,6 +415,50 @@ def page_stations(page):
     return {name: (number(a), number(b)) for name, a, b in rows}
 
 
+def hour_tables(page):
+    """The page's hours of the week: {card: {(weekday, hour): text}}, Monday 0."""
+    tables = {}
+    for card in ("hour-sessions", "hour-traffic"):
+        part = page.split(f'aria-labelledby="{card}-h"', 1)[1].split("</section>", 1)[0]
+        cells = {}
+        for hour, row in re.findall(r'<tr><th scope="row">(\d\d):00</th>(.*?)</tr>', part):
+            for weekday, text in enumerate(re.findall(r"<td>([^<]*)</td>", row)):
+                cells[(weekday, int(hour))] = text
+        tables[card] = cells
+    return tables
+
+
+def check_hours(root, example, what):
+    """The page's hours of the week are what the sessions' rows of the range add up to."""
+    folder = station(root, f"hours-{example}", example)
+    expect(run(folder).returncode == 0, f"{what}: the daily run")
+    os.makedirs(os.path.join(folder, "site"))
+    for args in ([], ["--from", "2026-12-20", "--to", "2026-12-21"]):
+        rows = json.loads(run(folder, "--export=json", "--sessions", *args).stdout.decode("utf-8"))
+        sessions, traffic = {}, {}
+        for row in rows:
+            at = (datetime.date.fromisoformat(row["date"]).weekday(), int(row["time"][:2]))
+            sessions[at] = sessions.get(at, 0) + 1
+            # As the stations' sums count it: a count not told adds nothing.
+            moved = sum(n for n in (row["bytes_received"], row["bytes_sent"]) if n is not None)
+            traffic[at] = traffic.get(at, 0) + moved
+        r = run(folder, "--html=site/hours.html", *args)
+        if not expect(r.returncode == 0, f"{what} {args}: --html: {r.returncode} {r.stderr!r}"):
+            continue
+        with open(os.path.join(folder, "site", "hours.html"), encoding="utf-8") as f:
+            tables = hour_tables(f.read())
+        expect(len(tables["hour-sessions"]) == 7 * 24 and len(tables["hour-traffic"]) == 7 * 24,
+               f"{what} {args}: a cell for each hour of the week")
+        for at, text in tables["hour-sessions"].items():
+            expect(int(text.replace("\u202f", "")) == sessions.get(at, 0),
+                   f"{what} {args}: {at} shows {text} sessions, the rows {sessions.get(at, 0)}")
+        for at, text in tables["hour-traffic"].items():
+            value, off = shown_bytes(text)
+            expect(abs(value - traffic.get(at, 0)) <= off,
+                   f"{what} {args}: {at} shows {text}, the rows {traffic.get(at, 0)} bytes")
+        expect(sum(sessions.values()) > 0, f"{what} {args}: sessions in the range")
+
+
 def check_page_of(folder, days, watched, what):
     os.makedirs(os.path.join(folder, "site"), exist_ok=True)
     before = digests(folder)
@@ -470,6 +514,8 @@ def main():
         expect(run(binkd).returncode == 0, "the binkd station's daily run")
         check_stations(binkd, "the binkd station")
         check_station_edges(root)
+        check_hours(root, "station", "the example station's hours")
+        check_hours(root, "binkd-station", "the binkd station's hours")
         page = check_page_of(folder, 7, 3, "the example station")
         if page:
             expect("silent since 22 Dec 2026" in page.decode("utf-8"), "notify.log's silent days")
