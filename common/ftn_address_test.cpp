@@ -78,12 +78,18 @@ TEST(FtnAddress, ParsesOnlyItsOwnText) {
     const char* text;
     bool parses;
   } cases[] = {
-      {"2:5020/9.0", true},          {"0:0/0.0", true},
-      {"- Connect failed -", true},  {"12345:12345/12345.12", true},
-      {"2:5020/9", false},           {" 2:5020/9.0", false},
-      {"2:5020/9.0 ", false},        {"2:5020/09.0", false},
-      {"2:5020/9.0@fidonet", false}, {"", false},
-      {"abc", false},                {"12345:12345/12345.123", false},
+      {"2:5020/9.0", true},
+      {"0:0/0.0", true},
+      {"- Connect failed -", true},
+      {"12345:12345/12345.12", true},
+      {"2:5020/9", false},
+      {" 2:5020/9.0", false},
+      {"2:5020/9.0 ", false},
+      {"2:5020/09.0", false},
+      {"2:5020/9.0@fidonet", false},
+      {"", false},
+      {"abc", false},
+      {"12345:12345/12345.123", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");

@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "common/messages.h"
+#include "common/settings_keys.h"
 #include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_charset.h"
@@ -15,47 +16,43 @@ namespace qv {
 
 namespace {
 
-// The keys that came after the DOS program (Log_Format, Binkd_Log_Path,
-// Side_Log, Binlog_Writer, Nodelist_Path) are found only as spelled: the typo-tolerant pass
-// would take lines that the earlier versions' settings hold for them (a
-// "Log_Pth" meant as Log_Path, a notify list entry "the boss"), and a station
-// that uses none of them would read otherwise than before.
-constexpr std::array<SettingKey, 34> kSettingsKeys = {{
-    {"Program_Version"},
-    {"Work_Time"},
-    {"Debug"},
-    {"ScreenShot"},
-    {"From_Field"},
-    {"To_Field"},
-    {"Log_Path"},
-    {"Outbound_Path"},
-    {"LogFile_Size_Limit"},
-    {"Purge_LogFile"},
-    {"ArchiveFile_Size_Limit"},
-    {"Purge_ArchiveFile"},
-    {"PostProgram_Directory"},
-    {"PostProgram_Template"},
-    {"Post_Statistics"},
-    {"Erase_Statistics"},
-    {"Network_Address"},
-    {"Sysop_Name"},
-    {"Station_Name"},
-    {"Report_Area"},
-    {"Template_FileName"},
-    {"LangSet"},
-    {"Archive_Name"},
-    {"Min_Cost"},
-    {"Free_Minutes"},
-    {"BusyGraph_UsedChar"},
-    {"BusyGraph_NotUsedChar"},
-    {"Digits_Divider"},
-    {"FE_Directory"},
-    {"Log_Format", false},
-    {"Binkd_Log_Path", false},
-    {"Side_Log", false, true},
-    {"Binlog_Writer", false},
-    {"Nodelist_Path", false},
-}};
+// In the order the check names what it finds of them.
+constexpr std::array<SettingKey, 34> kSettingsKeys = {
+    settings_key::kProgramVersion,
+    settings_key::kWorkTime,
+    settings_key::kDebug,
+    settings_key::kScreenShot,
+    settings_key::kFromField,
+    settings_key::kToField,
+    settings_key::kLogPath,
+    settings_key::kOutboundPath,
+    settings_key::kLogFileSizeLimit,
+    settings_key::kPurgeLogFile,
+    settings_key::kArchiveFileSizeLimit,
+    settings_key::kPurgeArchiveFile,
+    settings_key::kPostProgramDirectory,
+    settings_key::kPostProgramTemplate,
+    settings_key::kPostStatistics,
+    settings_key::kEraseStatistics,
+    settings_key::kNetworkAddress,
+    settings_key::kSysopName,
+    settings_key::kStationName,
+    settings_key::kReportArea,
+    settings_key::kTemplateFileName,
+    settings_key::kLangSet,
+    settings_key::kArchiveName,
+    settings_key::kMinCost,
+    settings_key::kFreeMinutes,
+    settings_key::kBusyGraphUsedChar,
+    settings_key::kBusyGraphNotUsedChar,
+    settings_key::kDigitsDivider,
+    settings_key::kFEDirectory,
+    settings_key::kLogFormat,
+    settings_key::kBinkdLogPath,
+    settings_key::kSideLog,
+    settings_key::kBinlogWriter,
+    settings_key::kNodelistPath,
+};
 
 constexpr std::array<SettingKey, 8> kLanguageSetKeys = {{
     {"OutgoingCall_Text"},

@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::DayBuilder day(0);
     {
       qv::TextReader log(*fake.files.OpenRead("tmail.log"));
-      qv::SeekToday(log, today, start_hour, fake.console, journal);
+      qv::SeekToday(log, today, start_hour, journal);
       qv::Analyze(log, language, day, fake.console, journal);
     }
     qv::TextReader log(*fake.files.OpenRead("tmail.log"));
-    qv::SeekToday(log, today, start_hour, fake.console, journal);
+    qv::SeekToday(log, today, start_hour, journal);
     qv::Tuning(log, day, journal);
     t = std::move(day).Finish();
   } catch (const qv::StopError&) {

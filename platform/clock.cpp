@@ -71,7 +71,7 @@ std::optional<Date> ParseIsoDate(std::string_view text) {
   const int year = number(0, 4);
   const int month = number(5, 2);
   const int day = number(8, 2);
-  if (year < 1980 || year > 2099) return std::nullopt;
+  if (year < kFirstYear || year > kLastYear) return std::nullopt;
   if (month < 1 || month > 12) return std::nullopt;
   if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
   Date date;

@@ -29,7 +29,12 @@ int DaysInMonth(int year, int month);
 int64_t DaysFromCivil(int year, int month, int day);
 Date CivilFromDays(int64_t days);
 
-// Parses "YYYY-MM-DD" (a real calendar date, years 1980 to 2099).
+// The years a run's date may fall in: from the first of the DOS calendar,
+// which the archive's dates come from.
+inline constexpr int kFirstYear = 1980;
+inline constexpr int kLastYear = 2099;
+
+// Parses "YYYY-MM-DD" (a real calendar date, years kFirstYear to kLastYear).
 std::optional<Date> ParseIsoDate(std::string_view text);
 // The date `days` calendar days before `date` (0: the date itself).
 Date DaysBefore(const Date& date, int days);

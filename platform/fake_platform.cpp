@@ -565,7 +565,8 @@ namespace {
 
 class FakeHeldLock : public HeldLock {
  public:
-  FakeHeldLock(std::set<std::string>& held, std::string path) : held_(held), path_(std::move(path)) {
+  FakeHeldLock(std::set<std::string>& held, std::string path)
+      : held_(held), path_(std::move(path)) {
     held_.insert(path_);
   }
   ~FakeHeldLock() override { held_.erase(path_); }

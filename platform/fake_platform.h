@@ -189,8 +189,8 @@ class FakeLocks : public Locks {
   };
   std::unique_ptr<HeldLock> TryLock(const std::string& path, LockHolder& holder) override;
   std::map<std::string, Other> others;
-  std::set<std::string> held;        // the paths this process holds now
-  std::vector<std::string> tries;    // every path tried, in order
+  std::set<std::string> held;      // the paths this process holds now
+  std::vector<std::string> tries;  // every path tried, in order
 };
 
 void PrintTo(const RecordingTerminal::Piece& piece, std::ostream* out);

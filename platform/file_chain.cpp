@@ -67,7 +67,7 @@ class FileChain : public InputFile {
 
  private:
   struct Passed {
-    int64_t content = 0;  // the file's own bytes
+    int64_t content = 0;   // the file's own bytes
     bool newline = false;  // a line end given behind them
   };
   void Pass(bool line_end) {

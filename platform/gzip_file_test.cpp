@@ -106,9 +106,15 @@ TEST(GzipInput, TheNamesThatSayGzip) {
   const struct {
     const char* name;
     bool gzip;
-  } cases[] = {{"binkd.log.2.gz", true}, {"BINKD.LOG.GZ", true}, {"x.Gz", true},
-               {".gz", true},           {"binkd.log.1", false}, {"binkd.gzip", false},
-               {"gz", false},           {"binkdgz", false},     {"", false}};
+  } cases[] = {{"binkd.log.2.gz", true},
+               {"BINKD.LOG.GZ", true},
+               {"x.Gz", true},
+               {".gz", true},
+               {"binkd.log.1", false},
+               {"binkd.gzip", false},
+               {"gz", false},
+               {"binkdgz", false},
+               {"", false}};
   for (const auto& c : cases) EXPECT_EQ(IsGzipName(c.name), c.gzip) << c.name;
 }
 

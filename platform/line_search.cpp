@@ -158,6 +158,33 @@ void Earliest(std::atomic<unsigned>& first, unsigned part) {
   }
 }
 
+// The first hit of parts searched side by side: the earliest part that finds
+// one (or fails to read) decides, and the parts behind it give up.
+// `search(part, given_up)` gives the part's first hit or `none`, and asks
+// `given_up()` whether an earlier part has decided.
+template <class Hit, class Search>
+Hit EarliestHit(unsigned parts, Hit none, Search&& search) {
+  std::vector<Hit> found(parts, none);
+  std::atomic<unsigned> first_done{parts};
+  const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
+    struct Done {  // also when the part failed
+      std::atomic<unsigned>& first;
+      unsigned part;
+      bool now = true;
+      ~Done() {
+        if (now) Earliest(first, part);
+      }
+    } done{first_done, part};
+    found[part] = search(part, [&] { return first_done.load(std::memory_order_relaxed) < part; });
+    done.now = found[part] != none;
+  });
+  for (unsigned part = 0; part < parts; ++part) {
+    if (failed[part]) std::rethrow_exception(failed[part]);
+    if (found[part] != none) return found[part];
+  }
+  return none;
+}
+
 // Line starts that split [begin, end) into `parts` about equal parts.
 std::vector<const char*> Bounds(const char* begin, const char* end, unsigned parts) {
   std::vector<const char*> bounds(parts + 1, end);
@@ -256,33 +283,17 @@ const char* LineSearch::FirstInParts(const char* begin, const char* end, InputFi
   const unsigned parts = SearchPartsFor(static_cast<size_t>(end - begin));
   if (parts <= 1) return FirstIn(begin, end);
   const std::vector<const char*> bounds = Bounds(begin, end, parts);
-  // The earliest part that found a line (or failed to read) decides: the
-  // parts behind it give up.
-  std::vector<const char*> found(parts, nullptr);
-  std::atomic<unsigned> first_done{parts};
-  const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
-    struct Done {  // also when the part failed
-      std::atomic<unsigned>& first;
-      unsigned part;
-      bool now = true;
-      ~Done() {
-        if (now) Earliest(first, part);
-      }
-    } done{first_done, part};
-    done.now = !EachMatch(
+  return EarliestHit<const char*>(parts, nullptr, [&](unsigned part, const auto& given_up) {
+    const char* hit = nullptr;
+    EachMatch(
         *this, bounds[part], bounds[part + 1], file, base,
-        [&](const char* hit) {
-          found[part] = hit;
+        [&](const char* line) {
+          hit = line;
           return false;
         },
-        [&] { return first_done.load(std::memory_order_relaxed) < part; });
-    done.now = done.now && found[part] != nullptr;
+        given_up);
+    return hit;
   });
-  for (unsigned part = 0; part < parts; ++part) {
-    if (failed[part]) std::rethrow_exception(failed[part]);
-    if (found[part]) return found[part];
-  }
-  return nullptr;
 }
 
 int64_t FirstRecordIn(InputFile& file, int64_t from, int64_t end, size_t record,
@@ -295,22 +306,10 @@ int64_t FirstRecordIn(InputFile& file, int64_t from, int64_t end, size_t record,
     bounds[i] = from + records * i / parts * static_cast<int64_t>(record);
   }
   const size_t block_size = std::max<size_t>(1, kRecordBlock / record) * record;
-  // The earliest part that found a record (or failed to read) decides: the
-  // parts behind it give up.
-  std::vector<int64_t> found(parts, -1);
-  std::atomic<unsigned> first_done{parts};
-  const std::vector<std::exception_ptr> failed = InParts(parts, [&](unsigned part) {
-    struct Done {  // also when the part failed
-      std::atomic<unsigned>& first;
-      unsigned part;
-      bool now = true;
-      ~Done() {
-        if (now) Earliest(first, part);
-      }
-    } done{first_done, part};
+  const int64_t hit = EarliestHit<int64_t>(parts, -1, [&](unsigned part, const auto& given_up) {
     std::vector<char> block(block_size);
     for (int64_t at = bounds[part]; at < bounds[part + 1];) {
-      if (first_done.load(std::memory_order_relaxed) < part) break;
+      if (given_up()) break;
       const auto want = static_cast<size_t>(
           std::min<int64_t>(static_cast<int64_t>(block.size()), bounds[part + 1] - at));
       size_t got = 0;
@@ -321,22 +320,15 @@ int64_t FirstRecordIn(InputFile& file, int64_t from, int64_t end, size_t record,
         got += n;
       }
       const size_t whole = got / record * record;
-      const size_t hit = first_in(std::string_view(block.data(), whole));
-      if (hit < whole) {
-        found[part] = at + static_cast<int64_t>(hit);
-        return;
-      }
+      const size_t first = first_in(std::string_view(block.data(), whole));
+      if (first < whole) return at + static_cast<int64_t>(first);
       // A file read shorter than its size holds no more records here.
       if (whole < want) break;
       at += static_cast<int64_t>(whole);
     }
-    done.now = false;
+    return int64_t{-1};
   });
-  for (unsigned part = 0; part < parts; ++part) {
-    if (failed[part]) std::rethrow_exception(failed[part]);
-    if (found[part] >= 0) return found[part];
-  }
-  return stop;
+  return hit >= 0 ? hit : stop;
 }
 
 const char* LineSearch::AllIn(const char* begin, const char* end, const char* base, unsigned parts,

@@ -25,7 +25,7 @@ class PosixHeldLock : public HeldLock {
 
 std::string Now() {
   const time_t now = time(nullptr);
-  struct tm local{};
+  struct tm local {};
   localtime_r(&now, &local);
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);

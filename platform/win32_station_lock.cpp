@@ -33,8 +33,8 @@ std::string Now() {
   SYSTEMTIME local;
   GetLocalTime(&local);
   char text[16];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{local.wHour},
-                unsigned{local.wMinute}, unsigned{local.wSecond});
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{local.wHour}, unsigned{local.wMinute},
+                unsigned{local.wSecond});
   return text;
 }
 
@@ -58,8 +58,8 @@ class Win32Locks : public Locks {
     if (handle == INVALID_HANDLE_VALUE &&
         (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
       // A folder that takes no file: an existing lock file still locks.
-      handle = CreateFileW(HostPathW(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      handle = CreateFileW(HostPathW(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
         return std::make_unique<HeldLock>();
       }
@@ -84,8 +84,7 @@ class Win32Locks : public Locks {
       return nullptr;
     }
     if (!writable) return std::make_unique<Win32HeldLock>(handle);
-    const std::string text =
-        LockFileText(LockHolder{std::to_string(GetCurrentProcessId()), Now()});
+    const std::string text = LockFileText(LockHolder{std::to_string(GetCurrentProcessId()), Now()});
     DWORD written = 0;
     SetFilePointer(handle, 0, nullptr, FILE_BEGIN);
     if (!SetEndOfFile(handle) ||

@@ -1,7 +1,6 @@
 // The Windows host's station lock, on real files (under Wine in the tests).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 

@@ -11,8 +11,8 @@
 #include "common/ini.h"
 #include "common/messages.h"
 #include "common/options.h"
-#include "common/station_lock.h"
 #include "common/station_folder_check.h"
+#include "common/station_lock.h"
 #include "common/text.h"
 #include "platform/memory_file.h"
 #include "platform/replace_file.h"
@@ -326,9 +326,11 @@ int Upgrade(Platform& platform, const std::string& file) {
 }  // namespace
 
 int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
-  static constexpr OptionForm kOptions[] = {
-      {"--help", 0, ""},  {"--version", 0, ""}, {"--check", 0, ""}, {"--station", 'C', "DIR"},
-      {"--wait", 0, "SECONDS"}};
+  static constexpr OptionForm kOptions[] = {{"--help", 0, ""},
+                                            {"--version", 0, ""},
+                                            {"--check", 0, ""},
+                                            {"--station", 'C', "DIR"},
+                                            {"--wait", 0, "SECONDS"}};
   static constexpr const char* kHelp[] = {
       "Usage: qv_u [options] [settings-file]",
       "Brings a settings file of an earlier version up to the current one.",
@@ -383,8 +385,7 @@ int UpgradeMain(Platform& platform, const std::vector<std::string>& args) {
     if (line.Has("--check")) return CheckUpgrade(here, file);
     // The settings are the station's: no run of it may read them half rewritten.
     const size_t slash = file.find_last_of("/\\");
-    const std::string settings_folder =
-        slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::string settings_folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
     const std::unique_ptr<HeldLock> lock = LockStation(here, *wait, settings_folder);
     if (!lock) return kExitStationBusy;
     const int error = Upgrade(here, file);

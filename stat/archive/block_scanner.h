@@ -77,9 +77,9 @@ class BlockScanner {
   // the records are not told apart). kHeaderSlot: the line that counts as
   // the next header (kCounted).
   enum class Place : uint8_t { kOutside, kRecords, kFigures, kHeaderSlot };
-  static constexpr size_t kShortestMark =
-      kArchiveDayMark.size() < kArchiveAnalyzeMark.size() ? kArchiveDayMark.size()
-                                                          : kArchiveAnalyzeMark.size();
+  static constexpr size_t kShortestMark = kArchiveDayMark.size() < kArchiveAnalyzeMark.size()
+                                              ? kArchiveDayMark.size()
+                                              : kArchiveAnalyzeMark.size();
   BlockPart Marked(std::string_view line, bool first);
   BlockPart RecordLine() {
     const BlockPart part{BlockPartKind::kRecordLine, at_};

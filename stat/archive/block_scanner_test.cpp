@@ -10,7 +10,7 @@ namespace {
 
 const std::string kHeader = "= Sessions archive_v3 : 22/12/2026";
 const std::string kAnalyze = "= Analyze archive : 22/12/2026";
-const std::vector<std::string> kRecord = {"2:5020/1.0", "TCP",      "100",  "20",
+const std::vector<std::string> kRecord = {"2:5020/1.0", "TCP",     "100",  "20",
                                           "10:00:00",   "0:01:00", "TRUE", "FALSE"};
 const std::vector<std::string> kFigures = {"2", "4933.97", "2.39", "22.84", "673", "132", "1500"};
 
@@ -86,23 +86,16 @@ TEST(BlockScanner, TellsTheBlocksPartsInEachReading) {
        "o o H A"},
       {"a record a line short",
        Join({{kHeader}, Without(kRecord, 2), {kAnalyze}, {"2", "4933.97"}}),
-       "H r0 r1 r2 r3 r4 r5 r6 A f0 f1",
-       "H " + kWholeRecord + " r0 r1",
-       "H o o o o o o o A f0 f1"},
+       "H r0 r1 r2 r3 r4 r5 r6 A f0 f1", "H " + kWholeRecord + " r0 r1", "H o o o o o o o A f0 f1"},
       {"a header where a figure stands",
        Join({{kHeader, kAnalyze}, With(kFigures, 2, kHeader), {"2:5020/1.0"}}),
-       "H A f0 f1 H r0 r1 r2 r3 r4",
-       "H A " + kWholeFigures + " H",
-       "H A " + kWholeFigures + " o"},
+       "H A f0 f1 H r0 r1 r2 r3 r4", "H A " + kWholeFigures + " H", "H A " + kWholeFigures + " o"},
       {"an analyse header where a record's field stands",
        Join({{kHeader}, With(kRecord, 3, kAnalyze), {kAnalyze}, kFigures}),
-       "H r0 r1 r2 A f0 f1 f2 f3 A " + kWholeFigures,
-       "H " + kWholeRecord + " A " + kWholeFigures,
+       "H r0 r1 r2 A f0 f1 f2 f3 A " + kWholeFigures, "H " + kWholeRecord + " A " + kWholeFigures,
        "H o o o A " + kWholeFigures + " o o o o o"},
-      {"junk behind the figures",
-       Join({{kHeader, kAnalyze}, kFigures, {"junk", "1"}}),
-       "H A " + kWholeFigures + " o o",
-       "H A " + kWholeFigures + " H r0",
+      {"junk behind the figures", Join({{kHeader, kAnalyze}, kFigures, {"junk", "1"}}),
+       "H A " + kWholeFigures + " o o", "H A " + kWholeFigures + " H r0",
        "H A " + kWholeFigures + " o o"},
   };
   for (const auto& c : cases) {

@@ -48,12 +48,17 @@ TEST(LeaveOutArchivedSessions, SameDayStartAndAddressOnly) {
     std::vector<Start> log;
     std::vector<Start> kept;
   } cases[] = {
-      {"the block's session again", {{"21:00:00", 22, "2:5020/1"}, {"07:00:00", 23, "2:5020/1"}},
+      {"the block's session again",
+       {{"21:00:00", 22, "2:5020/1"}, {"07:00:00", 23, "2:5020/1"}},
        {{"07:00:00", 23, "2:5020/1"}}},
       {"the same time a day later", {{"21:00:00", 23, "2:5020/1"}}, {{"21:00:00", 23, "2:5020/1"}}},
-      {"another address at that time", {{"22:00:00", 22, "2:5020/3"}}, {{"22:00:00", 22, "2:5020/3"}}},
+      {"another address at that time",
+       {{"22:00:00", 22, "2:5020/3"}},
+       {{"22:00:00", 22, "2:5020/3"}}},
       {"another second", {{"22:00:01", 22, "2:5020/2"}}, {{"22:00:01", 22, "2:5020/2"}}},
-      {"a line without a date is kept", {{"22:00:00", 0, "2:5020/2"}}, {{"22:00:00", 0, "2:5020/2"}}},
+      {"a line without a date is kept",
+       {{"22:00:00", 0, "2:5020/2"}},
+       {{"22:00:00", 0, "2:5020/2"}}},
       // An archived session stands for one session of the log.
       {"twice in the log, once archived",
        {{"22:00:00", 22, "2:5020/2"}, {"22:00:00", 22, "2:5020/2"}},
@@ -73,10 +78,9 @@ std::string Block(int day, const std::string& address, int padding = 0) {
   const std::string date = std::to_string(day) + "/12/2026";
   std::string text = "= Sessions archive_v3 : " + date + "\r\n";
   const auto session = [&text](const std::string& from, const char* start) {
-    for (const std::string& line : {from, std::string("TCP"), std::string("100"),
-                                    std::string("10"), std::string(start),
-                                    std::string("0:01:00"), std::string("TRUE"),
-                                    std::string("FALSE")}) {
+    for (const std::string& line :
+         {from, std::string("TCP"), std::string("100"), std::string("10"), std::string(start),
+          std::string("0:01:00"), std::string("TRUE"), std::string("FALSE")}) {
       text += line + "\r\n";
     }
   };
@@ -102,11 +106,9 @@ TEST(PreviousBlockSessions, TheLastBlockBeforeTodayWhereverItStands) {
   } cases[] = {
       {"the last block", old_blocks, "2:5020/2.0"},
       {"today's block behind it", old_blocks + Block(22, "2:5020/3.0"), "2:5020/2.0"},
-      {"a long block of today behind it", old_blocks + Block(22, "2:5020/3.0", 5000),
-       "2:5020/2.0"},
+      {"a long block of today behind it", old_blocks + Block(22, "2:5020/3.0", 5000), "2:5020/2.0"},
       {"longer blocks of later days behind it",
-       old_blocks + Block(22, "2:5020/3.0", 25000) + Block(23, "2:5020/4.0", 25000),
-       "2:5020/2.0"},
+       old_blocks + Block(22, "2:5020/3.0", 25000) + Block(23, "2:5020/4.0", 25000), "2:5020/2.0"},
       {"no block before today", Block(22, "2:5020/3.0", 5000), ""},
       {"no archive", "", ""},
   };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/config.h"
-#include "common/ftn_address_test_support.h"
 #include "common/debug_log.h"
+#include "common/ftn_address_test_support.h"
 #include "platform/console.h"
 #include "platform/fake_platform.h"
 #include "platform/files.h"

@@ -25,9 +25,8 @@ std::string DriveLine(const DriveSpace& drive, std::string_view divider, const B
   const std::string name = texts.names_folder && !drive.folder.empty()
                                ? drive.folder
                                : std::string(1, drive.letter) + ":";
-  return std::string(texts.disk) + name + " " + bar + "  " + RealToText(used_percent) +
-         "%  " + GroupDigits(IntToText(drive.free_bytes), divider) +
-         std::string(texts.free_bytes);
+  return std::string(texts.disk) + name + " " + bar + "  " + RealToText(used_percent) + "%  " +
+         GroupDigits(IntToText(drive.free_bytes), divider) + std::string(texts.free_bytes);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ TEST(DiskSpaceInformationBand, OneLinePerDriveWithFreeSpaceFromCUp) {
       {'H', -1, -1, {}},                      // cannot be asked
       {'I', 300000000000, 500000000000, {}},  // past 2 GB
   };
-  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, TextsOf(BandLanguage::kRussian),
-                           t.report);
+  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider,
+                           TextsOf(BandLanguage::kRussian), t.report);
   EXPECT_EQ(t.Report(), Line('C', 15, "75.00", "250.000.000") + Line('D', 0, "2.50", "998.400") +
                             Line('E', 2, "7.50", "947.200") + Line('G', 0, "0.00", "1.024.000") +
                             Line('I', 8, "40.00", "300.000.000.000"));
@@ -45,14 +45,13 @@ TEST(DiskSpaceInformationBand, EnglishNamesTheFolderMeasured) {
         {'C', 250000000, 1000000000, "/srv/fido"},
         {'D', 250000000, 1000000000, ""},  // a host with letters names no folder
     };
-    DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, TextsOf(language),
-                             t.report);
+    DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, TextsOf(language), t.report);
     if (language == BandLanguage::kEnglish) {
       EXPECT_EQ(t.Report(), " Disk /srv/fido " + bar + "  75.00%  250,000,000 bytes free.\r\n" +
                                 " Disk D: " + bar + "  75.00%  250,000,000 bytes free.\r\n");
     } else {
-      EXPECT_EQ(t.Report(), Line('C', 15, "75.00", "250,000,000") +
-                                Line('D', 15, "75.00", "250,000,000"));
+      EXPECT_EQ(t.Report(),
+                Line('C', 15, "75.00", "250,000,000") + Line('D', 15, "75.00", "250,000,000"));
     }
   }
 }
@@ -60,8 +59,8 @@ TEST(DiskSpaceInformationBand, EnglishNamesTheFolderMeasured) {
 TEST(DiskSpaceInformationBand, NoDriveWithFreeSpaceWritesNothing) {
   BandRun t;
   t.fake.drives.drives = {{'C', 0, 1000, {}}};
-  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider, TextsOf(BandLanguage::kRussian),
-                           t.report);
+  DiskSpaceInformationBand(t.fake.drives, t.settings.Digits_Divider,
+                           TextsOf(BandLanguage::kRussian), t.report);
   EXPECT_EQ(t.Report(), "");
 }
 

@@ -10,8 +10,8 @@
 #include "platform/text_reader.h"
 #include "stat/bands/band_section.h"
 #include "stat/bands/bands.h"
-#include "stat/bands/system_columns.h"
 #include "stat/bands/notify_file.h"
+#include "stat/bands/system_columns.h"
 
 namespace qv {
 

@@ -46,9 +46,9 @@ TEST_F(SessionsListDetailBandTest, WorkedLine) {
 
 TEST_F(SessionsListDetailBandTest, SystemColumnsNameTheSessionsSystemFromTheNodelist) {
   // The location is code page 866, as the list holds it.
-  const Nodelist list = Nodelist::Read(
-      ";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n,52,Node_52," +
-      Cp("Москва") + ",Ivan_Petrov,0,300,\r\n");
+  const Nodelist list =
+      Nodelist::Read(";A list\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,Net,M,H,0,300,\r\n,52,Node_52," +
+                     Cp("Москва") + ",Ivan_Petrov,0,300,\r\n");
   Add(Session("01:00:00", "2:5020/52.0", 0));
   Add(Session("02:00:00", "2:5020/52.3", 1));
   Add(Session("03:00:00", "2:5020/99.0", 0));

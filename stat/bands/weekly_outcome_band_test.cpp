@@ -14,8 +14,7 @@ std::string Line(const std::string& name, const std::string& padding, int cells)
 }
 
 std::string Week(BandRun& t, uint16_t day_of_week, int32_t days, std::array<int32_t, 7> traffic,
-                 int32_t received, int32_t sent,
-                 BandLanguage language = BandLanguage::kRussian) {
+                 int32_t received, int32_t sent, BandLanguage language = BandLanguage::kRussian) {
   t.today = Date{2026, 12, 23, day_of_week};
   t.week.WeekDays = days;
   t.week.DayTraffic = traffic;

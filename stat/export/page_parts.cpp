@@ -103,7 +103,7 @@ header,main,footer{max-width:none;padding-left:0;padding-right:0}
 header,.tile,.card,footer{break-inside:avoid}
 .tile,.card{border-color:#999}
 .cards{gap:10px}
-.card:has(>table:not(.figures)){grid-column:1/-1}
+.card:has(>table:not(.figures)),.card:has(>.across){grid-column:1/-1}
 .across{overflow:visible}
 table{font-size:.8rem}
 .stations .traffic{width:20%;min-width:50px}

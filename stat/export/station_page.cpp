@@ -103,11 +103,16 @@ Html WatchedCard(const StationPage& page) {
                 Markup("<p class=\"when\">The settings list no station to watch.</p>\n"));
   }
   const std::string day = h.Latest ? DayMonth(h.Latest->Day) : "the latest day";
-  Html table = "<table>\n<thead><tr><th scope=\"col\">Station</th><th scope=\"col\">Sessions on " +
-               Text(day) + "</th><th scope=\"col\">Status</th>";
+  // With the nodelist's three columns the table is wider than a phone: it
+  // scrolls inside its card rather than spilling out of it.
+  Html table =
+      "<div class=\"across\">\n<table>\n<thead><tr><th scope=\"col\">Station</th><th "
+      "scope=\"col\">Sessions on " +
+      Text(day) + "</th><th scope=\"col\">Status</th>";
   if (page.Book) {
-    table += Markup("<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
-                    "<th scope=\"col\">Sysop</th>");
+    table += Markup(
+        "<th scope=\"col\">Name</th><th scope=\"col\">Location</th>"
+        "<th scope=\"col\">Sysop</th>");
   }
   table += Markup("</tr></thead>\n<tbody>\n");
   for (const WatchedStation& w : page.Watched) {
@@ -136,7 +141,7 @@ Html WatchedCard(const StationPage& page) {
     }
     table += Markup("</tr>\n");
   }
-  return Card("watched", heading, table + "</tbody>\n</table>\n");
+  return Card("watched", heading, table + "</tbody>\n</table>\n</div>\n");
 }
 
 // The sessions of the range by weekday and hour: a map of their number and
@@ -388,7 +393,12 @@ Html RenderStationPage(const StationPage& page) {
   }
   if (page.Hours) html += HoursCards(*page.Hours);
 
-  html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
+  if (page.Hours) {
+    const HourGrid& range = *page.Hours;
+    html += StationsCard({page.Stations, page.Book, range.Days, range.First, range.Last});
+  } else {
+    html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
+  }
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += page.DayPages;
@@ -487,7 +497,8 @@ class BothSummaries : public SessionSummary {
 
 Html MakeStationPage(FileSystem& files, StationPage page, const ProblemSink& problems) {
   PageHistory history(problems);
-  StationSummary stations;
+  // --from and --to choose the days of the stations and of the hours alike.
+  StationSummary stations(page.Range);
   HourGrid hours(page.Range);
   BothSummaries sums(stations, hours);
   CountedDays days(history, hours);

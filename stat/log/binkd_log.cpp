@@ -7,14 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/messages.h"
-#include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/log/dated_log.h"
 #include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
 #include "stat/log/log_fields.h"
-#include "stat/log/log_format.h"
-#include "stat/log/log_open.h"
 
 namespace qv {
 
@@ -349,70 +346,8 @@ class DayReader {
 
 }  // namespace
 
-bool BinkdLineDated(std::string_view line) {
-  return TwoDigitsAt(line, 2) >= 0 && EnglishMonthAt(line, 5) != 0 && TwoDigitsAt(line, 9) >= 0;
-}
-
-bool BinkdLineOpensDay(std::string_view line, const WorkingDay& day) {
-  const int line_day = TwoDigitsAt(line, 2);
-  const int month = EnglishMonthAt(line, 5);
-  const int hour = TwoDigitsAt(line, 9);
-  return line_day >= 0 && month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
-}
-
-void SeekBinkdDay(TextReader& log, const Date& today, int start_hour, Console& console,
-                  DebugJournal& journal) {
-  const WorkingDay day(today, start_hour);
-  SeekWorkingDay(
-      log, [&day](std::string_view line) { return BinkdLineOpensDay(line, day); }, console,
-      journal);
-}
-
-DayLog ReadBinkdDay(TextReader& log, int32_t work_minutes, DebugJournal& journal) {
-  journal.Note(kNoteReadingBinkdLog);
-  DayReader reader(work_minutes);
-  std::string_view text;
-  Line line;
-  while (log.ReadLineView(text)) {
-    if (ParseLine(text, line)) reader.Take(line);
-  }
-  DayLog day = reader.Finish();
-  journal.Note("binkd log: " + IntToText(day.Count()) + " sessions, " + IntToText(day.FailedCalls) +
-               " calls without connection");
-  return day;
-}
-
-DayLog ReadBinkdStation(Platform& platform, const Config& config, const Date& today,
-                        DebugJournal& journal) {
-  Console& console = platform.console;
-  const Settings& settings = config.settings;
-  ShowStatus(console, "Analyzing a log-file . . . ");
-  OpenedLog log = OpenDayLog(platform, settings.Log_Path, FormatRow(LogFormat::kBinkd),
-                             WorkingDay(today, settings.WorkStartHour), journal,
-                             "Failed to load log-file", kNoteOpeningLog, kBinkdLineLimit);
-  SeekBinkdDay(*log.reader, today, settings.WorkStartHour, console, journal);
-  console.Write("done");
-  console.LineEnd();
-  ShowStatus(console, "Preparing report data . . .");
-  DayLog day = ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
-  console.Write("done");
-  console.LineEnd();
-  return day;
-}
-
-DayLog ReadSideBinkdLog(Platform& platform, const std::string& path, const Config& config,
-                        const Date& today, DebugJournal& journal) {
-  const Settings& settings = config.settings;
-  const WorkingDay working_day(today, settings.WorkStartHour);
-  OpenedLog log = OpenDayLog(platform, path, FormatRow(LogFormat::kBinkd), working_day, journal,
-                             "Cannot load binkd's log file \"" + path + "\"",
-                             kNoteOpeningBinkdLog, kBinkdLineLimit);
-  if (!log.reader->SkipToLine(
-          [&](std::string_view line) { return BinkdLineOpensDay(line, working_day); })) {
-    journal.Note(kNoteBinkdLogQuiet);
-    return DayBuilder(settings.WorkMinutes).Finish();
-  }
-  return ReadBinkdDay(*log.reader, settings.WorkMinutes, journal);
+DayLog ReadBinkdLines(TextReader& log, int32_t work_minutes) {
+  return TakeEveryLine(log, ParseLine, DayReader(work_minutes));
 }
 
 }  // namespace qv

@@ -5,80 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
-#include "common/stop_error_test_support.h"
-#include "platform/fake_platform.h"
-#include "platform/text_reader.h"
+#include "stat/log/dated_log_test_support.h"
 #include "stat/log/day_builder.h"
-#include "stat/log/day_log_test_support.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines, const char* end = "\n") {
-  std::string text;
-  for (const auto& line : lines) text += line + end;
-  return text;
-}
+const LogFormatRow& kBinkdRow = FormatRow(LogFormat::kBinkd);
 
 DayLog Read(const std::string& content, int32_t work_minutes = 600) {
-  FakePlatform fake;
-  fake.files.Put("binkd.log", content);
-  TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-  SilentJournal journal;
-  return ReadBinkdDay(log, work_minutes, journal);
+  return ReadDatedLines(kBinkdRow, content, work_minutes);
 }
 
 DayLog Read(const std::vector<std::string>& lines) { return Read(Join(lines)); }
 
-SessionRecord Session(const char* address, const char* received, const char* sent,
-                      const char* start, const char* duration, int32_t seconds, int outgoing,
-                      int failed) {
-  SessionRecord s;
-  s.Address = AddressOf(address);
-  s.BytesReceived = ByteCount::Read(received);
-  s.BytesSent = ByteCount::Read(sent);
-  s.StartTime = start;
-  s.Duration = duration;
-  s.DurationSeconds = seconds;
-  s.Outgoing = static_cast<uint8_t>(outgoing);
-  s.Speed = "TCP";
-  s.Failed = static_cast<uint8_t>(failed);
-  // The day of most lines here; a case of another day says so.
-  s.StartDay = 25;
-  s.StartMonth = 12;
-  return s;
-}
-
-// The record of a session whose start line is dated another day.
-SessionRecord On(int day, int month, SessionRecord s) {
-  s.StartDay = static_cast<uint8_t>(day);
-  s.StartMonth = static_cast<uint8_t>(month);
-  return s;
-}
-
-SessionRecord ConnectFailed(const char* start, int outgoing) {
-  return Session("- Connect failed -", "0", "0", start, "0:00:00", 0, outgoing, 1);
-}
-
-struct JournalLines : DebugJournal {
-  std::vector<std::string> lines;
-  void Note(std::string_view line) override { lines.emplace_back(line); }
-  void Shot(const TextPage&) override {}
-};
+// The day of most lines here; a case of another day says so.
+constexpr TcpSessions Session{25, 12};
 
 // ------------------------------------------------------------- the day search
 
-TEST(SeekBinkdDay, WhichLineOpensTheDay) {
+TEST(BinkdLineOpensDay, WhichLineOpensTheDay) {
   // clang-format off
-  const struct {
-    const char* name;
-    Date today;
-    int start_hour;
-    std::vector<std::string> lines;
-    int first;  // index of the line read next; -1: no activity
-  } cases[] = {
+  ExpectSeeks(kBinkdRow, {
       {"yesterday before the start hour is skipped", {2026, 12, 26, 6}, 9,
        {"+ 25 Dec 08:59:59 [1] call to 2:5020/1", "+ 25 Dec 09:00:00 [1] call to 2:5020/1"}, 1},
       {"blank lines and the day before yesterday are skipped", {2026, 12, 26, 6}, 8,
@@ -103,52 +52,23 @@ TEST(SeekBinkdDay, WhichLineOpensTheDay) {
       {"only earlier days", {2026, 12, 26, 6}, 8,
        {"  24 Dec 10:00:00 [1] BEGIN", "  25 Dec 07:00:00 [1] BEGIN"}, -1},
       {"an empty log", {2026, 12, 26, 6}, 8, {}, -1},
-  };
+  });
   // clang-format on
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const bool mappable : {true, false}) {
-      FakePlatform fake;
-      fake.files.SetMappable(mappable);
-      fake.files.Put("binkd.log", Join(c.lines));
-      TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-      JournalLines journal;
-      if (c.first < 0) {
-        EXPECT_TRUE(testing::StopShown(fake.console, [&] {
-          SeekBinkdDay(log, c.today, c.start_hour, fake.console, journal);
-        }));
-        EXPECT_EQ(fake.terminal.text,
-                  "\nError: It is impossible to detect today's station activity.\n\n");
-        EXPECT_EQ(journal.lines, std::vector<std::string>{"Seeking..."});
-        continue;
-      }
-      SeekBinkdDay(log, c.today, c.start_hour, fake.console, journal);
-      std::string line;
-      ASSERT_TRUE(log.ReadLine(line));
-      EXPECT_EQ(line, c.lines[static_cast<size_t>(c.first)]);
-      EXPECT_EQ(fake.terminal.text, "");
-      EXPECT_EQ(journal.lines, (std::vector<std::string>{"Seeking...", "Done"}));
-    }
-  }
 }
 
-TEST(SeekBinkdDay, TheReadingStartsAtTheFoundLine) {
+TEST(ReadBinkdLines, TheReadingStartsAtTheFoundLine) {
   // A session of the day before's morning is not the day's; the day's
   // first line is read first.
-  FakePlatform fake;
-  fake.files.Put(
-      "binkd.log",
+  const DayLog day = SeekAndReadDated(
+      kBinkdRow,
       Join({"+ 25 Dec 07:00:00 [5] incoming session with 10.0.0.1",
             "+ 25 Dec 07:00:01 [5] addr: 2:5020/1@fidonet",
             "+ 25 Dec 08:00:01 [5] done (from 2:5020/1@fidonet, OK, S/R: 0/1 (0/10 bytes))",
             "+ 25 Dec 09:00:00 [6] incoming session with 10.0.0.2",
             "+ 25 Dec 09:00:01 [6] addr: 2:5020/2@fidonet",
             "+ 25 Dec 09:00:02 [6] done (from 2:5020/2@fidonet, OK, S/R: 0/1 (0/20 bytes))"},
-           "\r\n"));
-  TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-  SilentJournal journal;
-  SeekBinkdDay(log, Date{2026, 12, 26, 6}, 8, fake.console, journal);
-  const DayLog day = ReadBinkdDay(log, 900, journal);
+           "\r\n"),
+      Date{2026, 12, 26, 6});
   EXPECT_EQ(day.Sessions, (std::vector<SessionRecord>{
                               Session("2:5020/2.0", "20", "0", "09:00:00", "0:00:02", 2, 0, 0)}));
   EXPECT_EQ(day.IncomingSessions, 1);
@@ -157,7 +77,7 @@ TEST(SeekBinkdDay, TheReadingStartsAtTheFoundLine) {
 
 // ------------------------------------------------------------------ sessions
 
-TEST(ReadBinkdDay, LineShapesOfTheSessions) {
+TEST(ReadBinkdLines, LineShapesOfTheSessions) {
   // clang-format off
   const struct {
     const char* name;
@@ -235,7 +155,7 @@ TEST(ReadBinkdDay, LineShapesOfTheSessions) {
         "+ 25 Dec 16:33:28 [21781] outgoing session with 127.0.0.1:24605",
         "? 25 Dec 16:33:40 [21781] timeout!",
         "+ 25 Dec 16:33:40 [21781] done (to 2:5020/105@fidonet, failed, S/R: 0/0 (0/0 bytes))"},
-       {ConnectFailed("16:45:08", 0), ConnectFailed("16:33:28", 1)}},
+       {Session.ConnectFailed("16:45:08", 0), Session.ConnectFailed("16:33:28", 1)}},
       {"an address not taken is the session's address all the same",
        {"+ 25 Dec 16:38:08 [24933] incoming session with 127.0.0.1",
         "+ 25 Dec 16:38:08 [24933] addr: 2:5020/101@fidonet (n/a or busy)",
@@ -388,7 +308,7 @@ TEST(ReadBinkdDay, LineShapesOfTheSessions) {
 
 // ------------------------------------------------------- the day's figures
 
-TEST(ReadBinkdDay, CallsWithoutConnection) {
+TEST(ReadBinkdLines, CallsWithoutConnection) {
   // clang-format off
   const struct {
     const char* name;
@@ -470,7 +390,7 @@ TEST(ReadBinkdDay, CallsWithoutConnection) {
   }
 }
 
-TEST(ReadBinkdDay, AbortedSessionsEmptyCallsAndBusyTime) {
+TEST(ReadBinkdLines, AbortedSessionsEmptyCallsAndBusyTime) {
   const DayLog day = Read({
       // An empty session, a failed one and a failed connect.
       "+ 25 Dec 08:10:00 [1] incoming session with 10.0.0.1",
@@ -508,56 +428,13 @@ TEST(ReadBinkdDay, AbortedSessionsEmptyCallsAndBusyTime) {
   EXPECT_EQ(day.Sessions[5], Session("2:5020/6.0", "0", "10", "10:00:01", "1:05:00", 3900, 1, 1));
 }
 
-TEST(ReadBinkdDay, WritesItsJournalLines) {
-  FakePlatform fake;
-  fake.files.Put("binkd.log", Join({"+ 25 Dec 10:00:00 [5] call to 2:5020/1@fidonet",
-                                    "+ 25 Dec 10:00:01 [6] incoming session with 10.0.0.1",
-                                    "+ 25 Dec 10:00:02 [6] done (?, failed, S/R: 0/0 (0/0 bytes))",
-                                    "  25 Dec 10:00:03 [4] rc(5)=0"}));
-  TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-  JournalLines journal;
-  ReadBinkdDay(log, 600, journal);
-  EXPECT_EQ(journal.lines,
-            (std::vector<std::string>{kNoteReadingBinkdLog,
-                                      "binkd log: 1 sessions, 1 calls without connection"}));
-}
-
 // ------------------------------------------------------------ the samples
 
 // The samples under testdata/binkd: real logs of binkd 1.1a-115, 1.0.4 and
 // 0.9.11 with figures read off them by hand.
-std::string Sample(const std::string& name) {
-  return testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/stat/log/testdata/binkd/" +
-                               name);
-}
+std::string Sample(const std::string& name) { return DatedSample("binkd", name); }
 
-struct Figures {
-  std::vector<SessionRecord> sessions = {};
-  int incoming = 0;
-  int outgoing = 0;
-  int aborted = 0;
-  std::vector<EmptyCall> empty_calls = {};
-  int failed_calls = 0;
-  int lost_minutes = 0;
-  std::vector<std::pair<size_t, int32_t>> busy = {};  // half hour, seconds
-};
-
-DayLog Expected(const Figures& f, int32_t work_minutes) {
-  DayLog day;
-  day.Sessions = f.sessions;
-  day.IncomingSessions = static_cast<uint16_t>(f.incoming);
-  day.OutgoingSessions = static_cast<uint16_t>(f.outgoing);
-  day.AbortedSessions = static_cast<int16_t>(f.aborted);
-  for (const auto& [slot, seconds] : f.busy) day.BusySeconds[slot] = seconds;
-  day.BusyGraphSeconds = day.BusySeconds;  // no half hour of a sample is full
-  day.EmptyCalls = f.empty_calls;
-  day.FailedCalls = static_cast<uint16_t>(f.failed_calls);
-  day.LostTime = f.lost_minutes;
-  day.WorkMinutes = work_minutes - f.lost_minutes;
-  return day;
-}
-
-TEST(ReadBinkdDay, TheSamples) {
+TEST(ReadBinkdLines, TheSamples) {
   const Date boxing_day{2026, 12, 26, 6};
   const auto out = [](const char* address, const char* received, const char* sent,
                       const char* start, int failed) {
@@ -580,7 +457,7 @@ TEST(ReadBinkdDay, TheSamples) {
       // Three calls fail: two at once, one after 69 s; the session that
       // timed out never got an address.
       {"L02-lab-1.1a-115-parallel-calls-refused-dns-timeout.A.log", boxing_day,
-       {.sessions = {ConnectFailed("16:33:28", 1)}, .outgoing = 1, .failed_calls = 3,
+       {.sessions = {Session.ConnectFailed("16:33:28", 1)}, .outgoing = 1, .failed_calls = 3,
         .lost_minutes = 1}},
       // Four calls fail, one after a connect of 134 s.
       {"L03-lab-1.1a-115-connect-timed-out.A.log", boxing_day,
@@ -618,7 +495,7 @@ TEST(ReadBinkdDay, TheSamples) {
         .outgoing = 1, .aborted = 1, .busy = {{33, 3}}}},
       {"L11b-lab-1.1a-115-too-many-servers-and-unlisted-nonsecure.B.log", boxing_day,
        {.sessions = {Session("2:5020/103.0", "0", "12000", "16:45:07", "0:00:04", 4, 0, 0),
-                     ConnectFailed("16:45:08", 0), in("2:5020/104.0", "360", "0", "16:45:13", 0)},
+                     Session.ConnectFailed("16:45:08", 0), in("2:5020/104.0", "360", "0", "16:45:13", 0)},
         .incoming = 3, .busy = {{33, 4}}}},
       {"L11d-lab-1.1a-115-outgoing-got-M_BSY-too-many-servers-then-nonsecure.D.log", boxing_day,
        {.sessions = {out("2:5020/102.0", "0", "0", "16:45:08", 1),
@@ -641,37 +518,29 @@ TEST(ReadBinkdDay, TheSamples) {
     const std::string content = Sample(c.file);
     ASSERT_FALSE(content.empty());
     for (const bool mappable : {true, false}) {
-      FakePlatform fake;
-      fake.files.SetMappable(mappable);
-      fake.files.Put("binkd.log", content);
-      TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-      SilentJournal journal;
-      SeekBinkdDay(log, c.today, 8, fake.console, journal);
-      EXPECT_EQ(ReadBinkdDay(log, 900, journal), Expected(c.figures, 900));
+      EXPECT_EQ(SeekAndReadDated(kBinkdRow, content, c.today, mappable), Expected(c.figures, 900));
     }
   }
 }
 
-TEST(ReadBinkdDay, TheExampleStationsDay) {
+TEST(ReadBinkdLines, TheExampleStationsDay) {
   // examples/binkd-station on 22 December, working from 08:00: the day
   // opens with 21 December's first line from 08:00.
-  FakePlatform fake;
-  fake.files.Put("binkd.log", testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) +
-                                                    "/examples/binkd-station/binkd.log"));
-  TextReader log(*fake.files.OpenRead("binkd.log"), kBinkdLineLimit);
-  SilentJournal journal;
-  SeekBinkdDay(log, Date{2026, 12, 22, 2}, 8, fake.console, journal);
-  const DayLog day = ReadBinkdDay(log, 900, journal);
-  DayLog expected;
-  expected.Sessions = {
+  const DayLog day = SeekAndReadDated(
+      kBinkdRow,
+      testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/examples/binkd-station/binkd.log"),
+      Date{2026, 12, 22, 2});
+  Figures expected;
+  expected.sessions = {
       On(21, 12, Session("2:5020/100.0", "15874", "20480", "08:05:12", "0:00:52", 52, 1, 0)),
       On(21, 12, Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0)),
       // Two at once, the later one done first.
       On(21, 12, Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0)),
       On(21, 12, Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0)),
-      On(21, 12, Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // bad password
+      On(21, 12,
+         Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // bad password
       On(21, 12, Session("2:5020/1042.0", "96420", "0", "19:09:50", "0:02:30", 150, 0, 0)),
-      On(21, 12, ConnectFailed("19:10:05", 0)),  // too many servers
+      On(21, 12, Session.ConnectFailed("19:10:05", 0)),  // too many servers
       // Broken off by the remote: the one file it had.
       On(21, 12, Session("2:5020/52.0", "5210", "0", "21:40:03", "0:01:27", 87, 1, 1)),
       On(21, 12, Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 0, 0)),
@@ -680,19 +549,16 @@ TEST(ReadBinkdDay, TheExampleStationsDay) {
       On(22, 12, Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0)),
       On(22, 12, Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0)),
   };
-  expected.IncomingSessions = 8;
-  expected.OutgoingSessions = 4;
-  expected.AbortedSessions = 2;
-  const std::pair<size_t, int32_t> busy[] = {{0, 7},    {15, 5}, {16, 52},  {18, 20}, {20, 3},
-                                             {26, 185}, {35, 1}, {38, 150}, {43, 87}, {47, 155}};
-  for (const auto& [slot, seconds] : busy) expected.BusySeconds[slot] = seconds;
-  expected.BusyGraphSeconds = expected.BusySeconds;
-  expected.EmptyCalls = {{"2:5030/15", 1}, {"2:5020/999.1", 2}};
+  expected.incoming = 8;
+  expected.outgoing = 4;
+  expected.aborted = 2;
+  expected.busy = {{0, 7},    {15, 5}, {16, 52},  {18, 20}, {20, 3},
+                   {26, 185}, {35, 1}, {38, 150}, {43, 87}, {47, 155}};
+  expected.empty_calls = {{"2:5030/15", 1}, {"2:5020/999.1", 2}};
   // Refused after 1 s, timed out after 134 s, not resolved: 135 s.
-  expected.FailedCalls = 3;
-  expected.LostTime = 2;
-  expected.WorkMinutes = 898;
-  EXPECT_EQ(day, expected);
+  expected.failed_calls = 3;
+  expected.lost_minutes = 2;
+  EXPECT_EQ(day, Expected(expected, 900));
 }
 
 // ------------------------------------------- a binkd day beside another log

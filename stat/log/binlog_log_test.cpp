@@ -100,17 +100,7 @@ std::optional<DayLog> Read(const Run& run) {
 SessionRecord Session(const char* address, const char* received, const char* sent,
                       const char* start, const char* duration, int32_t seconds, int outgoing,
                       int failed, const char* speed = "TCP") {
-  SessionRecord s;
-  s.Address = AddressOf(address);
-  s.BytesReceived = ByteCount::Read(received);
-  s.BytesSent = ByteCount::Read(sent);
-  s.StartTime = start;
-  s.Duration = duration;
-  s.DurationSeconds = seconds;
-  s.Outgoing = static_cast<uint8_t>(outgoing);
-  s.Speed = speed;
-  s.Failed = static_cast<uint8_t>(failed);
-  return s;
+  return Record(address, received, sent, start, duration, seconds, outgoing, speed, failed);
 }
 
 std::string Sample() {

@@ -33,8 +33,8 @@ std::optional<size_t> HalfHourOf(std::string_view start_time) {
 
 }  // namespace
 
-DayBuilder::SessionId DayBuilder::Open(std::string_view start_time, std::string_view speed,
-                                       int day, int month) {
+DayBuilder::SessionId DayBuilder::Open(std::string_view start_time, std::string_view speed, int day,
+                                       int month) {
   SessionRecord& record = day_.Sessions.emplace_back();
   record.StartTime = std::string(start_time);
   if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
@@ -270,10 +270,9 @@ DayLog LeaveOutSessions(const DayLog& day, const std::vector<bool>& left_out) {
     const bool empty = session.Failed == 0 && !connect_failed &&
                        session.BytesReceived == ByteCount(0) && session.BytesSent == ByteCount(0);
     if (empty) {
-      auto listed = std::find_if(kept.EmptyCalls.begin(), kept.EmptyCalls.end(),
-                                 [&](const EmptyCall& call) {
-                                   return FtnAddress::Read(call.Address) == session.Address;
-                                 });
+      auto listed = std::find_if(
+          kept.EmptyCalls.begin(), kept.EmptyCalls.end(),
+          [&](const EmptyCall& call) { return FtnAddress::Read(call.Address) == session.Address; });
       if (listed != kept.EmptyCalls.end() && --listed->Count == 0) kept.EmptyCalls.erase(listed);
     }
   }

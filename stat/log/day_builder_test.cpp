@@ -11,22 +11,6 @@
 namespace qv {
 namespace {
 
-SessionRecord Record(const char* address, const char* received, const char* sent, const char* start,
-                     const char* duration, int32_t seconds, int outgoing, const char* speed,
-                     int failed) {
-  SessionRecord s;
-  s.Address = AddressOf(address);
-  s.BytesReceived = ByteCount::Read(received);
-  s.BytesSent = ByteCount::Read(sent);
-  s.StartTime = start;
-  s.Duration = duration;
-  s.DurationSeconds = seconds;
-  s.Outgoing = static_cast<uint8_t>(outgoing);
-  s.Speed = speed;
-  s.Failed = static_cast<uint8_t>(failed);
-  return s;
-}
-
 // A whole session with traffic, as most cases need one.
 SessionEnd Ended(const char* raw_address, const char* received = "1", const char* sent = "1",
                  int32_t seconds = 10) {
@@ -347,8 +331,10 @@ namespace {
 DayLog SixSessions(const std::vector<bool>& skip) {
   DayBuilder builder(600);
   const auto kept = [&](size_t k) { return k >= skip.size() || !skip[k]; };
-  if (kept(0)) builder.Close(builder.Open("20:10:00", "TCP", 22, 12), Ended("2:5020/1", "100", "5", 70));
-  if (kept(1)) builder.Close(builder.Open("21:40:00", "TCP", 22, 12), Ended("2:5020/2", "0", "0", 9));
+  if (kept(0))
+    builder.Close(builder.Open("20:10:00", "TCP", 22, 12), Ended("2:5020/1", "100", "5", 70));
+  if (kept(1))
+    builder.Close(builder.Open("21:40:00", "TCP", 22, 12), Ended("2:5020/2", "0", "0", 9));
   if (kept(2)) {
     const auto broken = builder.Open("21:45:00", "TCP", 22, 12);
     SessionEnd end = Ended("2:5020/3", "10", "0", 30);
@@ -357,20 +343,21 @@ DayLog SixSessions(const std::vector<bool>& skip) {
   }
   if (kept(3)) builder.ConnectFailed(builder.Open("23:00:00", "TCP", 22, 12), true);
   if (kept(4)) builder.TrafficUnknown(builder.Open("23:50:00", "TCP", 22, 12), false, "2:5020/4");
-  if (kept(5)) builder.Close(builder.Open("07:00:00", "TCP", 23, 12), Ended("2:5020/2", "0", "0", 5));
+  if (kept(5))
+    builder.Close(builder.Open("07:00:00", "TCP", 23, 12), Ended("2:5020/2", "0", "0", 5));
   builder.FailedCall(90);
   return std::move(builder).Finish();
 }
 
 TEST(LeaveOutSessions, TheDayAsIfTheLogHadNotHeldThem) {
   const std::vector<std::vector<bool>> cases = {
-      {},                                         // nothing left out
-      {true},                                     // a whole session
-      {false, true},                              // one of two empty calls of an address
-      {false, true, false, false, false, true},   // both: the address leaves the tally
-      {false, false, true},                       // an aborted one
-      {false, false, false, true, true},          // a failed connect, one with its traffic untold
-      {true, true, true, true, true, true},       // all of them: the failed calls stay
+      {},                                        // nothing left out
+      {true},                                    // a whole session
+      {false, true},                             // one of two empty calls of an address
+      {false, true, false, false, false, true},  // both: the address leaves the tally
+      {false, false, true},                      // an aborted one
+      {false, false, false, true, true},         // a failed connect, one with its traffic untold
+      {true, true, true, true, true, true},      // all of them: the failed calls stay
   };
   const DayLog whole = SixSessions({});
   for (const std::vector<bool>& skip : cases) {
@@ -383,7 +370,7 @@ TEST(DayBuilder, ASessionKeepsTheDayOfItsLine) {
   DayBuilder builder(600);
   builder.Open("23:59:00", "TCP", 31, 12);
   builder.Open("00:01:00", "TCP", 1, 1);
-  builder.Open("00:02:00", "TCP", 0, 0);   // a line without a date
+  builder.Open("00:02:00", "TCP", 0, 0);    // a line without a date
   builder.Open("00:03:00", "TCP", 32, 13);  // no calendar day: none kept
   const DayLog day = std::move(builder).Finish();
   const std::pair<int, int> days[] = {{31, 12}, {1, 1}, {0, 0}, {0, 0}};

@@ -19,8 +19,8 @@ struct SessionRecord {
   FtnAddress Address;       // FtnAddress::ConnectFailed() for a call that never connected
   ByteCount BytesReceived;  // 0 for a failed connect, unknown where the log did not tell
   ByteCount BytesSent;
-  std::string StartTime;      // HH:MM:SS of the address line
-  std::string Duration;       // H:MM:SS as written, at most 10
+  std::string StartTime;  // HH:MM:SS of the address line
+  std::string Duration;   // H:MM:SS as written, at most 10
   int32_t DurationSeconds = 0;
   uint8_t Outgoing = 0;
   std::string Speed;  // at most 6

@@ -9,11 +9,30 @@
 
 namespace qv {
 
+// A session's record with the fields a reader fills from the log; the
+// calendar day its start line is dated is left to the case.
+inline SessionRecord Record(const char* address, const char* received, const char* sent,
+                            const char* start, const char* duration, int32_t seconds, int outgoing,
+                            const char* speed, int failed) {
+  SessionRecord s;
+  s.Address = AddressOf(address);
+  s.BytesReceived = ByteCount::Read(received);
+  s.BytesSent = ByteCount::Read(sent);
+  s.StartTime = start;
+  s.Duration = duration;
+  s.DurationSeconds = seconds;
+  s.Outgoing = static_cast<uint8_t>(outgoing);
+  s.Speed = speed;
+  s.Failed = static_cast<uint8_t>(failed);
+  return s;
+}
+
 inline void PrintTo(const SessionRecord& s, std::ostream* os) {
   *os << "{Address \"" << s.Address.Text() << "\", BytesReceived \"" << s.BytesReceived.Text()
-      << "\", BytesSent \"" << s.BytesSent.Text() << "\", StartTime \"" << s.StartTime << "\", Duration \""
-      << s.Duration << "\", DurationSeconds " << s.DurationSeconds << ", Outgoing "
-      << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed " << int{s.Failed} << "}";
+      << "\", BytesSent \"" << s.BytesSent.Text() << "\", StartTime \"" << s.StartTime
+      << "\", Duration \"" << s.Duration << "\", DurationSeconds " << s.DurationSeconds
+      << ", Outgoing " << int{s.Outgoing} << ", Speed \"" << s.Speed << "\", Failed "
+      << int{s.Failed} << "}";
 }
 
 inline void PrintTo(const EmptyCall& c, std::ostream* os) {

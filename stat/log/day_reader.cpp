@@ -17,8 +17,9 @@ DayLog ReadLogs(Platform& platform, const Config& config, const Date& today,
   const int first_hour = WorkingDay(today, settings.WorkStartHour).FirstHour();
   DayLog day = format.read_station(platform, config, today, journal);
   if (!settings.Binkd_Log_Path.empty() && format.takes_binkd_log_beside) {
-    const DayLog beside = FormatRow(LogFormat::kBinkd)
-                              .read_beside(platform, settings.Binkd_Log_Path, config, today, journal);
+    const DayLog beside =
+        FormatRow(LogFormat::kBinkd)
+            .read_beside(platform, settings.Binkd_Log_Path, config, today, journal);
     day = MergeDays(day, beside, first_hour);
   }
   for (const SideLog& side : settings.Side_Logs) {

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "stat/log/binkd_log.h"
 #include "stat/log/binlog_log.h"
+#include "stat/log/dated_log.h"
 #include "stat/log/log_passes.h"
 #include "stat/log/qico_log.h"
 
@@ -16,14 +17,58 @@ namespace {
 // In the order of the enumeration; the first is the format of an empty
 // Log_Format.
 constexpr LogFormatRow kFormats[] = {
-    {LogFormat::kTMail, "T-Mail", LineCount::kPlusCrLf, 0, true, "", true, TMailLineOpensDay,
-     nullptr, ReadTMailStation, nullptr},
-    {LogFormat::kBinkd, "binkd", LineCount::kAsStored, 0, false, "binkd", false, BinkdLineOpensDay,
-     BinkdLineDated, ReadBinkdStation, ReadSideBinkdLog},
-    {LogFormat::kBinlog, "binlog", LineCount::kWholeRecords, kBinlogRecordSize, false,
-     "binary session log", false, nullptr, nullptr, ReadBinlogStation, ReadSideBinlog},
-    {LogFormat::kQico, "qico", LineCount::kAsStored, 0, false, "qico", true, QicoLineOpensDay,
-     QicoLineDated, ReadQicoStation, ReadSideQicoLog},
+    {.format = LogFormat::kTMail,
+     .name = "T-Mail",
+     .cut_count = LineCount::kPlusCrLf,
+     .record_size = 0,
+     .needs_language_set = true,
+     .shown = "",
+     .takes_binkd_log_beside = true,
+     .opens_day = TMailLineOpensDay,
+     .dated_line = nullptr,
+     .line_limit = 0,
+     .read_lines = nullptr,
+     .read_station = ReadTMailStation,
+     .read_beside = nullptr},
+    {.format = LogFormat::kBinkd,
+     .name = "binkd",
+     .cut_count = LineCount::kAsStored,
+     .record_size = 0,
+     .needs_language_set = false,
+     .shown = "binkd",
+     .takes_binkd_log_beside = false,
+     .opens_day = BinkdLineOpensDay,
+     .dated_line = BinkdLineDated,
+     .line_limit = kBinkdLineLimit,
+     .read_lines = ReadBinkdLines,
+     .read_station = ReadDatedStationOf<LogFormat::kBinkd>,
+     .read_beside = ReadDatedSideLogOf<LogFormat::kBinkd>},
+    {.format = LogFormat::kBinlog,
+     .name = "binlog",
+     .cut_count = LineCount::kWholeRecords,
+     .record_size = kBinlogRecordSize,
+     .needs_language_set = false,
+     .shown = "binary session log",
+     .takes_binkd_log_beside = false,
+     .opens_day = nullptr,
+     .dated_line = nullptr,
+     .line_limit = 0,
+     .read_lines = nullptr,
+     .read_station = ReadBinlogStation,
+     .read_beside = ReadSideBinlog},
+    {.format = LogFormat::kQico,
+     .name = "qico",
+     .cut_count = LineCount::kAsStored,
+     .record_size = 0,
+     .needs_language_set = false,
+     .shown = "qico",
+     .takes_binkd_log_beside = true,
+     .opens_day = QicoLineOpensDay,
+     .dated_line = QicoLineDated,
+     .line_limit = kQicoLineLimit,
+     .read_lines = ReadQicoLines,
+     .read_station = ReadDatedStationOf<LogFormat::kQico>,
+     .read_beside = ReadDatedSideLogOf<LogFormat::kQico>},
 };
 
 }  // namespace

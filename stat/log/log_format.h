@@ -4,6 +4,7 @@
 // it finds the row and asks it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "common/journal.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/text_reader.h"
 #include "stat/log/day_log.h"
 #include "stat/log/working_day.h"
 
@@ -53,6 +55,12 @@ struct LogFormatRow {
   // Null for a format whose logs have no predecessors (T-Mail's, which the
   // run cuts itself).
   bool (*dated_line)(std::string_view line);
+  // For a format of dated lines (read by ReadDatedStation and
+  // ReadDatedSideLog, dated_log.h): the bytes of a line its reader sees
+  // whole, and its pass from the working day's first line to the log's end.
+  // 0 and null for a format whose reader opens its log itself.
+  size_t line_limit;
+  DayLog (*read_lines)(TextReader& log, int32_t work_minutes);
   // The whole day of the station from Log_Path, with the console's status
   // lines; stops the run when the log cannot be read or holds no line of
   // the day.

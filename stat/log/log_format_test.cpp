@@ -13,10 +13,9 @@ TEST(FindLogFormat, NamesInAnyLetterCase) {
     const char* format;  // the row's name, or null for none
   } cases[] = {
       {"", "T-Mail"},  // a station that names no format runs T-Mail
-      {"T-Mail", "T-Mail"}, {"t-mail", "T-Mail"}, {"T-MAIL", "T-Mail"},
-      {"binkd", "binkd"},   {"BinkD", "binkd"},   {"ifcico", nullptr},
-      {"TMail", nullptr},   {"binkd2", nullptr},  {"bink", nullptr},
-      {"binlog", "binlog"}, {"BINLOG", "binlog"}, {"bin", nullptr},
+      {"T-Mail", "T-Mail"}, {"t-mail", "T-Mail"}, {"T-MAIL", "T-Mail"}, {"binkd", "binkd"},
+      {"BinkD", "binkd"},   {"ifcico", nullptr},  {"TMail", nullptr},   {"binkd2", nullptr},
+      {"bink", nullptr},    {"binlog", "binlog"}, {"BINLOG", "binlog"}, {"bin", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -103,8 +103,7 @@ OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogForma
   return log;
 }
 
-void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& /*console*/,
-                    DebugJournal& journal) {
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, DebugJournal& journal) {
   journal.Note(kNoteSeeking);
   if (log.SkipToLine(opens_day)) {
     journal.Note(kNoteSeekDone);

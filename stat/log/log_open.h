@@ -9,7 +9,6 @@
 
 #include "common/journal.h"
 #include "common/text.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_reader.h"
@@ -51,7 +50,6 @@ OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogForma
 // Positions the log at the first line for which `opens_day` holds, so that
 // the pass that follows reads that line first, noting the search in the debug
 // log; stops the run when there is none.
-void SeekWorkingDay(TextReader& log, const LineTest& opens_day, Console& console,
-                    DebugJournal& journal);
+void SeekWorkingDay(TextReader& log, const LineTest& opens_day, DebugJournal& journal);
 
 }  // namespace qv

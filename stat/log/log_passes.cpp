@@ -119,14 +119,12 @@ bool TMailLineOpensDay(std::string_view line, const WorkingDay& day) {
   return day.Opens(line_day, Column(line, 4), Column(line, 7));
 }
 
-void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
-               DebugJournal& journal) {
+void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, DebugJournal& journal) {
   const WorkingDay working_day(today, work_start_hour);
   // The search may look at lines on several processors at once and stops at
   // the first that opens the day.
   SeekWorkingDay(
-      log, [&](std::string_view line) { return TMailLineOpensDay(line, working_day); }, console,
-      journal);
+      log, [&](std::string_view line) { return TMailLineOpensDay(line, working_day); }, journal);
 }
 
 void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal) {
@@ -267,7 +265,7 @@ DayLog ReadTMailStation(Platform& platform, const Config& config, const Date& to
   std::optional<FileStamp> searched;
   {
     OpenedLog log = OpenLog(platform, settings.Log_Path, journal, "Failed to load log-file");
-    SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
+    SeekToday(*log.reader, today, settings.WorkStartHour, journal);
     day_start = log.reader->Offset();
     searched = log.stamp;
     console.Write("done");
@@ -280,7 +278,7 @@ DayLog ReadTMailStation(Platform& platform, const Config& config, const Date& to
   if (searched && log.stamp == searched) {
     SeekTodayAt(*log.reader, day_start, journal);
   } else {
-    SeekToday(*log.reader, today, settings.WorkStartHour, console, journal);
+    SeekToday(*log.reader, today, settings.WorkStartHour, journal);
   }
   Tuning(*log.reader, day, journal);
   return std::move(day).Finish();

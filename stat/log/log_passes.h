@@ -30,8 +30,7 @@ bool TMailLineOpensSession(std::string_view line, std::string_view call_phrase);
 // 1-2, month 4-5, hour 7-8) decide, read as numbers.
 bool TMailLineOpensDay(std::string_view line, const WorkingDay& day);
 // SeekWorkingDay in a T-Mail log, for the working day of `today`.
-void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, Console& console,
-               DebugJournal& journal);
+void SeekToday(TextReader& log, const Date& today, int16_t work_start_hour, DebugJournal& journal);
 // Positions the log where SeekToday found the working day before, for a pass
 // over the same, unchanged log (the log's FileStamp tells).
 void SeekTodayAt(TextReader& log, int64_t offset, DebugJournal& journal);

@@ -68,7 +68,7 @@ struct LogTest : ::testing::Test {
   DebugLog Journal() { return DebugLog(fake.files, debug, false); }
   void Seek(TextReader& log) {
     DebugLog journal = Journal();
-    SeekToday(log, today, start_hour, fake.console, journal);
+    SeekToday(log, today, start_hour, journal);
   }
   void RunAnalyze(TextReader& log) {
     DebugLog journal = Journal();
@@ -133,13 +133,13 @@ TEST(LogSearch, SeekTodayRules) {
     fake.files.Put("tmail.log", Join(c.lines));
     TextReader log(*fake.files.OpenRead("tmail.log"));
     if (c.first < 0) {
-      EXPECT_TRUE(testing::StopShown(
-          fake.console, [&] { SeekToday(log, today, start_hour, fake.console, Quiet()); }));
+      EXPECT_TRUE(
+          testing::StopShown(fake.console, [&] { SeekToday(log, today, start_hour, Quiet()); }));
       EXPECT_EQ(fake.terminal.text,
                 "\nError: It is impossible to detect today's station activity.\n\n");
       continue;
     }
-    SeekToday(log, today, start_hour, fake.console, Quiet());
+    SeekToday(log, today, start_hour, Quiet());
     std::string line;
     ASSERT_TRUE(log.ReadLine(line));
     EXPECT_EQ(line, c.lines[c.first]);
@@ -179,11 +179,11 @@ TEST(LogSearch, SeekTodayReadsTheDateColumnsAsNumbers) {
       fake.files.Put("tmail.log", Join(c.lines));
       TextReader log(*fake.files.OpenRead("tmail.log"));
       if (c.first < 0) {
-        EXPECT_TRUE(testing::StopShown(
-            fake.console, [&] { SeekToday(log, today, start_hour, fake.console, Quiet()); }));
+        EXPECT_TRUE(
+            testing::StopShown(fake.console, [&] { SeekToday(log, today, start_hour, Quiet()); }));
         continue;
       }
-      SeekToday(log, today, start_hour, fake.console, Quiet());
+      SeekToday(log, today, start_hour, Quiet());
       std::string line;
       ASSERT_TRUE(log.ReadLine(line));
       EXPECT_EQ(line, c.lines[static_cast<size_t>(c.first)].substr(0, 255));
@@ -229,12 +229,11 @@ TEST(LogSearch, SeekTodayFindsTheLineThatReadingLineByLineFinds) {
     fake.files.Put("tmail.log", Join(lines));
     TextReader log(*fake.files.OpenRead("tmail.log"));
     if (expected < 0) {
-      EXPECT_TRUE(testing::StopShown(fake.console, [&] {
-        SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());
-      }));
+      EXPECT_TRUE(testing::StopShown(
+          fake.console, [&] { SeekToday(log, today, static_cast<int16_t>(start_hour), Quiet()); }));
       continue;
     }
-    SeekToday(log, today, static_cast<int16_t>(start_hour), fake.console, Quiet());
+    SeekToday(log, today, static_cast<int16_t>(start_hour), Quiet());
     std::string line;
     ASSERT_TRUE(log.ReadLine(line));
     EXPECT_EQ(line, lines[static_cast<size_t>(expected)]);

@@ -174,8 +174,8 @@ class Nodelist::Builder {
     Row row{zone_, net_, node, *kind, static_cast<uint32_t>(list_.pool_.size()), 0, 0, 0};
     uint16_t* sizes[3] = {&row.name_size, &row.location_size, &row.sysop_size};
     for (int i = 0; i < 3; ++i) {
-      const std::string_view text =
-          texts[i].substr(0, std::min<size_t>(texts[i].size(), std::numeric_limits<uint16_t>::max()));
+      const std::string_view text = texts[i].substr(
+          0, std::min<size_t>(texts[i].size(), std::numeric_limits<uint16_t>::max()));
       *sizes[i] = static_cast<uint16_t>(text.size());
       const size_t at = list_.pool_.size();
       list_.pool_.append(text);
@@ -264,9 +264,9 @@ std::optional<Nodelist> Nodelist::ReadWithDiff(std::string_view old, std::string
 std::optional<NodelistEntry> Nodelist::Find(const FtnAddress& address) const {
   if (!address.Connected()) return std::nullopt;
   const auto key = std::make_tuple(address.Zone(), address.Net(), address.Node());
-  const auto row = std::lower_bound(rows_.begin(), rows_.end(), key, [](const Row& r, const auto& k) {
-    return std::tie(r.zone, r.net, r.node) < k;
-  });
+  const auto row = std::lower_bound(
+      rows_.begin(), rows_.end(), key,
+      [](const Row& r, const auto& k) { return std::tie(r.zone, r.net, r.node) < k; });
   if (row == rows_.end() || std::tie(row->zone, row->net, row->node) != key) return std::nullopt;
   const std::string_view pool(pool_);
   NodelistEntry entry;

@@ -77,8 +77,8 @@ TEST(Nodelist, APointTakesItsNodesEntryMarkedAsAPoint) {
   const Nodelist list = Nodelist::Read(kList);
   const auto entry = list.Find(FtnAddress(2, 5020, 52, 7));
   ASSERT_TRUE(entry);
-  EXPECT_EQ(*entry, (NodelistEntry{NodelistKind::kNode, "Plain Node", "Zelenograd",
-                                   "Ivan Petrov", true}));
+  EXPECT_EQ(*entry,
+            (NodelistEntry{NodelistKind::kNode, "Plain Node", "Zelenograd", "Ivan Petrov", true}));
   EXPECT_FALSE(list.Find(FtnAddress(2, 5020, 58, 1)));
 }
 
@@ -101,8 +101,8 @@ TEST(Nodelist, ALineOf157CharactersIsReadWhole) {
   line += std::string(40, 'N') + ",Moscow," + std::string(40, 'S') + ",7-095-000-0077,9600,";
   line += std::string(157 - line.size(), 'F');
   ASSERT_EQ(line.size(), 157u);
-  const Nodelist list = Nodelist::Read(";A\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,N,M,H,0,300,\r\n" +
-                                       line + "\r\n");
+  const Nodelist list =
+      Nodelist::Read(";A\r\nZone,2,Z,Z,Z,0,300,\r\nHost,5020,N,M,H,0,300,\r\n" + line + "\r\n");
   const auto entry = list.Find(FtnAddress(2, 5020, 77, 0));
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->name, std::string(40, 'N'));

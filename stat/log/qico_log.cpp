@@ -6,14 +6,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/messages.h"
-#include "common/text.h"
 #include "platform/text_reader.h"
+#include "stat/log/dated_log.h"
 #include "stat/log/day_builder.h"
 #include "stat/log/day_log.h"
 #include "stat/log/log_fields.h"
-#include "stat/log/log_format.h"
-#include "stat/log/log_open.h"
 
 namespace qv {
 
@@ -327,72 +324,8 @@ class DayReader {
 
 }  // namespace
 
-bool QicoLineDated(std::string_view line) {
-  return TwoDigitsAt(line, 0) >= 0 && EnglishMonthAt(line, 3) != 0 && TwoDigitsAt(line, 10) >= 0;
-}
-
-bool QicoLineOpensDay(std::string_view line, const WorkingDay& day) {
-  // The day of the month first: the search passes over all but the lines of
-  // two days of a month, and the month's name costs a dozen comparisons.
-  const int line_day = TwoDigitsAt(line, 0);
-  if (!day.MayOpen(line_day)) return false;
-  const int month = EnglishMonthAt(line, 3);
-  const int hour = TwoDigitsAt(line, 10);
-  return month != 0 && hour >= 0 && day.Opens(line_day, month, hour);
-}
-
-void SeekQicoDay(TextReader& log, const Date& today, int start_hour, Console& console,
-                 DebugJournal& journal) {
-  const WorkingDay day(today, start_hour);
-  SeekWorkingDay(
-      log, [&day](std::string_view line) { return QicoLineOpensDay(line, day); }, console, journal);
-}
-
-DayLog ReadQicoDay(TextReader& log, int32_t work_minutes, DebugJournal& journal) {
-  journal.Note(kNoteReadingQicoLog);
-  DayReader reader(work_minutes);
-  std::string_view text;
-  Line line;
-  while (log.ReadLineView(text)) {
-    if (ParseLine(text, line)) reader.Take(line);
-  }
-  DayLog day = reader.Finish();
-  journal.Note("qico log: " + IntToText(day.Count()) + " sessions, " + IntToText(day.FailedCalls) +
-               " calls without connection");
-  return day;
-}
-
-DayLog ReadQicoStation(Platform& platform, const Config& config, const Date& today,
-                       DebugJournal& journal) {
-  Console& console = platform.console;
-  const Settings& settings = config.settings;
-  ShowStatus(console, "Analyzing a log-file . . . ");
-  OpenedLog log = OpenDayLog(platform, settings.Log_Path, FormatRow(LogFormat::kQico),
-                             WorkingDay(today, settings.WorkStartHour), journal,
-                             "Failed to load log-file", kNoteOpeningLog, kQicoLineLimit);
-  SeekQicoDay(*log.reader, today, settings.WorkStartHour, console, journal);
-  console.Write("done");
-  console.LineEnd();
-  ShowStatus(console, "Preparing report data . . .");
-  DayLog day = ReadQicoDay(*log.reader, settings.WorkMinutes, journal);
-  console.Write("done");
-  console.LineEnd();
-  return day;
-}
-
-DayLog ReadSideQicoLog(Platform& platform, const std::string& path, const Config& config,
-                       const Date& today, DebugJournal& journal) {
-  const Settings& settings = config.settings;
-  const WorkingDay working_day(today, settings.WorkStartHour);
-  OpenedLog log = OpenDayLog(platform, path, FormatRow(LogFormat::kQico), working_day, journal,
-                             "Cannot load qico's log file \"" + path + "\"", kNoteOpeningQicoLog,
-                             kQicoLineLimit);
-  if (!log.reader->SkipToLine(
-          [&](std::string_view line) { return QicoLineOpensDay(line, working_day); })) {
-    journal.Note(kNoteQicoLogQuiet);
-    return DayBuilder(settings.WorkMinutes).Finish();
-  }
-  return ReadQicoDay(*log.reader, settings.WorkMinutes, journal);
+DayLog ReadQicoLines(TextReader& log, int32_t work_minutes) {
+  return TakeEveryLine(log, ParseLine, DayReader(work_minutes));
 }
 
 }  // namespace qv

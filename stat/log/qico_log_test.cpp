@@ -6,59 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fake_platform.h"
-#include "platform/text_reader.h"
-#include "stat/log/day_builder.h"
-#include "stat/log/day_log_test_support.h"
+#include "stat/log/dated_log_test_support.h"
 #include "tests/support/station_files.h"
 
 namespace qv {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
+const LogFormatRow& kQicoRow = FormatRow(LogFormat::kQico);
+
+DayLog Read(const std::vector<std::string>& lines) {
+  return ReadDatedLines(kQicoRow, Join(lines), 600);
 }
 
-DayLog Read(const std::string& content, int32_t work_minutes = 600) {
-  FakePlatform fake;
-  fake.files.Put("qico.log", content);
-  TextReader log(*fake.files.OpenRead("qico.log"), kQicoLineLimit);
-  SilentJournal journal;
-  return ReadQicoDay(log, work_minutes, journal);
-}
-
-DayLog Read(const std::vector<std::string>& lines) { return Read(Join(lines)); }
-
-SessionRecord Session(const char* address, const char* received, const char* sent,
-                      const char* start, const char* duration, int32_t seconds, int outgoing,
-                      int failed) {
-  SessionRecord s;
-  s.Address = AddressOf(address);
-  s.BytesReceived = ByteCount::Read(received);
-  s.BytesSent = ByteCount::Read(sent);
-  s.StartTime = start;
-  s.Duration = duration;
-  s.DurationSeconds = seconds;
-  s.Outgoing = static_cast<uint8_t>(outgoing);
-  s.Speed = "TCP";
-  s.Failed = static_cast<uint8_t>(failed);
-  // The day of most lines here; a case of another day says so.
-  s.StartDay = 23;
-  s.StartMonth = 12;
-  return s;
-}
-
-// The record of a session whose start line is dated another day.
-SessionRecord On(int day, SessionRecord s) {
-  s.StartDay = static_cast<uint8_t>(day);
-  return s;
-}
-
-SessionRecord ConnectFailed(const char* start, int outgoing) {
-  return Session("- Connect failed -", "0", "0", start, "0:00:00", 0, outgoing, 1);
-}
+// The day of most lines here; a case of another day says so.
+constexpr TcpSessions Session{23, 12};
 
 // A line of pid 100 at 12:00:SS.
 std::string At(int second, const std::string& text, int pid = 100) {
@@ -69,41 +30,25 @@ std::string At(int second, const std::string& text, int pid = 100) {
 
 // ------------------------------------------------------------- the day search
 
-TEST(SeekQicoDay, WhichLineOpensTheDay) {
+TEST(QicoLineOpensDay, WhichLineOpensTheDay) {
   // clang-format off
-  const struct {
-    const char* name;
-    Date today;
-    std::vector<std::string> lines;
-    int first;  // index of the line read next
-  } cases[] = {
-      {"the day before's lines before the start hour are skipped", {2026, 12, 24, 4},
+  ExpectSeeks(kQicoRow, {
+      {"the day before's lines before the start hour are skipped", {2026, 12, 24, 4}, 8,
        {"23 Dec 26 07:59:59 binkp[1]: answering incoming call",
         "23 Dec 26 08:00:00 binkp[1]: answering incoming call"}, 1},
-      {"blank lines, torn lines and other days are skipped", {2026, 12, 24, 4},
+      {"blank lines, torn lines and other days are skipped", {2026, 12, 24, 4}, 8,
        {"", "23 Dec", "21 Dec 26 12:00:00 binkp[1]: answering incoming call",
         "24 Dec 26 00:10:00 ttyS0[7]: answering incoming call"}, 3},
-      {"the midnight crossing: the year changes with the month", {2027, 1, 1, 5},
+      {"the midnight crossing: the year changes with the month", {2027, 1, 1, 5}, 8,
        {"30 Dec 26 23:00:00 binkp[1]: connecting to 2:9999/2 at h:1 [binkp]",
         "31 Dec 26 23:59:52 binkp[2]: connecting to 2:9999/2 at h:1 [binkp]"}, 1},
-  };
+  });
   // clang-format on
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakePlatform fake;
-    fake.files.Put("qico.log", Join(c.lines));
-    TextReader log(*fake.files.OpenRead("qico.log"), kQicoLineLimit);
-    SilentJournal journal;
-    SeekQicoDay(log, c.today, 8, fake.console, journal);
-    std::string line;
-    ASSERT_TRUE(log.ReadLine(line));
-    EXPECT_EQ(line, c.lines[c.first]);
-  }
 }
 
 // ---------------------------------------------------------- the line shapes
 
-TEST(ReadQicoDay, LineShapesOfTheSessions) {
+TEST(ReadQicoLines, LineShapesOfTheSessions) {
   const std::vector<std::string> out_start = {
       At(0, "connecting to 2:9999/2 at 127.0.0.1:24554 [binkp]"),
       At(0, "TCP/IP connection with 127.0.0.1:24554"), At(1, "starting outbound Binkp session")};
@@ -167,7 +112,7 @@ TEST(ReadQicoDay, LineShapesOfTheSessions) {
                         At(2, "total: 0:00:00 online, 0b sent, 0b received"),
                         At(2, "session with 2:9999/2 failed [ok]"),
                         At(2, "can't call to 2:9999/2"), At(2, "exiting with rc=2")}),
-       {ConnectFailed("12:00:01", 1)}, 0},
+       {Session.ConnectFailed("12:00:01", 1)}, 0},
       {"killed: no end line, the session ends at its pid's last line, failed",
        with(out_start, {At(2, "address: 2:9999/2@fidonet"),
                         At(4, "sent: a.pkt, 10 bytes, 10 cps [ok]"),
@@ -207,7 +152,7 @@ TEST(ReadQicoDay, LineShapesOfTheSessions) {
   }
 }
 
-TEST(ReadQicoDay, CallsWithoutASession) {
+TEST(ReadQicoLines, CallsWithoutASession) {
   // clang-format off
   const struct {
     const char* name;
@@ -244,7 +189,7 @@ TEST(ReadQicoDay, CallsWithoutASession) {
   }
 }
 
-TEST(ReadQicoDay, TheRemotesOwnTextsForgeNothing) {
+TEST(ReadQicoLines, TheRemotesOwnTextsForgeNothing) {
   // The remote's sysop, system, location, mailer, flags, phone and time, its
   // AKAs, what it says it has, its error message and the password it sent
   // are written into qico's lines: no mark inside them may count.
@@ -292,42 +237,13 @@ TEST(ReadQicoDay, TheRemotesOwnTextsForgeNothing) {
 
 // ------------------------------------------------------------ the samples
 
-std::string Sample(const std::string& name) {
-  return testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/stat/log/testdata/qico/" + name);
-}
-
-struct Figures {
-  std::vector<SessionRecord> sessions = {};
-  int incoming = 0;
-  int outgoing = 0;
-  int aborted = 0;
-  int failed_calls = 0;
-  std::vector<std::pair<size_t, int32_t>> busy = {};  // half hour, seconds
-};
-
-DayLog Expected(const Figures& f, int32_t work_minutes) {
-  DayLog day;
-  day.Sessions = f.sessions;
-  day.IncomingSessions = static_cast<uint16_t>(f.incoming);
-  day.OutgoingSessions = static_cast<uint16_t>(f.outgoing);
-  day.AbortedSessions = static_cast<int16_t>(f.aborted);
-  for (const auto& [slot, seconds] : f.busy) day.BusySeconds[slot] += seconds;
-  day.BusyGraphSeconds = day.BusySeconds;  // no half hour of a sample is full
-  day.FailedCalls = static_cast<uint16_t>(f.failed_calls);
-  day.WorkMinutes = work_minutes;  // every refused call of the samples took no second
-  return day;
-}
+std::string Sample(const std::string& name) { return DatedSample("qico", name); }
 
 DayLog ReadSample(const std::string& content, const Date& today) {
-  FakePlatform fake;
-  fake.files.Put("qico.log", content);
-  TextReader log(*fake.files.OpenRead("qico.log"), kQicoLineLimit);
-  SilentJournal journal;
-  SeekQicoDay(log, today, 8, fake.console, journal);
-  return ReadQicoDay(log, 900, journal);
+  return SeekAndReadDated(kQicoRow, content, today);
 }
 
-TEST(ReadQicoDay, TheSamples) {
+TEST(ReadQicoLines, TheSamples) {
   const auto out = [](const char* address, const char* received, const char* sent,
                       const char* start, int failed) {
     return Session(address, received, sent, start, "0:00:00", 0, 1, failed);
@@ -344,7 +260,7 @@ TEST(ReadQicoDay, TheSamples) {
     Figures figures;
   } cases[] = {
       {"s07a_midnight.qico.log", {2026, 12, 23, 3},
-       {.sessions = {On(22, Session("2:9999/2.0", "15000000", "26110", "23:59:52", "0:00:29", 29,
+       {.sessions = {On(22, 12, Session("2:9999/2.0", "15000000", "26110", "23:59:52", "0:00:29", 29,
                                     1, 0))},
         .outgoing = 1, .busy = {{47, 29}}}},
       {"s01_outgoing.qico.log", christmas_eve,
@@ -363,9 +279,9 @@ TEST(ReadQicoDay, TheSamples) {
       // Bad passwords both ways (the outgoing ones before any address), the
       // wrong system called.
       {"s05_handshake.qico.log", christmas_eve,
-       {.sessions = {ConnectFailed("11:01:12", 1), in("2:9999/2.0", "0", "0", "11:03:25", 1),
+       {.sessions = {Session.ConnectFailed("11:01:12", 1), in("2:9999/2.0", "0", "0", "11:03:25", 1),
                      in("2:9999/2.0", "0", "0", "11:03:28", 1),
-                     in("2:9999/2.0", "0", "0", "11:03:31", 1), ConnectFailed("11:06:32", 1),
+                     in("2:9999/2.0", "0", "0", "11:03:31", 1), Session.ConnectFailed("11:06:32", 1),
                      out("2:9999/2.0", "0", "0", "11:08:42", 1)},
         .incoming = 3, .outgoing = 3, .aborted = 4}},
       // The session limit, its file resumed; qico killed sending, resumed.
@@ -412,7 +328,7 @@ TEST(ReadQicoDay, TheSamples) {
   EXPECT_EQ(ReadSample(scenarios, {2026, 12, 23, 3}), Expected(all, 900));
 }
 
-TEST(ReadQicoDay, AgreesWithQicosOwnHistory) {
+TEST(ReadQicoLines, AgreesWithQicosOwnHistory) {
   // qico's history file: "tty,start,seconds,address,flags,sent,received",
   // start in Unix time (the lab ran at UTC+3), a line for every session that
   // got as far as its start; the bytes without a resumed part.
@@ -451,45 +367,43 @@ TEST(ReadQicoDay, AgreesWithQicosOwnHistory) {
   EXPECT_EQ(matched, 16u);
 }
 
-TEST(ReadQicoDay, TheExampleStationsDay) {
+TEST(ReadQicoLines, TheExampleStationsDay) {
   // examples/qico-station on 22 December, working from 08:00: the day opens
   // with 21 December's first line from 08:00.
   const DayLog day = ReadSample(
       testing::ReadHostFile(std::string(QUORVIK_SOURCE_DIR) + "/examples/qico-station/qico.log"),
       {2026, 12, 22, 2});
-  DayLog expected;
-  expected.Sessions = {
-      On(21, Session("2:5020/100.0", "77108", "26110", "08:05:12", "0:00:46", 46, 1, 0)),
-      On(21, Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0)),
+  Figures expected;
+  expected.sessions = {
+      On(21, 12, Session("2:5020/100.0", "77108", "26110", "08:05:12", "0:00:46", 46, 1, 0)),
+      On(21, 12, Session("2:5030/15.0", "0", "0", "10:12:40", "0:00:03", 3, 0, 0)),
       // Two at once, the later one done first.
-      On(21, Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0)),
-      On(21, Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0)),
-      On(21, ConnectFailed("15:20:05", 1)),  // our bad password
-      On(21, Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // the caller's
+      On(21, 12, Session("2:5020/200.1", "48210", "3120", "13:02:10", "0:02:20", 140, 0, 0)),
+      On(21, 12, Session("2:5020/52.0", "6120", "880", "13:02:16", "0:00:45", 45, 1, 0)),
+      On(21, 12, Session.ConnectFailed("15:20:05", 1)),  // our bad password
+      On(21, 12,
+         Session("2:5020/1042.0", "0", "0", "17:45:30", "0:00:01", 1, 0, 1)),  // the caller's
       // The session limit in the middle of a file, then the rest of it.
-      On(21, Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1)),
-      On(21, Session("2:463/68.0", "10538624", "0", "19:20:02", "0:00:20", 20, 1, 0)),
+      On(21, 12, Session("2:463/68.0", "31461376", "0", "19:09:50", "0:01:00", 60, 1, 1)),
+      On(21, 12, Session("2:463/68.0", "10538624", "0", "19:20:02", "0:00:20", 20, 1, 0)),
       // Broken off by the remote: the one file it had.
-      On(21, Session("2:5020/100.0", "5210", "0", "21:40:03", "0:01:27", 87, 0, 1)),
-      On(21, Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 1, 0)),
+      On(21, 12, Session("2:5020/100.0", "5210", "0", "21:40:03", "0:01:27", 87, 0, 1)),
+      On(21, 12, Session("2:5020/1042.0", "11820", "6789", "23:58:40", "0:02:35", 155, 1, 0)),
       // qico killed: up to its last line.
-      On(22, Session("2:5020/200.1", "0", "2048", "03:15:00", "0:00:09", 9, 1, 1)),
-      On(22, Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0)),
-      On(22, Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0)),
+      On(22, 12, Session("2:5020/200.1", "0", "2048", "03:15:00", "0:00:09", 9, 1, 1)),
+      On(22, 12, Session("2:5020/999.1", "0", "0", "07:30:05", "0:00:05", 5, 0, 0)),
+      On(22, 12, Session("2:463/68.0", "7340", "2048", "09:01:31", "0:00:20", 20, 1, 0)),
   };
-  expected.IncomingSessions = 5;
-  expected.OutgoingSessions = 8;
-  expected.AbortedSessions = 4;
-  const std::pair<size_t, int32_t> busy[] = {{6, 9},    {15, 5}, {16, 46}, {18, 20}, {20, 3},
-                                             {26, 185}, {35, 1}, {38, 80}, {43, 87}, {47, 155}};
-  for (const auto& [slot, seconds] : busy) expected.BusySeconds[slot] = seconds;
-  expected.BusyGraphSeconds = expected.BusySeconds;
-  expected.EmptyCalls = {{"2:5030/15", 1}, {"2:5020/999.1", 1}};
+  expected.incoming = 5;
+  expected.outgoing = 8;
+  expected.aborted = 4;
+  expected.busy = {{6, 9},    {15, 5}, {16, 46}, {18, 20}, {20, 3},
+                   {26, 185}, {35, 1}, {38, 80}, {43, 87}, {47, 155}};
+  expected.empty_calls = {{"2:5030/15", 1}, {"2:5020/999.1", 1}};
   // Refused at once, timed out after 75 s.
-  expected.FailedCalls = 2;
-  expected.LostTime = 1;
-  expected.WorkMinutes = 899;
-  EXPECT_EQ(day, expected);
+  expected.failed_calls = 2;
+  expected.lost_minutes = 1;
+  EXPECT_EQ(day, Expected(expected, 900));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "common/stop_error_test_support.h"
 #include "platform/fake_platform.h"
-#include "stat/log/binkd_log.h"
+#include "stat/log/dated_log.h"
 #include "stat/log/day_log_test_support.h"
 #include "stat/log/day_reader.h"
 #include "tests/support/gzip_bytes.h"
@@ -175,7 +175,8 @@ TEST(RotatedLogs, ALogInAFolderAndABinkdLogBesideAnotherStationsLog) {
   whole.files.Put("logs/binkd.log", Lines(lines, 0, lines.size()));
   SilentJournal journal;
   const Config config = BinkdStation("tmail.log");
-  const DayLog unrotated = ReadSideBinkdLog(whole.platform, "logs/binkd.log", config, kToday, journal);
+  const DayLog unrotated = ReadDatedSideLog(FormatRow(LogFormat::kBinkd), whole.platform,
+                                            "logs/binkd.log", config, kToday, journal);
   ASSERT_EQ(unrotated.Count(), 12);
 
   FakePlatform rotated;
@@ -183,7 +184,8 @@ TEST(RotatedLogs, ALogInAFolderAndABinkdLogBesideAnotherStationsLog) {
   rotated.files.Put("logs/binkd.log", Lines(lines, 90, lines.size()));
   // Its namesake in the station's own folder is no predecessor of it.
   rotated.files.Put("binkd.log.1", "+ 21 Dec 09:00:00 [1] incoming session with 10.0.0.1\n");
-  EXPECT_EQ(ReadSideBinkdLog(rotated.platform, "logs/binkd.log", config, kToday, journal),
+  EXPECT_EQ(ReadDatedSideLog(FormatRow(LogFormat::kBinkd), rotated.platform, "logs/binkd.log",
+                             config, kToday, journal),
             unrotated);
   EXPECT_EQ(ReadStation(rotated, "logs/binkd.log"), unrotated);
 }

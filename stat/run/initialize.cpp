@@ -30,6 +30,20 @@ Date ReadToday(Platform& platform, const std::optional<RunDate>& date_option) {
   throw StopError(message);
 }
 
+DateOption CountDateBack(Clock& clock, const std::optional<RunDate>& date_option) {
+  if (!date_option || date_option->fixed) return {date_option, ""};
+  const std::optional<Date> today = clock.Today();
+  if (!today) return {date_option, ""};
+  const Date day = DaysBefore(*today, date_option->days_back);
+  if (day.Year < kFirstYear) {
+    const int back = date_option->days_back;
+    return {std::nullopt, "Option --date: " + IntToText(back) + (back == 1 ? " day" : " days") +
+                              " back is before " + IntToText(kFirstYear) +
+                              ", the first year a run can have."};
+  }
+  return {RunDate{day, 0}, ""};
+}
+
 bool IsLanguageSetName(std::string_view name) {
   return name.size() >= 4 && EqualIgnoringCase(name.substr(name.size() - 4), ".set");
 }

@@ -61,4 +61,16 @@ bool LogHoldsCallPhrase(TextReader& log, const IniFile& set);
 // counts; a bad QUORVIK_DATE stops the run.
 Date ReadToday(Platform& platform, const std::optional<RunDate>& date_option = std::nullopt);
 
+// The command line's --date with a day counted back from the clock's
+// (yesterday, -N) made the day it names, so that the clock is read for it
+// once, before the run: a day before kFirstYear is a wrong command line,
+// named in `error`. A fixed day, no
+// --date, and a clock that cannot tell (ReadToday then stops the run) are
+// left as they are.
+struct DateOption {
+  std::optional<RunDate> date;
+  std::string error;
+};
+DateOption CountDateBack(Clock& clock, const std::optional<RunDate>& date_option);
+
 }  // namespace qv

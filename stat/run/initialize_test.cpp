@@ -441,7 +441,59 @@ TEST(ReadToday, DaysBackCountFromTheClocksDay) {
 
   NoDateClock clock;
   Platform platform{fake.files, clock, fake.console, fake.processes, fake.drives, fake.locks};
-  EXPECT_TRUE(testing::StopShown(fake.console, [&] { ReadToday(platform, RunDate{std::nullopt, 1}); }));
+  EXPECT_TRUE(testing::StopShown(fake.console, [&] {
+    ReadToday(platform, RunDate{std::nullopt, 1});
+  }));
+}
+
+// A day counted back is read once, before the run, and one before 1980, which
+// the archive's dates cannot hold, is a wrong command line; the first day of
+// 1980 still is a day of a run.
+TEST(CountDateBack, TheDayNamedOrTheCommandLinesError) {
+  const struct {
+    const char* name;
+    Date clock;
+    std::optional<RunDate> option;
+    std::optional<RunDate> counted;
+    const char* error;
+  } cases[] = {
+      {"yesterday of the second day",
+       {1980, 1, 2, 3},
+       RunDate{std::nullopt, 1},
+       RunDate{Date{1980, 1, 1, 2}, 0},
+       ""},
+      {"yesterday of the first day",
+       {1980, 1, 1, 2},
+       RunDate{std::nullopt, 1},
+       std::nullopt,
+       "Option --date: 1 day back is before 1980, the first year a run can have."},
+      {"today of the first day", {1980, 1, 1, 2}, RunDate{}, RunDate{Date{1980, 1, 1, 2}, 0}, ""},
+      {"the most days back, to the second day",
+       {2007, 5, 19, 6},
+       RunDate{std::nullopt, 9999},
+       RunDate{Date{1980, 1, 2, 3}, 0},
+       ""},
+      {"the most days back, past the first day",
+       {2007, 5, 17, 4},
+       RunDate{std::nullopt, 9999},
+       std::nullopt,
+       "Option --date: 9999 days back is before 1980, the first year a run can have."},
+      {"no --date", {2026, 12, 23, 3}, std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixedClock clock(c.clock);
+    const DateOption counted = CountDateBack(clock, c.option);
+    EXPECT_EQ(counted.date, c.counted);
+    EXPECT_EQ(counted.error, c.error);
+  }
+  // A fixed day needs no clock, and a clock that cannot tell leaves the
+  // counting to ReadToday, which stops the run.
+  NoDateClock no_date;
+  const RunDate fixed{Date{2026, 12, 22, 2}, 0};
+  EXPECT_EQ(CountDateBack(no_date, fixed).date, fixed);
+  EXPECT_EQ(CountDateBack(no_date, RunDate{std::nullopt, 3}).date, (RunDate{std::nullopt, 3}));
+  EXPECT_EQ(CountDateBack(no_date, RunDate{std::nullopt, 3}).error, "");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // faults.
 #include <gtest/gtest.h>
 
-#include "stat/archive/statistics.h"
 #include "common/exit_status.h"
+#include "stat/archive/statistics.h"
 #include "stat/bands/notify_file.h"
 #include "stat/run/main_sequence.h"
 #include "tests/support/fault_sweep.h"

@@ -355,8 +355,15 @@ int RunMode(Platform& platform, const RunOptions& options) {
 }  // namespace
 
 int Main(Platform& platform, const std::vector<std::string>& args) {
-  const RunOptions options = ParseRunOptions(args);
+  RunOptions options = ParseRunOptions(args);
   Console& console = platform.console;
+  if (options.error.empty()) {
+    // A day counted back is the clock's day read once, here, so that one
+    // before the first day a run can have is refused as a wrong command line.
+    DateOption counted = CountDateBack(platform.clock, options.date);
+    options.date = counted.date;
+    options.error = std::move(counted.error);
+  }
   if (!options.error.empty()) return ShowUsageError(console, options.error);
   if (options.help) {
     ShowHelp(console, RunHelp());

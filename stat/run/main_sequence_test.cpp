@@ -47,6 +47,7 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
     int status;
     const char* shown;
     bool diagnostic;
+    Date today = {2026, 12, 23, 3};  // the clock's
   } cases[] = {
       {{"--version"},
        0,
@@ -75,6 +76,18 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
        "Option --date: \"tomorrow\" is not a date of the form YYYY-MM-DD, today, yesterday or "
        "-N.\n",
        true},
+      // Counted back past the first day of 1980, which the archive's dates
+      // cannot hold.
+      {{"--date", "yesterday"},
+       64,
+       "Option --date: 1 day back is before 1980, the first year a run can have.\n",
+       true,
+       {1980, 1, 1, 2}},
+      {{"--date=-9999"},
+       64,
+       "Option --date: 9999 days back is before 1980, the first year a run can have.\n",
+       true,
+       {2007, 5, 17, 4}},
       {{"--wait", "a minute"},
        64,
        "Option --wait: \"a minute\" is not a number of seconds from 0 to 86400.\n",
@@ -102,6 +115,7 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     FakePlatform fake;
+    fake.clock.Set(c.today);
     EXPECT_EQ(Main(fake.platform, c.args), c.status);
     EXPECT_EQ(fake.terminal.text.rfind(c.shown, 0), 0u) << fake.terminal.text;
     EXPECT_EQ(fake.terminal.diagnostics, c.diagnostic ? c.shown : "");

@@ -10,6 +10,7 @@
 #include "common/ftn_address.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/settings_keys.h"
 #include "common/stop_error.h"
 #include "common/text.h"
 #include "platform/text_reader.h"
@@ -504,14 +505,14 @@ void ReadSideLogs(SettingsLoader& l) {
     if (name.empty() || row == nullptr || row->read_beside == nullptr) {
       l.Stop("Side_Log",
              "Side_Log " + Quoted(value) + " names no format of " + choices + "; the run stops",
-             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
-             {}, line);
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.", {},
+             line);
       continue;
     }
     if (path.empty()) {
       l.Stop("Side_Log", "Side_Log " + Quoted(value) + " names no file; the run stops",
-             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.",
-             {}, line);
+             "Check \"Side_Log\" setting in \"" + l.File() + "\": " + choices + " and a path.", {},
+             line);
       continue;
     }
     if (!l.RefuseDevice("Side_Log", path, line)) {
@@ -695,47 +696,49 @@ void ReadNodelistPath(SettingsLoader& l) {
 
 void ReadDivider(SettingsLoader& l) { l.settings().Digits_Divider = l.Value("Digits_Divider"); }
 
+namespace k = settings_key;
+
 // In the order the run stops at their problems.
 constexpr std::array<SettingRow, 34> kRows = {{
-    {"Program_Version", "", ReadVersion},
-    {"Work_Time", "", ReadWorkTime},
-    {"Debug", "No", ReadDebug},
-    {"ScreenShot", "No", ReadScreenShot},
-    {"From_Field", "", ReadFromField},
-    {"To_Field", "", ReadToField},
-    {"Log_Format", "T-Mail", ReadLogFormat},
-    {"Binlog_Writer", "binkd", ReadBinlogWriter},
-    {"Outbound_Path", "", ReadOutbound},
-    {"LogFile_Size_Limit", "0", ReadLogLimit},
-    {"Purge_LogFile", "No", ReadPurgeLog},
-    {"ArchiveFile_Size_Limit", "", ReadArchiveLimit},
-    {"Purge_ArchiveFile", "No", ReadPurgeArchive},
-    {"Log_Path", "", ReadLogPath},
-    {"PostProgram_Directory", "", ReadPostDirectory},
-    {"PostProgram_Template", "", ReadPostTemplate},
-    {"Post_Statistics", "Yes", ReadPost},
-    {"Erase_Statistics", "Yes", ReadErase},
-    {"Network_Address", "", ReadAddress},
-    {"Sysop_Name", "", ReadSysop},
-    {"Station_Name", "", ReadStation},
-    {"Report_Area", "", ReadArea},
-    {"Template_FileName", "", ReadTemplate},
-    {"Binkd_Log_Path", "", ReadBinkdLog},
-    {"Side_Log", "", ReadSideLogs},
-    {"LangSet", "", ReadLanguageSet},
-    {"Archive_Name", "", ReadArchive},
-    {"Min_Cost", "0", ReadMinCost},
-    {"Free_Minutes", "0", ReadFreeMinutes},
-    {"BusyGraph_UsedChar", "", ReadUsedChar},
-    {"BusyGraph_NotUsedChar", "", ReadNotUsedChar},
-    {"Digits_Divider", "", ReadDivider},
-    {"FE_Directory", "", nullptr},
-    {"Nodelist_Path", "", ReadNodelistPath},
+    {k::kProgramVersion, "", ReadVersion},
+    {k::kWorkTime, "", ReadWorkTime},
+    {k::kDebug, "No", ReadDebug},
+    {k::kScreenShot, "No", ReadScreenShot},
+    {k::kFromField, "", ReadFromField},
+    {k::kToField, "", ReadToField},
+    {k::kLogFormat, "T-Mail", ReadLogFormat},
+    {k::kBinlogWriter, "binkd", ReadBinlogWriter},
+    {k::kOutboundPath, "", ReadOutbound},
+    {k::kLogFileSizeLimit, "0", ReadLogLimit},
+    {k::kPurgeLogFile, "No", ReadPurgeLog},
+    {k::kArchiveFileSizeLimit, "", ReadArchiveLimit},
+    {k::kPurgeArchiveFile, "No", ReadPurgeArchive},
+    {k::kLogPath, "", ReadLogPath},
+    {k::kPostProgramDirectory, "", ReadPostDirectory},
+    {k::kPostProgramTemplate, "", ReadPostTemplate},
+    {k::kPostStatistics, "Yes", ReadPost},
+    {k::kEraseStatistics, "Yes", ReadErase},
+    {k::kNetworkAddress, "", ReadAddress},
+    {k::kSysopName, "", ReadSysop},
+    {k::kStationName, "", ReadStation},
+    {k::kReportArea, "", ReadArea},
+    {k::kTemplateFileName, "", ReadTemplate},
+    {k::kBinkdLogPath, "", ReadBinkdLog},
+    {k::kSideLog, "", ReadSideLogs},
+    {k::kLangSet, "", ReadLanguageSet},
+    {k::kArchiveName, "", ReadArchive},
+    {k::kMinCost, "0", ReadMinCost},
+    {k::kFreeMinutes, "0", ReadFreeMinutes},
+    {k::kBusyGraphUsedChar, "", ReadUsedChar},
+    {k::kBusyGraphNotUsedChar, "", ReadNotUsedChar},
+    {k::kDigitsDivider, "", ReadDivider},
+    {k::kFEDirectory, "", nullptr},
+    {k::kNodelistPath, "", ReadNodelistPath},
 }};
 
 const SettingRow* RowOf(std::string_view key) {
-  const auto row =
-      std::find_if(kRows.begin(), kRows.end(), [&](const SettingRow& r) { return r.name == key; });
+  const auto row = std::find_if(kRows.begin(), kRows.end(),
+                                [&](const SettingRow& r) { return r.key.name == key; });
   return row == kRows.end() ? nullptr : &*row;
 }
 
@@ -818,7 +821,7 @@ SettingsLoad LoadSettings(Platform& platform, const std::string& file, SettingsU
     const std::set<size_t> notify = CheckNotifyList(*ini, file, out.findings);
     std::set<std::string_view> unread;
     for (const SettingRow& row : kRows) {
-      if (row.read == nullptr) unread.insert(row.name);
+      if (row.read == nullptr) unread.insert(row.key.name);
     }
     const Findings keys = KeyFindings(file, *ini, SettingsKeys(), notify, unread);
     out.findings.insert(out.findings.end(), keys.begin(), keys.end());

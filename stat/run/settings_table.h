@@ -12,6 +12,7 @@
 
 #include "common/config.h"
 #include "common/findings.h"
+#include "common/ini.h"
 #include "platform/platform.h"
 
 namespace qv {
@@ -33,13 +34,13 @@ struct SettingsLoad {
 
 class SettingsLoader;
 
-// A key of the settings file. Its name is found as SettingsKeys()
-// (common/ini.h) says, the typo-tolerant pass or not; `read` reads and checks
+// A key of the settings file (common/settings_keys.h), found as SettingsKeys()
+// (common/ini.h) finds it, the typo-tolerant pass or not; `read` reads and checks
 // it into the loader's Settings, in the table's order, which is the order in
 // which the run stops at its problems. A key with no `read` is another
 // program's (qv_u's FE_Directory): it is no unknown line, but nobody reads it.
 struct SettingRow {
-  std::string_view name;
+  SettingKey key;
   std::string_view default_value;  // what the run reads when no line sets it
   void (*read)(SettingsLoader& loader);
 };

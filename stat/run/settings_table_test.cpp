@@ -256,19 +256,18 @@ TEST(CheckSettings, SideLogs) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(findings("Side_Log: qico qico.log\r\nSide_Log: binkd binkd.log\r\n"), Lines{});
   // Each finding names its own line.
-  EXPECT_EQ(
-      findings("Side_Log: qico qico.log\r\nSide_Log: ifcico qico.log\r\n"
-               "Side_Log: T-Mail tmail.log\r\nSide_Log: qico\r\nSide_Log: qico gone.log\r\n"
-               "Side_Log: binkd fifo\r\n"),
-      (Lines{"Quorvik.ini:33: error: Side_Log \"ifcico qico.log\" names no format of binkd, "
-             "binlog or qico; the run stops",
-             "Quorvik.ini:34: error: Side_Log \"T-Mail tmail.log\" names no format of binkd, "
-             "binlog or qico; the run stops",
-             "Quorvik.ini:35: error: Side_Log \"qico\" names no file; the run stops",
-             "Quorvik.ini:36: error: Side_Log \"gone.log\" cannot be read (error 2, " +
-                 SystemErrorText(2) + "); the run stops",
-             "Quorvik.ini:37: error: Side_Log \"fifo\" is a device or FIFO, not a file; the "
-             "run stops"}));
+  EXPECT_EQ(findings("Side_Log: qico qico.log\r\nSide_Log: ifcico qico.log\r\n"
+                     "Side_Log: T-Mail tmail.log\r\nSide_Log: qico\r\nSide_Log: qico gone.log\r\n"
+                     "Side_Log: binkd fifo\r\n"),
+            (Lines{"Quorvik.ini:33: error: Side_Log \"ifcico qico.log\" names no format of binkd, "
+                   "binlog or qico; the run stops",
+                   "Quorvik.ini:34: error: Side_Log \"T-Mail tmail.log\" names no format of binkd, "
+                   "binlog or qico; the run stops",
+                   "Quorvik.ini:35: error: Side_Log \"qico\" names no file; the run stops",
+                   "Quorvik.ini:36: error: Side_Log \"gone.log\" cannot be read (error 2, " +
+                       SystemErrorText(2) + "); the run stops",
+                   "Quorvik.ini:37: error: Side_Log \"fifo\" is a device or FIFO, not a file; the "
+                   "run stops"}));
 }
 
 TEST(LoadSettings, ASideLogInAnUnknownFormatStopsTheRun) {
@@ -279,15 +278,15 @@ TEST(LoadSettings, ASideLogInAnUnknownFormatStopsTheRun) {
   fake.files.Put("Quorvik.ini", settings);
   EXPECT_TRUE(testing::StopShown(
       fake.console, [&] { (void)LoadSettings(fake.platform, "Quorvik.ini", SettingsUse::kRun); }));
-  EXPECT_NE(fake.terminal.diagnostics.find(
-                "Error: Check \"Side_Log\" setting in \"Quorvik.ini\": binkd, binlog or qico and a path.\n"),
+  EXPECT_NE(fake.terminal.diagnostics.find("Error: Check \"Side_Log\" setting in \"Quorvik.ini\": "
+                                           "binkd, binlog or qico and a path.\n"),
             std::string::npos)
       << fake.terminal.diagnostics;
 }
 
 TEST(SettingRows, EachKeyOfTheSettingsFileHasOneRow) {
   std::multiset<std::string_view> rows;
-  for (const SettingRow& row : SettingRows()) rows.insert(row.name);
+  for (const SettingRow& row : SettingRows()) rows.insert(row.key.name);
   std::multiset<std::string_view> keys;
   for (const SettingKey& key : SettingsKeys()) keys.insert(key.name);
   EXPECT_EQ(rows, keys);

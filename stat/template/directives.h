@@ -57,16 +57,16 @@ using DirectiveHandler = TokenOutcome (*)(EngineContext& engine, const CludgeCal
 // follows the templates without running them (the checker).
 enum class DirectiveForm : uint8_t {
   kPlain,
-  kSection,      // reads the template's lines up to its end marker (a band)
-  kCondition,    // may skip the template's lines up to its end marker (@If)
-  kDefine,       // defines the cludge its first argument names
-  kInclude,      // runs the template file its first argument names
-  kEndsFile,     // ends the template file
-  kNamesReport,  // names the report file
-  kOpensReport,  // opens the report file named last
-  kHeader,       // copies "header.tpl"
-  kPosts,        // starts the posting program
-  kStarts,       // starts the program its first argument names
+  kSection,       // reads the template's lines up to its end marker (a band)
+  kCondition,     // may skip the template's lines up to its end marker (@If)
+  kDefine,        // defines the cludge its first argument names
+  kInclude,       // runs the template file its first argument names
+  kEndsFile,      // ends the template file
+  kNamesReport,   // names the report file
+  kOpensReport,   // opens the report file named last
+  kHeader,        // copies "header.tpl"
+  kPosts,         // starts the posting program
+  kStarts,        // starts the program its first argument names
   kBandLanguage,  // its first argument names the bands' language
 };
 

@@ -48,8 +48,8 @@ void LineCut(EngineContext& engine, const std::string& template_file, std::strin
   const Settings& settings = engine.inputs.config.settings;
   const std::string start(whole.substr(0, 40));
   std::string text = "the line that begins \"" + start + "\" is " +
-                     IntToText(static_cast<int64_t>(whole.size())) + " characters long; only its first " +
-                     IntToText(kMaxText) + " are read";
+                     IntToText(static_cast<int64_t>(whole.size())) +
+                     " characters long; only its first " + IntToText(kMaxText) + " are read";
   const int lost = DirectivesIn(settings, DirectiveForm::kPosts, whole) -
                    DirectivesIn(settings, DirectiveForm::kPosts, whole.substr(0, kMaxText));
   if (lost <= 0) {

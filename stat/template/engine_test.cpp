@@ -164,7 +164,8 @@ TEST_F(TemplateEngineTest, TheBandLanguageHoldsForItsFileAndWhatItIncludes) {
   std::string bar;
   for (int i = 0; i < 20; ++i) bar += i < 15 ? "▓" : "░";
   const std::string russian = Utf8ToCp866(" Диск C: " + bar + "  75.00%  250 байт свободно.\r\n");
-  const std::string english = Utf8ToCp866(" Disk /srv/fido " + bar + "  75.00%  250 bytes free.\r\n");
+  const std::string english =
+      Utf8ToCp866(" Disk /srv/fido " + bar + "  75.00%  250 bytes free.\r\n");
   fake.files.Put("disk.tpl", "@DiskSpaceInformationBand()\r\n");
   fake.files.Put("en.tpl",
                  "@FileName(en.txt)@OpenFile()\r\n"
@@ -395,8 +396,8 @@ TEST_F(TemplateEngineTest, ReturnsTheReportsMadeAndWhatWentWrong) {
     // not written is neither listed nor posted, and the program after it,
     // which might copy it, is not started.
     const bool whole = c.report_writable && c.folder_syncs;
-    const std::vector<std::string> made = whole ? std::vector<std::string>{"a.txt", "b.txt"}
-                                                : std::vector<std::string>{"b.txt"};
+    const std::vector<std::string> made =
+        whole ? std::vector<std::string>{"a.txt", "b.txt"} : std::vector<std::string>{"b.txt"};
     EXPECT_EQ(outcome.reports, made);
     EXPECT_EQ(station.processes.calls.size(), whole ? 2u : 0u);
   }

@@ -43,8 +43,9 @@ auto WithScreenKept(Console& console, DebugJournal& journal, Start start) {
 
 DayPostings::Before DayPostings::MadeBefore(const std::string& posting) {
   if (!before_) before_ = PostingsOfUnfinishedRuns(files_, today_);
-  const auto made = std::find_if(before_->begin(), before_->end(),
-                                 [&](const NotedPosting& noted) { return noted.posting == posting; });
+  const auto made = std::find_if(before_->begin(), before_->end(), [&](const NotedPosting& noted) {
+    return noted.posting == posting;
+  });
   if (made == before_->end()) return Before::kNone;
   const Before found = made->done ? Before::kPosted : Before::kStarted;
   before_->erase(made);

@@ -413,8 +413,8 @@ class StartedProgramTest : public ProgramsTest {
   }
 
   std::unique_ptr<Processes> host_processes_;
-  Platform host_platform_{fake.files, fake.clock, fake.console, *host_processes_, fake.drives,
-                          fake.locks};
+  Platform host_platform_{fake.files,       fake.clock,  fake.console,
+                          *host_processes_, fake.drives, fake.locks};
   std::filesystem::path folder_;
   std::filesystem::path previous_;
 };

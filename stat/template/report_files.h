@@ -76,7 +76,7 @@ class ReportFiles : public ReportSink {
   std::string temp_name_;
   std::string final_name_;  // what the report's name names through its links
   bool open_ = false;
-  bool failed_ = false;  // writing the report last named failed
+  bool failed_ = false;    // writing the report last named failed
   bool unsynced_ = false;  // of those, the folder's sync after the rename
   bool last_post_failed_ = false;
 };

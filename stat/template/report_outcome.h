@@ -10,11 +10,11 @@ namespace qv {
 
 struct ReportTrouble {
   enum class Kind {
-    kNotWritten,     // the report file could not be created or written
-    kNotPosted,      // the posting program failed or could not be started
-    kPostSkipped,    // a report that was not written is not posted
-    kProgramFailed,  // a program of @ExecuteProgram failed or ran too long
-    kNotSynced,      // renamed into place, but its folder could not be synced
+    kNotWritten,      // the report file could not be created or written
+    kNotPosted,       // the posting program failed or could not be started
+    kPostSkipped,     // a report that was not written is not posted
+    kProgramFailed,   // a program of @ExecuteProgram failed or ran too long
+    kNotSynced,       // renamed into place, but its folder could not be synced
     kMayNotBePosted,  // a run of the day that stopped had started its posting
     kLineCut,         // a template line cut at 255 characters lost a posting
   };

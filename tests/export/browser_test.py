@@ -10,14 +10,16 @@ The example station makes its daily run of 2026-12-22 and writes its page.
 For each width the page is loaded (the DOM as Chromium built it must pass
 check_page.py: every chart is there) and shot to PNG. A shot fails when it
 is blank (one colour, or next to nothing but the background) or when a
-chart's colours do not show in it. The station's --html-dir folder is
-loaded page by page: each DOM must pass check_page.py, every link must lead
-to a page of the folder, each day page to its month and the index, and the
-days' "prev" and "next" links must agree and run through every day in
-order; its first and last day pages and its month page are shot at both
-widths, light and dark, and must not be blank. --out keeps the shots and
-the prints; --docs writes the desktop shot of the example station with a
-generated archive of some months, cropped to the page, for the
+chart's colours do not show in it; at each width no card's content may be
+wider than the card (a copy of the page with a probe script is loaded). The
+station's --html-dir folder is loaded page by page: each DOM must pass
+check_page.py, every link must lead to a page of the folder, each day page
+to its month and the index, and the days' "prev" and "next" links must
+agree and run through every day in order; its first and last day pages and
+its month page are shot at both widths, light and dark, and must not be
+blank, and no card of theirs or of the index may spill. --out keeps the
+shots and the prints; --docs writes the desktop shot of the example station
+with a generated archive of some months, cropped to the page, for the
 documentation.
 
 The page is printed in the light scheme and the dark one, of the example
@@ -251,6 +253,35 @@ def marked(page_html):
     return "".join(out), cards
 
 
+SPILL_PROBE = """<script>
+addEventListener("load", () => {
+  const spilt = [];
+  for (const card of document.querySelectorAll("section.card")) {
+    if (card.scrollWidth > card.clientWidth + 1) spilt.push(card.getAttribute("aria-labelledby"));
+  }
+  if (document.documentElement.scrollWidth > innerWidth + 1) spilt.push("the page");
+  document.body.setAttribute("data-spilt", spilt.join(" ") || "none");
+});
+</script>"""
+
+
+def check_spill(page, width, name):
+    """The cards whose content is wider than the card at this width (the page
+    itself has no script: a copy with a probe is loaded)."""
+    with open(page, encoding="utf-8") as f:
+        source = f.read()
+    probe = page[:-len(".html")] + "-spill.html"
+    with open(probe, "w", encoding="utf-8") as f:
+        f.write(source.replace("</body>", SPILL_PROBE + "</body>", 1))
+    dom = browse(probe, f"--window-size={width},3400", "--dump-dom")
+    found = re.search(r'data-spilt="([^"]*)"', dom.stdout.decode("utf-8", "replace"))
+    if not found:
+        return [f"{name}: the spill probe did not run (status {dom.returncode})"]
+    if found.group(1) != "none":
+        return [f"{name}: wider than its card: {found.group(1)}"]
+    return []
+
+
 def check_print(page, folder, name):
     """The faults of the page printed, in the light and the dark scheme."""
     with open(page, encoding="utf-8") as f:
@@ -406,6 +437,9 @@ def main():
                     problems.append(f"the background {tuple(background)} is not {scheme}")
                 failures += [f"{name}, {scheme}: {p}" for p in problems]
                 print(f"{name} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}  {shot}")
+            spilt = check_spill(page, width, name)
+            failures += spilt
+            print(f"{name} ({width} px), every card holds its content: {'ok' if not spilt else 'FAILED'}")
 
         site = os.path.join(os.path.dirname(page), "site")
         walked, days = walk_pages(site)
@@ -427,6 +461,12 @@ def main():
                         problems.append(f"the background {tuple(background)} is not {scheme}")
                     failures += [f"{name}, {kind}, {scheme}: {p}" for p in problems]
                     print(f"{name} {kind} ({width} px), {scheme}: {'ok' if not problems else 'FAILED'}")
+        for name in shots + ["index.html"]:
+            for width, _, kind in SHOTS:
+                spilt = check_spill(os.path.join(site, name), width, f"{name} {kind}")
+                failures += spilt
+                print(f"{name} {kind} ({width} px), every card holds its content: "
+                      f"{'ok' if not spilt else 'FAILED'}")
         print(f"the folder of pages: {len(days)} days walked")
         failures += check_print(page, out, "example")
         year = make_station(root, "year", bin_dir, archive_size="2M")

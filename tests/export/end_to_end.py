@@ -454,7 +454,12 @@ def check_hours(root, example, what):
         if not expect(r.returncode == 0, f"{what} {args}: --html: {r.returncode} {r.stderr!r}"):
             continue
         with open(os.path.join(folder, "site", "hours.html"), encoding="utf-8") as f:
-            tables = hour_tables(f.read())
+            page = f.read()
+        tables = hour_tables(page)
+        # The range chooses the Stations card's days as it does the hours'.
+        stations = json.loads(run(folder, "--export=json", "--stations", *args).stdout.decode("utf-8"))
+        expect(page_stations(page) == card_of(stations),
+               f"{what} {args}: the page's stations are the export's of the range")
         expect(len(tables["hour-sessions"]) == 7 * 24 and len(tables["hour-traffic"]) == 7 * 24,
                f"{what} {args}: a cell for each hour of the week")
         for at, text in tables["hour-sessions"].items():
@@ -482,10 +487,17 @@ def check_page_of(folder, days, watched, what):
     expect(set(after) - set(before) == {os.path.join("site", "index.html")} and
            all(after[k] == v for k, v in before.items()), f"{what}: the page is the only file written")
     expect(len(page) < 400_000, f"{what}: the page is small ({len(page)} bytes)")
-    # The card's stations are the export's of the whole archive: the twenty
-    # busiest, the rest in one row, the calls that never connected in one.
+    # The card's stations are the export's of the whole archive.
     stations = json.loads(run(folder, "--export=json", "--stations").stdout.decode("utf-8"))
     shown = page_stations(page.decode("utf-8"))
+    want = card_of(stations)
+    expect(shown == want, f"{what}: the page's stations are the export's:\n{shown}\n{want}")
+    return page
+
+
+def card_of(stations):
+    """The Stations card the export's rows make: the twenty busiest, the rest
+    in one row, the calls that never connected in one."""
     named = [s for s in stations if s["address"] is not None]
     top = sorted(named, key=lambda s: (-(s["bytes_received"] + s["bytes_sent"]),
                                        -(s["sessions_in"] + s["sessions_out"]),
@@ -498,8 +510,7 @@ def check_page_of(folder, days, watched, what):
     for s in stations:
         if s["address"] is None:
             want["Calls that never connected"] = (s["sessions_in"], s["sessions_out"])
-    expect(shown == want, f"{what}: the page's stations are the export's:\n{shown}\n{want}")
-    return page
+    return want
 
 
 def stamps(folder):
