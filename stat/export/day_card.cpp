@@ -38,7 +38,9 @@ Html DayTiles(const ArchivedDay& d, Markup label) {
                "in " + Count(d.Incoming) + " \xC2\xB7 out " + Count(d.Outgoing));
   html += Tile("Received", Figure(Bytes(d.BytesReceived), ChartUnit::kBytes),
                "sent " + Figure(Bytes(d.BytesSent), ChartUnit::kBytes));
-  html += Tile("Stations", Count(d.Stations), Count(d.Aborted) + " sessions aborted");
+  html += Tile("Stations", Count(d.Stations),
+               Count(d.Aborted) +
+                   (d.Aborted == 1 ? Markup(" session aborted") : Markup(" sessions aborted")));
   html += Tile("Line load", Figure(d.AbsoluteStationLoad, ChartUnit::kPercent),
                "failed calls " + Figure(d.FailedSessionsPercent, ChartUnit::kPercent));
   return html + "</ul>\n";

@@ -56,12 +56,6 @@ Html Heading(const PageStation& station) {
                         Cp866ToUtf8(station.Sysop));
 }
 
-Html Footer() {
-  return "<footer><p>" + MadeBy() +
-         " from the sessions archive; the figures of a day are the ones its daily run "
-         "wrote.</p></footer>\n</body>\n</html>\n";
-}
-
 Html IndexLink() {
   return PagerLink("", std::string(kIndexPageName), Markup("The station's page"));
 }
@@ -142,7 +136,7 @@ Html RenderDayPage(const PageStation& station, const ArchivedDay& day, const Arc
   }
   html += "</nav>\n</header>\n<main>\n" + DayTiles(day, "The day at a glance");
   html += "<div class=\"cards\">\n" + DayFiguresCard(day) + "</div>\n</main>\n";
-  return html + Footer();
+  return html + PageFooter();
 }
 
 Html RenderMonthPage(const PageStation& station, std::span<const ArchivedDay> days,
@@ -197,7 +191,7 @@ Html RenderMonthPage(const PageStation& station, std::span<const ArchivedDay> da
            Count(sum.Aborted) + "</td><td></td><td>" + ByteFigure(sum.BytesReceived) + "</td><td>" +
            ByteFigure(sum.BytesSent) + "</td><td></td><td></td></tr></tfoot>\n</table>\n</div>\n";
   html += Card("days", "The days of " + Text(name), table);
-  return html + "</main>\n" + Footer();
+  return html + "</main>\n" + PageFooter();
 }
 
 Html DayPagesCard(std::span<const ArchivedMonth> months, const Date& latest) {

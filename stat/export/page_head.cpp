@@ -26,6 +26,12 @@ Html MadeBy() {
   return "Made by " + Html::Escaped(kProgramName) + " " + Html::Escaped(kProgramVersion);
 }
 
+Html PageFooter() {
+  return "<footer><p>" + MadeBy() +
+         " from the sessions archive; the figures of a day are the ones its daily run "
+         "wrote.</p></footer>\n</body>\n</html>\n";
+}
+
 Html StationHeading(const Html& name, std::string_view address, std::string_view sysop) {
   Html html = "<h1>" + name + "</h1>\n<p class=\"who\">";
   std::vector<Html> who;

@@ -18,6 +18,8 @@ Html PageHead(const Html& title, const Html& more_style = Html());
 Html StationName(std::string_view cp866);
 // "Made by" the program and its version, as a footer begins.
 Html MadeBy();
+// The footer that ends every page of the archive's figures, and the page.
+Html PageFooter();
 // The station's name as the page's heading, and its address and sysop
 // (UTF-8, each left out when empty) in the line below.
 Html StationHeading(const Html& name, std::string_view address, std::string_view sysop);

@@ -402,9 +402,7 @@ Html RenderStationPage(const StationPage& page) {
   html += WatchedCard(page);
   html += ArchiveCard(page);
   html += page.DayPages;
-  html += "</div>\n</main>\n<footer><p>" + made_by +
-          " from the sessions archive; the figures of a day are the ones its daily run "
-          "wrote.</p></footer>\n</body>\n</html>\n";
+  html += "</div>\n</main>\n" + PageFooter();
   return html;
 }
 
