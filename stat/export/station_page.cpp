@@ -65,9 +65,9 @@ std::vector<std::pair<double, std::string>> GroupTicks(const PageHistory& h) {
 }
 
 std::string Span(const PageHistory& h) {
-  std::string span = h.Days == 1 ? "the one archived day, " + Iso(h.First)
-                                 : "the " + std::to_string(h.Days) + " archived days from " +
-                                       Iso(h.First) + " to " + Iso(h.Latest->Day);
+  std::string span = h.Totals.Days == 1 ? "the one archived day, " + Iso(h.Totals.First)
+                                 : "the " + std::to_string(h.Totals.Days) + " archived days from " +
+                                       Iso(h.Totals.First) + " to " + Iso(h.Totals.Latest->Day);
   if (h.DaysPerGroup > 1) {
     span += ", each bar the mean day of " + std::to_string(h.DaysPerGroup) +
             " consecutive archived days";
@@ -102,7 +102,7 @@ Html WatchedCard(const StationPage& page) {
     return Card("watched", heading,
                 Markup("<p class=\"when\">The settings list no station to watch.</p>\n"));
   }
-  const std::string day = h.Latest ? DayMonth(h.Latest->Day) : "the latest day";
+  const std::string day = h.Totals.Latest ? DayMonth(h.Totals.Latest->Day) : "the latest day";
   // With the nodelist's three columns the table is wider than a phone: it
   // scrolls inside its card rather than spilling out of it.
   Html table =
@@ -215,17 +215,17 @@ Html ArchiveCard(const StationPage& page) {
   const PageHistory& h = *page.History;
   Html rows;
   rows += FigureRow("File", Cp866Text(page.ArchiveName));
-  rows += FigureRow("Days archived", Count(h.Days));
-  if (h.Latest) {
-    rows += FigureRow("First day", Text(DayMonth(h.First)));
-    rows += FigureRow("Latest day", Text(DayMonth(h.Latest->Day)));
+  rows += FigureRow("Days archived", Count(h.Totals.Days));
+  if (h.Totals.Latest) {
+    rows += FigureRow("First day", Text(DayMonth(h.Totals.First)));
+    rows += FigureRow("Latest day", Text(DayMonth(h.Totals.Latest->Day)));
   }
-  rows += FigureRow("Sessions", Count(h.Sessions));
-  rows += FigureRow("Received", Figure(Bytes(h.Received), ChartUnit::kBytes));
-  rows += FigureRow("Sent", Figure(Bytes(h.Sent), ChartUnit::kBytes));
-  if (h.LeftOut > 0) {
+  rows += FigureRow("Sessions", Count(h.Totals.Sessions));
+  rows += FigureRow("Received", Figure(Bytes(h.Totals.BytesReceived), ChartUnit::kBytes));
+  rows += FigureRow("Sent", Figure(Bytes(h.Totals.BytesSent), ChartUnit::kBytes));
+  if (h.Totals.LeftOut > 0) {
     rows += FigureRow(
-        "Left out", Count(h.LeftOut) + " stretches that do not read (named on the standard error)");
+        "Left out", Count(h.Totals.LeftOut) + " stretches that do not read (named on the standard error)");
   }
   return Card("archive", Markup("The archive"),
               "<table class=\"figures\">\n<tbody>\n" + rows + "</tbody>\n</table>\n");
@@ -234,12 +234,7 @@ Html ArchiveCard(const StationPage& page) {
 }  // namespace
 
 void PageHistory::Day(const ArchivedDay& day) {
-  if (Days == 0) First = day.Day;
-  ++Days;
-  Latest = day;
-  Sessions += day.Sessions;
-  Received += day.BytesReceived;
-  Sent += day.BytesSent;
+  Totals.Add(day);
   if (Week.size() == kWeek) Week.erase(Week.begin());
   Week.push_back(day);
 
@@ -276,7 +271,7 @@ void PageHistory::Day(const ArchivedDay& day) {
 }
 
 void PageHistory::Problem(int64_t line, std::string_view what) {
-  ++LeftOut;
+  ++Totals.LeftOut;
   if (problems_) problems_(line, what);
 }
 
@@ -285,16 +280,16 @@ Html RenderStationPage(const StationPage& page) {
   const Html name = StationName(page.StationName);
   const Html made_by = MadeBy();
   Html title = name;
-  if (h.Latest) title += " \xE2\x80\x94 " + Text(DayMonth(h.Latest->Day));
+  if (h.Totals.Latest) title += " \xE2\x80\x94 " + Text(DayMonth(h.Totals.Latest->Day));
   Html html = PageHead(title);
   html += "<header>\n" + StationHeading(name, Cp866ToUtf8(page.Address), Cp866ToUtf8(page.Sysop));
-  if (h.Latest) {
-    html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Latest->Day)) +
+  if (h.Totals.Latest) {
+    html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Totals.Latest->Day)) +
             "</strong></p>\n";
   }
   html += "</header>\n<main>\n";
 
-  if (!h.Latest) {
+  if (!h.Totals.Latest) {
     html += NoteCard(Markup(
         "<p>The archive holds no whole day block yet: the page fills in after the first daily "
         "run that archives a day.</p>"));
@@ -302,7 +297,7 @@ Html RenderStationPage(const StationPage& page) {
     html += "</main>\n<footer><p>" + made_by + ".</p></footer>\n</body>\n</html>\n";
     return html;
   }
-  const ArchivedDay& d = *h.Latest;
+  const ArchivedDay& d = *h.Totals.Latest;
 
   html += DayTiles(d, "The latest day at a glance");
   html += "<div class=\"cards\">\n";
@@ -397,7 +392,7 @@ Html RenderStationPage(const StationPage& page) {
     const HourGrid& range = *page.Hours;
     html += StationsCard({page.Stations, page.Book, range.Days, range.First, range.Last});
   } else {
-    html += StationsCard({page.Stations, page.Book, h.Days, h.First, d.Day});
+    html += StationsCard({page.Stations, page.Book, h.Totals.Days, h.Totals.First, d.Day});
   }
   html += WatchedCard(page);
   html += ArchiveCard(page);
@@ -506,9 +501,9 @@ Html MakeStationPage(FileSystem& files, StationPage page, const ProblemSink& pro
   page.Stations = stations.Stations();
   page.History = &history;
   page.Hours = &hours;
-  if (history.Latest) {
+  if (history.Totals.Latest) {
     LatestDay latest(page, problems);
-    ReadArchivedBlock(files, page.ArchiveName, *history.Latest, page.WorkStartHour, latest);
+    ReadArchivedBlock(files, page.ArchiveName, *history.Totals.Latest, page.WorkStartHour, latest);
     page.BusyGraph = SpillOver(latest.Busy());
   }
   return RenderStationPage(page);

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "stat/archive/archive_history.h"
+#include "stat/archive/archive_totals.h"
 #include "stat/archive/session_tally.h"
 #include "stat/export/hour_grid.h"
 #include "stat/export/html.h"
@@ -55,16 +56,12 @@ class PageHistory : public HistoryVisitor {
   void Day(const ArchivedDay& day) override;
   void Problem(int64_t line, std::string_view what) override;
 
-  std::optional<ArchivedDay> Latest;
+  // The whole archive's sums, as the metrics export gives them; the latest
+  // day among them.
+  ArchiveTotals Totals;
   std::vector<ArchivedDay> Week;  // the last seven blocks, oldest first
   std::vector<Group> Groups;
   int64_t DaysPerGroup = 1;
-  int64_t Days = 0;
-  Date First;
-  int64_t Sessions = 0;
-  int64_t Received = 0;
-  int64_t Sent = 0;
-  int64_t LeftOut = 0;  // the problems met
 
  private:
   ProblemSink problems_;

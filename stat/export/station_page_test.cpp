@@ -55,7 +55,7 @@ TEST(PageHistory, GroupsTheDaysSoThatAtMostSoManyBarsAreDrawn) {
     EXPECT_EQ(h.Groups.back().Last.Day, Day(c.days - 1).Day.Day);
     ASSERT_EQ(h.Week.size(), std::min<size_t>(7, static_cast<size_t>(c.days)));
     EXPECT_EQ(h.Week.back().BytesReceived, c.days - 1);
-    EXPECT_EQ(h.Latest->BytesReceived, c.days - 1);
+    EXPECT_EQ(h.Totals.Latest->BytesReceived, c.days - 1);
   }
 }
 
