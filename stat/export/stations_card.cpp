@@ -112,7 +112,7 @@ Html StationsCard(const StationsCardInput& input) {
   std::string about = "The sessions of " + days + ": ";
   if (shown < stations.size()) {
     about += "the " + std::to_string(shown) + " stations with the most traffic of the " +
-             Grouped(stations.size()) + " in the archive, the others summed";
+             Grouped(stations.size()) + " of those days, the others summed";
   } else {
     about += stations.size() == 1 ? std::string("the one station")
                                   : "all " + Grouped(stations.size()) + " stations";

@@ -48,7 +48,7 @@ TEST(StationsCard, TheBusiestTwentyWithABarEachAndTheRestSummed) {
   stations.push_back(never);
   const std::string html = Card(stations).Str();
 
-  EXPECT_NE(html.find("the 20 stations with the most traffic of the 23 in the archive"),
+  EXPECT_NE(html.find("the 20 stations with the most traffic of the 23 of those days"),
             std::string::npos);
   EXPECT_EQ(Occurrences(html, "<svg class=\"bar\""), 20u);
   // The busiest first, its bar whole; the last with a bar is station 4.
