@@ -217,10 +217,20 @@ Html DayPagesCard(std::span<const ArchivedMonth> months, const Date& latest) {
 
 PageFolderCounts WriteStationPages(FileSystem& files, StationPage page, const std::string& dir,
                                    const ProblemSink& problems) {
-  PageFolder folder(files, dir, IsDayOrMonthPageName);
+  // Only the pages of days before the archive's first are erased: the cut
+  // of Purge_ArchiveFile took those. A block that does not read (a daily
+  // run may be writing it), or an archive emptied, leaves its pages as they
+  // were.
+  std::optional<Date> first;
+  PageFolder folder(files, dir, [&first](std::string_view name) {
+    if (!first || !IsDayOrMonthPageName(name)) return false;
+    const std::string day = DayPageName(*first);
+    return name.size() == day.size() ? name < day : name < MonthPageName(first->Year, first->Month);
+  });
   ArchivedDays read(problems);
   ReadArchiveHistory(files, page.ArchiveName, read);
   const std::vector<ArchivedDay> days = read.Sorted();
+  if (!days.empty()) first = days.front().Day;
   const std::vector<ArchivedMonth> months = MonthsOf(days);
   const PageStation station{page.StationName, page.Address, page.Sysop};
   // The pages a link leads to are written before the pages that link to them

@@ -159,6 +159,7 @@ TEST(WriteStationPages, ARunWritesOnlyThePagesWhoseBytesChanged) {
     std::string archive;
     std::vector<std::string> changed;  // the state file aside
     int64_t erased;
+    bool damaged = false;  // the archive has a stretch that does not read
   } cases[] = {
       {"nothing new", start, {}, 0},
       {"a day of the month",
@@ -178,6 +179,14 @@ TEST(WriteStationPages, ARunWritesOnlyThePagesWhoseBytesChanged) {
        {"2026-11-30.html", "2026-11.html", "2026-12-01.html", "2026-12-02.html", "2026-12.html",
         "index.html"},
        3},
+      // A block left out is still in the archive: its page stays as it was.
+      {"a block that does not read",
+       Block("30/11/2026", 1) + "= Sessions archive_v3 : 1/12/2026\r\n2:5020/1.0\r\nTCP\r\n" +
+           Block("2/12/2026", 3),
+       {"2026-11-30.html", "2026-12-02.html", "2026-12.html", "index.html"},
+       0,
+       true},
+      {"the archive emptied", "", {"index.html"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +218,7 @@ TEST(WriteStationPages, ARunWritesOnlyThePagesWhoseBytesChanged) {
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(counts.written, static_cast<int64_t>(changed.size()) - c.erased);
     EXPECT_EQ(counts.erased, c.erased);
-    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(!told.empty(), c.damaged);
   }
 }
 

@@ -65,9 +65,10 @@ std::vector<std::pair<double, std::string>> GroupTicks(const PageHistory& h) {
 }
 
 std::string Span(const PageHistory& h) {
-  std::string span = h.Totals.Days == 1 ? "the one archived day, " + Iso(h.Totals.First)
-                                 : "the " + std::to_string(h.Totals.Days) + " archived days from " +
-                                       Iso(h.Totals.First) + " to " + Iso(h.Totals.Latest->Day);
+  std::string span = h.Totals.Days == 1
+                         ? "the one archived day, " + Iso(h.Totals.First)
+                         : "the " + std::to_string(h.Totals.Days) + " archived days from " +
+                               Iso(h.Totals.First) + " to " + Iso(h.Totals.Latest->Day);
   if (h.DaysPerGroup > 1) {
     span += ", each bar the mean day of " + std::to_string(h.DaysPerGroup) +
             " consecutive archived days";
@@ -224,8 +225,11 @@ Html ArchiveCard(const StationPage& page) {
   rows += FigureRow("Received", Figure(Bytes(h.Totals.BytesReceived), ChartUnit::kBytes));
   rows += FigureRow("Sent", Figure(Bytes(h.Totals.BytesSent), ChartUnit::kBytes));
   if (h.Totals.LeftOut > 0) {
-    rows += FigureRow(
-        "Left out", Count(h.Totals.LeftOut) + " stretches that do not read (named on the standard error)");
+    rows +=
+        FigureRow("Left out", Count(h.Totals.LeftOut) +
+                                  (h.Totals.LeftOut == 1 ? Markup(" stretch that does not read")
+                                                         : Markup(" stretches that do not read")) +
+                                  Markup(" (named on the standard error)"));
   }
   return Card("archive", Markup("The archive"),
               "<table class=\"figures\">\n<tbody>\n" + rows + "</tbody>\n</table>\n");
@@ -284,8 +288,8 @@ Html RenderStationPage(const StationPage& page) {
   Html html = PageHead(title);
   html += "<header>\n" + StationHeading(name, Cp866ToUtf8(page.Address), Cp866ToUtf8(page.Sysop));
   if (h.Totals.Latest) {
-    html += "<p class=\"when\">The latest archived day: <strong>" + Text(LongDate(h.Totals.Latest->Day)) +
-            "</strong></p>\n";
+    html += "<p class=\"when\">The latest archived day: <strong>" +
+            Text(LongDate(h.Totals.Latest->Day)) + "</strong></p>\n";
   }
   html += "</header>\n<main>\n";
 

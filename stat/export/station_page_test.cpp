@@ -160,6 +160,21 @@ TEST(RenderStationPage, WithANodelistTheWatchedStationsAreNamed) {
       << "2:5020/6 is not in the list";
 }
 
+TEST(RenderStationPage, TheArchiveCardCountsTheStretchesLeftOut) {
+  for (const int left_out : {1, 2}) {
+    PageHistory h(nullptr);
+    h.Day(Day(0));
+    for (int n = 0; n < left_out; ++n) h.Problem(n + 1, "a line that does not read");
+    StationPage page;
+    page.History = &h;
+    const std::string html = RenderStationPage(page).Str();
+    EXPECT_NE(
+        html.find(left_out == 1 ? "1 stretch that does not read" : "2 stretches that do not read"),
+        std::string::npos)
+        << left_out;
+  }
+}
+
 TEST(RenderStationPage, AnArchiveWithoutADaySaysSo) {
   PageHistory h(nullptr);
   StationPage page;
