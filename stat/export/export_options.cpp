@@ -6,7 +6,10 @@
 #include "common/config.h"
 #include "common/ini.h"
 #include "common/messages.h"
+#include "common/station_lock.h"
+#include "common/stop_error.h"
 #include "common/text.h"
+#include "platform/station_folder.h"
 #include "stat/archive/archive_check.h"
 #include "stat/archive/archive_history.h"
 #include "stat/archive/station_summary.h"
@@ -17,6 +20,28 @@
 namespace qv {
 
 namespace {
+
+// Two runs filling one folder of pages would trip over each other's
+// temporary files, so the later one waits for the earlier (a daily update
+// takes a fraction of a second, a first build some seconds), up to a
+// minute. A folder that is not there is left to the pages' own check.
+constexpr int kPagesWaitSeconds = 60;
+constexpr uint32_t kPagesRetryMilliseconds = 100;
+
+std::unique_ptr<HeldLock> LockPagesFolder(Platform& platform, const std::string& dir) {
+  if (!platform.files.CheckFolder(dir)) return std::make_unique<HeldLock>();
+  const std::string path = InFolder(dir, kStationLockFile);
+  LockHolder holder;
+  constexpr int kTries = kPagesWaitSeconds * 1000 / kPagesRetryMilliseconds;
+  for (int tried = 1;; ++tried) {
+    if (auto held = platform.locks.TryLock(path, holder)) return held;
+    if (tried >= kTries) break;
+    platform.processes.Sleep(kPagesRetryMilliseconds);
+  }
+  throw StopError("Another run is writing the pages into the folder \"" + dir + "\" (process " +
+                  (holder.process.empty() ? std::string("unknown") : holder.process) +
+                  (holder.since.empty() ? std::string() : ", since " + holder.since) + ").");
+}
 
 // One row a remote station of the range, from one read of the archive.
 void WriteStations(FileSystem& files, const ExportRequest& request, const std::string& archive,
@@ -106,6 +131,7 @@ void WriteExport(Platform& platform, const ExportRequest& request, const std::st
   if (book) page.Book = &book->book;
   page.Range = request.range;
   if (request.pages) {
+    const std::unique_ptr<HeldLock> lock = LockPagesFolder(platform, *request.pages);
     WriteStationPages(platform.files, std::move(page), *request.pages, problems);
     return;
   }

@@ -331,6 +331,34 @@ TEST(RunExportOptions, TheFolderOfPagesHoldsTheOnlyFilesWritten) {
             std::string::npos);
 }
 
+// Two runs of --html-dir on one folder: the later waits for the earlier, up
+// to a minute, and then says who holds the folder.
+TEST(RunExportOptions, ASecondWriterOfTheFolderWaitsForTheFirst) {
+  const struct {
+    int refusals;
+    int status;
+  } cases[] = {{3, 0}, {1 << 30, kExitStopped}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusals);
+    Station s;
+    s.fake.files.MakeDirectory("www");
+    s.fake.locks.others["www/Quorvik.lck"] = {LockHolder{"4711", "07:15:00"}, c.refusals};
+    EXPECT_EQ(s.Run({"--html-dir=www"}), c.status);
+    int64_t slept = 0;
+    for (const uint32_t ms : s.fake.processes.slept) slept += ms;
+    if (c.status == 0) {
+      EXPECT_EQ(slept, 300);
+      EXPECT_TRUE(s.fake.files.Has("www/index.html"));
+    } else {
+      EXPECT_EQ(slept, 59'900);
+      EXPECT_EQ(s.fake.terminal.diagnostics,
+                "Error: Another run is writing the pages into the folder \"www\" (process 4711, "
+                "since 07:15:00).\n");
+      EXPECT_FALSE(s.fake.files.Has("www/index.html"));
+    }
+  }
+}
+
 TEST(RunExportOptions, ThePageIsTheOnlyFileWritten) {
   Station s;
   const auto before = s.fake.files.Files();

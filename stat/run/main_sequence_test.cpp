@@ -97,7 +97,10 @@ TEST(Main, OptionsEndTheRunBeforeAnyFileIsRead) {
        "Option --wait: \"86401\" is not a number of seconds from 0 to 86400.\n",
        true},
       {{"--check", "--wait", "5"}, 64, "Options --check and --wait do not go together.\n", true},
-      {{"--export=csv", "--wait", "5"}, 64, "Options --export and --wait do not go together.\n", true},
+      {{"--export=csv", "--wait", "5"},
+       64,
+       "Options --export and --wait do not go together.\n",
+       true},
       {{"-q", "--frobnicate"}, 64, "Unknown option --frobnicate (try --help)\n", true},
       {{"-C"}, 64, "Option -C needs a value, DIR (try --help)\n", true},
       {{"--station="}, 64, "Option --station names no folder.\n", true},
@@ -129,8 +132,7 @@ TEST(Main, TheHelpNamesEveryOptionAndExitStatus) {
   for (const char* part : {"--date YYYY-MM-DD", "-C DIR, --station DIR", "   1    the run stopped",
                            "  64    the command line is wrong", "  75    the run is done, but",
                            "  78    --check found errors", "--check", "--dry-run", "--output DIR",
-                           "--repost",
-                           "  74    a file operation failed"}) {
+                           "--repost", "  74    a file operation failed"}) {
     EXPECT_NE(fake.terminal.text.find(part), std::string::npos) << part;
   }
 }
@@ -229,7 +231,8 @@ TEST(Main, ARunHoldsTheStationWhileItWorks) {
 }
 
 // The export, the page, the folder of pages, the check and the dry run only
-// read: a run of the station under way does not hold them up.
+// read: a run of the station under way does not hold them up (the folder of
+// pages has a lock of its own, in that folder).
 TEST(Main, ReadingRunsTakeNoLock) {
   const std::vector<std::string> cases[] = {{"--export=csv"},
                                             {"--html=page.html"},
@@ -245,7 +248,8 @@ TEST(Main, ReadingRunsTakeNoLock) {
     std::vector<std::string> all = {"-C", "station"};
     all.insert(all.end(), args.begin(), args.end());
     EXPECT_NE(Main(fake.platform, all), 75) << fake.terminal.text;
-    EXPECT_TRUE(fake.locks.tries.empty());
+    EXPECT_EQ(std::count(fake.locks.tries.begin(), fake.locks.tries.end(), "station/Quorvik.lck"),
+              0);
   }
 }
 
@@ -552,12 +556,14 @@ TEST(Main, ADryRunRefusesAnOutputFolderWhereItWouldReplaceTheStationsFiles) {
     const char* output;
     const char* refusal;
   } cases[] = {
-      {".", "Error: The folder \".\" of --output is the station's folder: its reports would "
-            "replace the station's own. Name another folder.\n"},
+      {".",
+       "Error: The folder \".\" of --output is the station's folder: its reports would "
+       "replace the station's own. Name another folder.\n"},
       {"tmail.log", "Error: \"tmail.log\" of --output is not a folder.\n"},
-      {"reports", "Error: The copy \"reports/report_en.txt\" of report \"reports/report_en.txt\" "
-                  "would replace the station's file \"reports/report_en.txt\". Name another "
-                  "folder for --output.\n"},
+      {"reports",
+       "Error: The copy \"reports/report_en.txt\" of report \"reports/report_en.txt\" "
+       "would replace the station's file \"reports/report_en.txt\". Name another "
+       "folder for --output.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
@@ -605,8 +611,8 @@ TEST(Main, ARunWithTroublesLeavesTheCutsToTheRunThatFinishesTheDay) {
   for (const auto& [path, content] : fake.files.Files()) mended.files.Put(path, content);
   mended.clock.Set(Date{2026, 12, 22, 2});
   EXPECT_EQ(Main(mended.platform, {}), 0) << mended.terminal.text;
-  for (const char* file : {"tmail.log", "archive.log", "report_en.txt", "report_ru.txt",
-                           "Quorvik.$$", "notify.log"}) {
+  for (const char* file :
+       {"tmail.log", "archive.log", "report_en.txt", "report_ru.txt", "Quorvik.$$", "notify.log"}) {
     SCOPED_TRACE(file);
     EXPECT_EQ(mended.files.Get(file), clean.files.Get(file));
   }
@@ -703,7 +709,9 @@ TEST(Main, ARunThatCrossesMidnightKeepsTheDateItStartedWith) {
   }
 }
 
-ProgramResult Started(const FakeProcesses::Call&, Console&) { return ProgramResult{.started = true}; }
+ProgramResult Started(const FakeProcesses::Call&, Console&) {
+  return ProgramResult{.started = true};
+}
 
 // Standard error holds only what asks for the operator: a good run's hints
 // only inform and go to standard output with the status lines.
@@ -795,7 +803,10 @@ struct Killed {};
 class KillingFiles : public FileSystem {
  public:
   KillingFiles(FakeFileSystem& below, int kill_at) : below_(below), kill_at_(kill_at) {}
-  IoResult<FileTarget> Target(const std::string& p) override { Call(); return below_.Target(p); }
+  IoResult<FileTarget> Target(const std::string& p) override {
+    Call();
+    return below_.Target(p);
+  }
   IoResult<std::unique_ptr<InputFile>> OpenRead(const std::string& p) override {
     if (Call()) return IoError(EIO);
     return below_.OpenRead(p);
@@ -914,9 +925,9 @@ TEST(Main, AKillBetweenNotingAndStartingAPostingNeverLosesTheReport) {
       EXPECT_EQ(status, kExitFinishedWithFailures) << shown;
       EXPECT_NE(shown.find("2 reports failed"), std::string::npos) << shown;
       for (const std::string& report : uncertain) {
-        EXPECT_EQ(std::count(posted.begin() + static_cast<std::ptrdiff_t>(before), posted.end(),
-                             report),
-                  0);
+        EXPECT_EQ(
+            std::count(posted.begin() + static_cast<std::ptrdiff_t>(before), posted.end(), report),
+            0);
         EXPECT_NE(again.files.Get(report).find("Support and news"), std::string::npos);
       }
       EXPECT_TRUE(again.files.Has(kMoneyDayFile));

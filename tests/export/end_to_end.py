@@ -515,9 +515,10 @@ def card_of(stations):
 
 def stamps(folder):
     """Each file of the folder: its inode and modification time, which a
-    rewrite changes."""
+    rewrite changes. The lock file, which each run holds and writes its
+    process into, is not a page."""
     return {n: (os.stat(os.path.join(folder, n)).st_ino, os.stat(os.path.join(folder, n)).st_mtime_ns)
-            for n in os.listdir(folder)}
+            for n in os.listdir(folder) if n != "Quorvik.lck"}
 
 
 def check_pages_of(folder, days, watched, what):
