@@ -229,6 +229,7 @@ PageFolderCounts WriteStationPages(FileSystem& files, StationPage page, const st
   });
   ArchivedDays read(problems);
   ReadArchiveHistory(files, page.ArchiveName, read);
+  const std::optional<Date> latest = read.LastBlock();
   const std::vector<ArchivedDay> days = read.Sorted();
   if (!days.empty()) first = days.front().Day;
   const std::vector<ArchivedMonth> months = MonthsOf(days);
@@ -245,7 +246,8 @@ PageFolderCounts WriteStationPages(FileSystem& files, StationPage page, const st
                  RenderMonthPage(station, days, months, k).Str());
   }
   folder.Settle();
-  if (!days.empty()) page.DayPages = DayPagesCard(months, days.back().Day);
+  // The card names the day the rest of the index shows as the latest.
+  if (latest) page.DayPages = DayPagesCard(months, *latest);
   folder.Offer(std::string(kIndexPageName),
                MakeStationPage(files, std::move(page), problems).Str());
   return folder.Finish();

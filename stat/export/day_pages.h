@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ class ArchivedDays : public HistoryVisitor {
   explicit ArchivedDays(ProblemSink problems) : problems_(std::move(problems)) {}
   void Day(const ArchivedDay& day) override { days_.push_back(day); }
   void Problem(int64_t /*line*/, std::string_view /*what*/) override {}
+  // The day of the archive's last block, the latest the station's page
+  // shows (a clock set back can make it not the latest date).
+  std::optional<Date> LastBlock() const {
+    return days_.empty() ? std::nullopt : std::optional<Date>(days_.back().Day);
+  }
   // The days once the archive has been read.
   std::vector<ArchivedDay> Sorted();
 

@@ -222,6 +222,21 @@ TEST(WriteStationPages, ARunWritesOnlyThePagesWhoseBytesChanged) {
   }
 }
 
+// A clock set back makes the archive's last block not its latest date: the
+// index's card of the days names the day the rest of the index shows.
+TEST(WriteStationPages, TheIndexNamesOneLatestDay) {
+  FakeFileSystem files;
+  files.MakeDirectory("www");
+  files.Put("days.log", Block("30/11/2026", 1) + Block("2/12/2026", 3) + Block("1/12/2026", 2));
+  StationPage page;
+  page.ArchiveName = "days.log";
+  WriteStationPages(files, page, "www", nullptr);
+  const std::string index = files.Get("www/index.html");
+  EXPECT_TRUE(Has(index, "The latest archived day: <strong>Tuesday, 1 December 2026</strong>"));
+  EXPECT_TRUE(Has(index, "The page of the latest day: <a href=\"2026-12-01.html\">"));
+  EXPECT_TRUE(files.Has("www/2026-12-02.html"));
+}
+
 // The index is the station's page with the card of the day pages; the
 // pages that it and the other pages link to are all in the folder.
 TEST(WriteStationPages, EveryLinkLeadsToAPageOfTheFolder) {
