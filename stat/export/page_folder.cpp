@@ -97,8 +97,9 @@ PageFolder::PageFolder(FileSystem& files, std::string dir,
   const std::string state = Path(kStateName);
   const FileTarget target = files_.Target(state).OrThrow("open", state);
   if (target.kind == FileKind::kMissing) return;
-  // A FIFO in its place would never end.
-  if (target.kind != FileKind::kRegular) ThrowIoFailure(NotARegularFile(), "open", state);
+  // A FIFO in its place would never end; a folder is refused by the read,
+  // with the host's own answer.
+  if (target.kind == FileKind::kOther) ThrowIoFailure(NotARegularFile(), "open", state);
   state_bytes_ = ReadWholeFile(files_, state).OrThrow("open", state);
   std::string_view rest = state_bytes_;
   bool first = true;

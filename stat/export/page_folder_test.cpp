@@ -147,8 +147,28 @@ TEST(PageFolder, AFolderToWriteInAndAStateFileThatIsAFile) {
               0u)
         << stop.message;
   }
-  files.MakeDevice("www/Quorvik.pages");
-  EXPECT_THROW(PageFolder(files, "www/", Erasable), IoFailure);
+  // In the state file's place a device or FIFO is no file to read, a folder
+  // a folder.
+  const struct {
+    bool device;
+    int error;
+  } cases[] = {{true, NotARegularFile()}, {false, EISDIR}};
+  for (const auto& c : cases) {
+    FakeFileSystem odd;
+    odd.MakeDirectory("www");
+    if (c.device) {
+      odd.MakeDevice("www/Quorvik.pages");
+    } else {
+      odd.MakeDirectory("www/Quorvik.pages");
+    }
+    try {
+      PageFolder folder(odd, "www/", Erasable);
+      ADD_FAILURE() << "no failure";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.error, c.error) << c.device;
+      EXPECT_EQ(failure.path, "www/Quorvik.pages");
+    }
+  }
 
   // A page that cannot be written leaves the state as it was, so that the
   // next run compares what it finds.
