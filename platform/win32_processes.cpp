@@ -13,6 +13,9 @@ namespace qv {
 
 namespace {
 
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMilliseconds = 100;
+
 class Win32Processes : public Processes {
  public:
   int CanStartIn(const std::string& folder, const std::string& program) override {
@@ -63,10 +66,18 @@ class Win32Processes : public Processes {
     PROCESS_INFORMATION process = {};
     // The application name makes the path literal: no search along PATH and
     // no extension added.
-    const BOOL started =
-        CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                       workplace.empty() ? nullptr : workplace.c_str(), &startup, &process);
-    const DWORD start_error = started ? 0 : GetLastError();
+    // A start the system itself fails with an internal error (Wine does so
+    // now and then on a loaded machine) is no answer about the program: it
+    // is tried again, twice at the most, a moment later.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+      if (attempt > 0) ::Sleep(kStartRetryMilliseconds);
+      started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                               workplace.empty() ? nullptr : workplace.c_str(), &startup, &process);
+      start_error = started ? 0 : GetLastError();
+      if (started || start_error != ERROR_INTERNAL_ERROR) break;
+    }
     // Only the program holds the writing end now, so the pipe ends with it.
     CloseHandle(theirs);
     if (!started) {
