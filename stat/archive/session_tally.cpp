@@ -11,10 +11,9 @@ namespace qv {
 namespace {
 
 uint64_t Hash(const FtnAddress& address) {
-  const uint32_t parts[] = {static_cast<uint32_t>(address.Zone()),
-                            static_cast<uint32_t>(address.Net()),
-                            static_cast<uint32_t>(address.Node()),
-                            static_cast<uint32_t>(address.Point())};
+  const uint32_t parts[] = {
+      static_cast<uint32_t>(address.Zone()), static_cast<uint32_t>(address.Net()),
+      static_cast<uint32_t>(address.Node()), static_cast<uint32_t>(address.Point())};
   uint64_t hash = 0x9E3779B97F4A7C15u ^ (address.Connected() ? 0u : 1u);
   for (const uint32_t part : parts) {
     hash = (hash ^ part) * 0xFF51AFD7ED558CCDu;

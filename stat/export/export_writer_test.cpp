@@ -165,13 +165,14 @@ TEST(ExportWriter, SessionTextsAreUtf8AndQuotedWhereTheyMustBe) {
   const std::string tail =
       ",\"bytes_received\":79088,\"bytes_sent\":51750,\"duration\":\"0:01:04\","
       "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"}";
-  EXPECT_EQ(json.data, "[\n" + evening + address + "\"33600,\\\"x\\\"\"" + tail + ",\n" + head +
-                           address + "\"\xd0\x98\xd0\xb2\xd0\xbd\"" + tail + ",\n" + head +
-                           "\"address\":null,\"direction\":\"out\",\"speed\":\"TCP\","
-                           "\"bytes_received\":null,\"bytes_sent\":51750,\"duration\":\"0:01:04\","
-                           "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"},"
-                           "\n" +
-                           head + address + "\"a\\u0001b\\\\\"" + tail + "\n]\n");
+  EXPECT_EQ(json.data,
+            "[\n" + evening + address + "\"33600,\\\"x\\\"\"" + tail + ",\n" + head + address +
+                "\"\xd0\x98\xd0\xb2\xd0\xbd\"" + tail + ",\n" + head +
+                "\"address\":null,\"direction\":\"out\",\"speed\":\"TCP\","
+                "\"bytes_received\":null,\"bytes_sent\":51750,\"duration\":\"0:01:04\","
+                "\"duration_seconds\":64,\"failed\":false,\"working_day\":\"2026-12-16\"},"
+                "\n" +
+                head + address + "\"a\\u0001b\\\\\"" + tail + "\n]\n");
 }
 
 TEST(ExportWriter, WithANodelistSessionsNameTheirSystems) {
@@ -193,9 +194,10 @@ TEST(ExportWriter, WithANodelistSessionsNameTheirSystems) {
   EXPECT_EQ(csv.data,
             "date,time,address,direction,speed,bytes_received,bytes_sent,duration,"
             "duration_seconds,failed,working_day,name,location,sysop\r\n" +
-                row + "2:5020/1.0" + values + "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" +
-                row + "2:5020/1.5" + values + "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" +
-                row + "2:5020/2.0" + values + ",,\r\n" +
+                row + "2:5020/1.0" + values +
+                "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" + row + "2:5020/1.5" +
+                values + "Node One,Moscow,\xd0\x98\xd0\xb2\xd0\xbd \xd0\x9f\r\n" + row +
+                "2:5020/2.0" + values + ",,\r\n" +
                 "2026-12-16,09:52:34,,out,TCP,,51750,0:01:04,64,false,2026-12-16,,,\r\n");
 
   Written json;

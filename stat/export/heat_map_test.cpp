@@ -103,19 +103,20 @@ TEST(SvgHeatMap, TitledAndEscaped) {
 TEST(HeatMapTable, TheMapTurnedOnItsSide) {
   HeatMap m = Map();
   m.Unit = ChartUnit::kBytes;
-  EXPECT_EQ(HeatMapTable(m).Str(),
-            "<table class=\"map\">\n<thead><tr><th scope=\"col\">Hour</th><th scope=\"col\">Monday</th>"
-            "<th scope=\"col\">Tuesday</th></tr></thead>\n<tbody>\n"
-            "<tr><th scope=\"row\">c0</th><td>0\xC2\xA0"
-            "B</td><td>1\xC2\xA0"
-            "B</td></tr>\n"
-            "<tr><th scope=\"row\">c1</th><td>10\xC2\xA0"
-            "B</td><td>0\xC2\xA0"
-            "B</td></tr>\n"
-            "<tr><th scope=\"row\">c2</th><td>5\xC2\xA0"
-            "B</td><td>0\xC2\xA0"
-            "B</td></tr>\n"
-            "</tbody>\n</table>\n");
+  EXPECT_EQ(
+      HeatMapTable(m).Str(),
+      "<table class=\"map\">\n<thead><tr><th scope=\"col\">Hour</th><th scope=\"col\">Monday</th>"
+      "<th scope=\"col\">Tuesday</th></tr></thead>\n<tbody>\n"
+      "<tr><th scope=\"row\">c0</th><td>0\xC2\xA0"
+      "B</td><td>1\xC2\xA0"
+      "B</td></tr>\n"
+      "<tr><th scope=\"row\">c1</th><td>10\xC2\xA0"
+      "B</td><td>0\xC2\xA0"
+      "B</td></tr>\n"
+      "<tr><th scope=\"row\">c2</th><td>5\xC2\xA0"
+      "B</td><td>0\xC2\xA0"
+      "B</td></tr>\n"
+      "</tbody>\n</table>\n");
   const std::string card = HeatMapCard(m, "Hours", "a note").Str();
   EXPECT_NE(card.find("<h2 id=\"h&lt;1&gt;-h\">Hours</h2>\n<p class=\"when small\">a note</p>"),
             std::string::npos);

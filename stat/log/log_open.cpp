@@ -78,8 +78,7 @@ OpenedLog OpenDayLog(Platform& platform, const std::string& path, const LogForma
   if (!listing) {
     journal.Note("Main: The folder of the log cannot be listed: no rotated log is read");
   } else {
-    for (const std::string& name :
-         RotatedPredecessors(path.substr(folder.size()), *listing)) {
+    for (const std::string& name : RotatedPredecessors(path.substr(folder.size()), *listing)) {
       const std::string rotated = folder + name;
       chain.push_back(rotated);
       TextReader probe(OpenPredecessor(platform, rotated), limit);

@@ -171,8 +171,8 @@ void Analyze(TextReader& log, const LanguageSet& phrases, DayBuilder& day, Conso
       address_line = line;
       if (Says(line, phrases.Failure_Text) || IsAddressLine(line, phrases)) break;
     }
-    const DayBuilder::SessionId session = day.Open(Mid(address_line, 7, 8), speed,
-                                                           Column(address_line, 1), Column(address_line, 4));
+    const DayBuilder::SessionId session =
+        day.Open(Mid(address_line, 7, 8), speed, Column(address_line, 1), Column(address_line, 4));
 
     if (Says(address_line, phrases.Failure_Text)) {
       day.ConnectFailed(session, outgoing);

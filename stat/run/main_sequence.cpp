@@ -7,8 +7,8 @@
 #include "common/exit_status.h"
 #include "common/messages.h"
 #include "common/options.h"
-#include "common/text.h"
 #include "common/station_lock.h"
+#include "common/text.h"
 #include "platform/dry_run.h"
 #include "platform/held_terminal.h"
 #include "platform/memory_file.h"
@@ -50,9 +50,10 @@ void ShowLanguageSet(Console& console, const Config& config) {
 // and the next morning's leave some out every day.
 void ShowLeftOut(Console& console, size_t left_out) {
   if (left_out == 0) return;
-  ShowHintLine(console, IntToText(static_cast<int64_t>(left_out)) +
-                            (left_out == 1 ? " session is" : " sessions are") +
-                            " in the archive's last day block already and not counted again.",
+  ShowHintLine(console,
+               IntToText(static_cast<int64_t>(left_out)) +
+                   (left_out == 1 ? " session is" : " sessions are") +
+                   " in the archive's last day block already and not counted again.",
                HintKind::kInformation);
 }
 
@@ -70,7 +71,8 @@ struct DayRun {
 Nodelist ReadAddressBook(Platform& platform, const Settings& settings) {
   if (settings.Nodelist_Path.empty()) return {};
   const int32_t zone = FtnAddress::Read(settings.Network_Address).Zone();
-  IoResult<StationNodelist> read = ReadStationNodelist(platform.files, settings.Nodelist_Path, zone);
+  IoResult<StationNodelist> read =
+      ReadStationNodelist(platform.files, settings.Nodelist_Path, zone);
   if (!read) {
     ShowHintLine(platform.console, "The nodelist \"" + settings.Nodelist_Path +
                                        "\" cannot be read (" + ErrorText(read.error()) +
@@ -98,8 +100,8 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   // archive, as the run has always met their faults.)
   const DayLog log_day = ReadDay(platform, config, today, journal);
   const DayWithoutRepeats read = LeaveOutArchivedSessions(
-      log_day, PreviousBlockSessions(platform.files, settings.Archive_Name, today,
-                                     settings.WorkStartHour));
+      log_day,
+      PreviousBlockSessions(platform.files, settings.Archive_Name, today, settings.WorkStartHour));
   const DayLog& day = read.day;
   const DayFigures figures = PrepareData(platform, settings, day, today, journal);
   ShowLeftOut(console, read.left_out);
@@ -107,7 +109,7 @@ DayRun RunSteps(Platform& platform, const RunOptions& options) {
   const Nodelist book = ReadAddressBook(platform, settings);
   NotifyFile notify(platform.files, console, journal);
   DayRun run{TemplateEngine(ReportInputs{config, day, figures, today, options.repost, &book},
-                              platform, journal, notify)};
+                            platform, journal, notify)};
   // A program that failed is named below; the line tells of the reports.
   if (!run.reports.ReportsFailed()) {
     console.Write("done");
@@ -378,7 +380,7 @@ int Main(Platform& platform, const std::vector<std::string>& args) {
   // run that fails or has troubles shows its whole screen after all.
   HeldTerminal held(console.Device());
   Console held_console(held);
-  Platform quiet{platform.files,  platform.clock,  held_console,
+  Platform quiet{platform.files,     platform.clock,  held_console,
                  platform.processes, platform.drives, platform.locks};
   const int status = RunMode(quiet, options);
   held.Release(status != kExitDone);

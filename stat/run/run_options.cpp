@@ -18,9 +18,8 @@ constexpr std::array kOptions = {
     OptionForm{"--station", 'C', "DIR"}, OptionForm{"--export", 0, "csv|json|openmetrics"},
     OptionForm{"--html", 0, "FILE"},     OptionForm{"--from", 0, "YYYY-MM-DD"},
     OptionForm{"--to", 0, "YYYY-MM-DD"}, OptionForm{"--sessions", 0, ""},
-    OptionForm{"--wait", 0, "SECONDS"},   OptionForm{"--quiet", 'q', ""},
-    OptionForm{"--repost", 0, ""},
-    OptionForm{"--stations", 0, ""},
+    OptionForm{"--wait", 0, "SECONDS"},  OptionForm{"--quiet", 'q', ""},
+    OptionForm{"--repost", 0, ""},       OptionForm{"--stations", 0, ""},
     OptionForm{"--html-dir", 0, "DIR"},
 };
 
